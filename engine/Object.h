@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+// Base of everything that lives in the object table: scene objects and components.
+// Each object owns one slot in the table; a slot's generation changes when its
+// object dies, so stale handles test false instead of dangling.
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    // Unique for the whole run, never reused (templates have ids too).
+    int GetInstanceID() const { return instanceId_; }
+
+    std::uint32_t Slot() const { return slot_; }
+    std::uint32_t Generation() const { return generation_; }
+
+    // True once a destroy has been requested (deferred destroys finish at frame end).
+    bool IsDestroying() const { return destroying_; }
+
+    static Object* Lookup(std::uint32_t slot, std::uint32_t generation);
+    // Number of live objects, for leak checks in tests.
+    static std::size_t LiveCount();
+
+protected:
+    bool destroying_ = false;
+
+private:
+    friend class SceneObject;
+    friend class Engine;
+    std::uint32_t slot_ = 0;
+    std::uint32_t generation_ = 0;
+    int instanceId_ = 0;
+};
+
+}  // namespace engine
