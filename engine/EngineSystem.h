@@ -13,6 +13,8 @@ public:
     virtual void OnFixedStep() {}
     // After the update hooks, before routines resume: navigation agents, animators, audio.
     virtual void OnAfterUpdate() {}
+    // After delayed calls, before late update: tweens.
+    virtual void OnTweenStep() {}
     // After late update, before end-of-frame routines.
     virtual void OnAfterLateUpdate() {}
     // After deferred destroys, last thing in the frame.

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <charconv>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+
+#include "engine/ComponentType.h"
+
+namespace engine {
+
+// The one table of component types. It serves content loading (type by name, fields),
+// template copies (fields), messages from the native bridge, content button bindings,
+// delayed calls by name and animation events (messages), and routines started by name.
+//
+// Register a type once, in its .cpp file:
+//   namespace { const bool registered = engine::TypeRegistry::Register<Guest>("Guest")
+//       .Base<Actor>().Field("speed", &Guest::speed).Message("Exit", &Guest::Exit).Done(); }
+class TypeRegistry {
+public:
+    template <class T> class Builder;
+
+    template <class T>
+    static Builder<T> Register(std::string name);
+
+    static const ComponentType* Find(std::string_view name);
+    static const ComponentType* Find(std::type_index type);
+    template <class T> static const ComponentType* Find() { return Find(std::type_index(typeid(T))); }
+    static std::unique_ptr<Component> Create(std::string_view name);
+
+    // Looks a message up on the type and then its registered bases.
+    static const std::function<void(Component&, const MessageArg&)>* FindMessage(const ComponentType& type,
+                                                                               std::string_view method);
+    static const std::function<Routine(Component&)>* FindRoutine(const ComponentType& type, std::string_view name);
+    // Every field of the type, bases first.
+    static std::vector<const FieldInfo*> AllFields(const ComponentType& type);
+
+    static ComponentType& Entry(std::string name, std::type_index type);
+};
+
+namespace detail {
+
+inline std::string ArgAsString(const MessageArg& a) {
+    if (auto s = std::get_if<std::string>(&a)) return *s;
+    if (auto i = std::get_if<int>(&a)) return std::to_string(*i);
+    if (auto b = std::get_if<bool>(&a)) return *b ? "true" : "false";
+    if (auto f = std::get_if<float>(&a)) {
+        char buf[32];
+        auto r = std::to_chars(buf, buf + sizeof buf, *f);
+        return std::string(buf, r.ptr);
+    }
+    return {};
+}
+
+inline int ArgAsInt(const MessageArg& a) {
+    if (auto i = std::get_if<int>(&a)) return *i;
+    if (auto f = std::get_if<float>(&a)) return static_cast<int>(*f);
+    if (auto b = std::get_if<bool>(&a)) return *b ? 1 : 0;
+    if (auto s = std::get_if<std::string>(&a)) {
+        int v = 0;
+        std::from_chars(s->data(), s->data() + s->size(), v);
+        return v;
+    }
+    return 0;
+}
+
+inline float ArgAsFloat(const MessageArg& a) {
+    if (auto f = std::get_if<float>(&a)) return *f;
+    if (auto i = std::get_if<int>(&a)) return static_cast<float>(*i);
+    if (auto b = std::get_if<bool>(&a)) return *b ? 1.0f : 0.0f;
+    if (auto s = std::get_if<std::string>(&a)) {
+        float v = 0.0f;
+        std::from_chars(s->data(), s->data() + s->size(), v);
+        return v;
+    }
+    return 0.0f;
+}
+
+inline bool ArgAsBool(const MessageArg& a) {
+    if (auto b = std::get_if<bool>(&a)) return *b;
+    if (auto s = std::get_if<std::string>(&a)) return *s == "true" || *s == "True" || *s == "1";
+    return ArgAsInt(a) != 0;
+}
+
+}  // namespace detail
+
+template <class T>
+class TypeRegistry::Builder {
+public:
+    explicit Builder(ComponentType& type) : type_(type) {}
+
+    template <class B>
+    Builder& Base() {
+        static_assert(std::is_base_of_v<B, T>);
+        if (auto* b = TypeRegistry::Find<B>()) type_.baseName = b->name;
+        return *this;
+    }
+
+    Builder& Message(const std::string& name, void (T::*m)()) {
+        type_.messages[name] = [m](Component& c, const MessageArg&) { (static_cast<T&>(c).*m)(); };
+        return *this;
+    }
+    Builder& Message(const std::string& name, void (T::*m)(const std::string&)) {
+        type_.messages[name] = [m](Component& c, const MessageArg& a) { (static_cast<T&>(c).*m)(detail::ArgAsString(a)); };
+        return *this;
+    }
+    Builder& Message(const std::string& name, void (T::*m)(std::string)) {
+        type_.messages[name] = [m](Component& c, const MessageArg& a) { (static_cast<T&>(c).*m)(detail::ArgAsString(a)); };
+        return *this;
+    }
+    Builder& Message(const std::string& name, void (T::*m)(int)) {
+        type_.messages[name] = [m](Component& c, const MessageArg& a) { (static_cast<T&>(c).*m)(detail::ArgAsInt(a)); };
+        return *this;
+    }
+    Builder& Message(const std::string& name, void (T::*m)(float)) {
+        type_.messages[name] = [m](Component& c, const MessageArg& a) { (static_cast<T&>(c).*m)(detail::ArgAsFloat(a)); };
+        return *this;
+    }
+    Builder& Message(const std::string& name, void (T::*m)(bool)) {
+        type_.messages[name] = [m](Component& c, const MessageArg& a) { (static_cast<T&>(c).*m)(detail::ArgAsBool(a)); };
+        return *this;
+    }
+    Builder& Routine(const std::string& name, engine::Routine (T::*m)()) {
+        type_.routines[name] = [m](Component& c) { return (static_cast<T&>(c).*m)(); };
+        return *this;
+    }
+    // Adds a field with explicit save/load/copy (used by the field helpers of the content layer).
+    Builder& AddField(FieldInfo field) {
+        type_.fields.push_back(std::move(field));
+        return *this;
+    }
+
+    ComponentType& type() { return type_; }
+    bool Done() const { return true; }
+    operator bool() const { return true; }
+
+private:
+    ComponentType& type_;
+};
+
+template <class T>
+TypeRegistry::Builder<T> TypeRegistry::Register(std::string name) {
+    ComponentType& type = Entry(std::move(name), std::type_index(typeid(T)));
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+        type.create = [] { return std::unique_ptr<Component>(new T()); };
+    }
+    return Builder<T>(type);
+}
+
+}  // namespace engine

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "engine/SceneObject.h"
+#include "engine/Transform.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+using Hierarchy = EngineFixture;
+
+void ExpectNear(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST_F(Hierarchy, FindByNameAndPath) {
+    auto* root = SceneObject::Create("Root");
+    auto* a = SceneObject::Create("a", root);
+    auto* b = SceneObject::Create("b", a);
+    SceneObject::Create("c", root);
+    EXPECT_EQ(root->FindChild("a"), a);
+    EXPECT_EQ(root->FindChild("a/b"), b);
+    EXPECT_EQ(root->FindChild("b"), nullptr) << "a plain name looks at direct children only";
+    EXPECT_EQ(SceneObject::Find("b"), b);
+    EXPECT_EQ(SceneObject::Find("a/b"), b);
+    EXPECT_EQ(root->childCount(), 2);
+    EXPECT_EQ(root->GetChild(1)->name(), "c");
+    a->SetActive(false);
+    EXPECT_EQ(SceneObject::Find("b"), nullptr) << "find looks at active objects only";
+}
+
+TEST_F(Hierarchy, SiblingOrder) {
+    auto* root = SceneObject::Create("Root");
+    auto* a = SceneObject::Create("a", root);
+    SceneObject::Create("b", root);
+    SceneObject::Create("c", root);
+    a->SetAsLastSibling();
+    EXPECT_EQ(root->GetChild(2), a);
+    EXPECT_EQ(a->GetSiblingIndex(), 2);
+    a->SetSiblingIndex(0);
+    EXPECT_EQ(root->GetChild(0), a);
+}
+
+TEST_F(Hierarchy, WorldPoseThroughParents) {
+    auto* parent = SceneObject::Create("p");
+    parent->transform()->SetPosition({1, 0, 0});
+    parent->transform()->SetEulerAngles({0, 90, 0});
+    parent->transform()->SetLocalScale({2, 2, 2});
+    auto* child = SceneObject::Create("c", parent);
+    child->transform()->SetLocalPosition({0, 0, 1});
+    // Yaw 90 turns +z into +x; scale 2 doubles the offset.
+    ExpectNear(child->transform()->position(), {3, 0, 0});
+    ExpectNear(parent->transform()->forward(), {1, 0, 0});
+    ExpectNear(child->transform()->lossyScale(), {2, 2, 2});
+    ExpectNear(parent->transform()->InverseTransformPoint({3, 0, 0}), {0, 0, 1});
+}
+
+TEST_F(Hierarchy, ReparentKeepsWorldPoseOrLocalValues) {
+    auto* p = SceneObject::Create("p");
+    p->transform()->SetPosition({10, 0, 0});
+    auto* a = SceneObject::Create("a");
+    a->transform()->SetPosition({1, 2, 3});
+    a->SetParent(p, true);
+    ExpectNear(a->transform()->position(), {1, 2, 3});
+    ExpectNear(a->transform()->localPosition(), {-9, 2, 3});
+
+    auto* b = SceneObject::Create("b");
+    b->transform()->SetPosition({1, 2, 3});
+    b->SetParent(p, false);
+    ExpectNear(b->transform()->localPosition(), {1, 2, 3});
+    ExpectNear(b->transform()->position(), {11, 2, 3});
+
+    p->SetParent(b);  // a cycle is refused
+    EXPECT_EQ(p->parent(), nullptr);
+    EXPECT_TRUE(Logged(LogType::Error, "descendant"));
+}
+
+TEST_F(Hierarchy, EulerRoundTripAndLookAt) {
+    const glm::vec3 cases[] = {{0, 0, 0}, {30, 45, 60}, {10, 200, 350}, {0, 270, 0}};
+    for (auto e : cases) {
+        auto q = Transform::EulerToQuat(e);
+        auto back = Transform::QuatToEuler(q);
+        auto q2 = Transform::EulerToQuat(back);
+        EXPECT_NEAR(std::abs(glm::dot(q, q2)), 1.0f, 1e-5f) << e.x << "," << e.y << "," << e.z;
+    }
+    auto* o = SceneObject::Create("o");
+    o->transform()->LookAt(glm::vec3(-5, 0, 0));
+    ExpectNear(o->transform()->forward(), {-1, 0, 0});
+    EXPECT_NEAR(o->transform()->eulerAngles().y, 270.0f, 1e-3f);
+}
+
+TEST_F(Hierarchy, ComponentLookupsRespectActiveState) {
+    class Marker : public Component {};
+    class Special : public Marker {};
+    auto* root = SceneObject::Create("root");
+    auto* child = SceneObject::Create("child", root);
+    auto* special = child->AddComponent<Special>();
+    EXPECT_EQ(root->GetComponentInChildren<Marker>(), special) << "lookups are polymorphic";
+    EXPECT_EQ(child->GetComponentExact<Marker>(), nullptr);
+    EXPECT_EQ(child->GetComponentExact<Special>(), special);
+    EXPECT_EQ(child->GetComponentInParent<Special>(), special);
+    child->SetActive(false);
+    EXPECT_EQ(root->GetComponentInChildren<Marker>(), nullptr);
+    EXPECT_EQ(root->GetComponentInChildren<Marker>(true), special);
+    EXPECT_EQ(engine_->scenes().FindObjectOfType<Marker>(), nullptr);
+    child->SetActive(true);
+    EXPECT_EQ(engine_->scenes().FindObjectOfType<Marker>(), special);
+}
+
+TEST_F(Hierarchy, AssetsNeverRunAndMoveIntoScenesAwake) {
+    class Probe : public Component {
+    public:
+        int awakes = 0;
+        void Awake() override { ++awakes; }
+    };
+    auto* tpl = SceneObject::CreateAsset("Template");
+    auto* probe = tpl->AddComponent<Probe>();
+    EXPECT_FALSE(tpl->activeInHierarchy());
+    engine_->RunFrames(2);
+    EXPECT_EQ(probe->awakes, 0);
+    auto* holder = SceneObject::Create("holder");
+    tpl->SetParent(holder);
+    EXPECT_EQ(probe->awakes, 1);
+    EXPECT_EQ(tpl->scene(), holder->scene());
+}
+
+TEST_F(Hierarchy, AdditiveScenesAndUnload) {
+    auto* boot = engine_->scenes().GetActiveScene();
+    auto* extra = engine_->scenes().CreateScene("extra");
+    auto* o = SceneObject::CreateInScene("inExtra", *extra);
+    Handle<SceneObject> h(o);
+    EXPECT_EQ(SceneObject::Find("inExtra"), o);
+    EXPECT_EQ(engine_->scenes().sceneCount(), 2);
+    EXPECT_TRUE(engine_->scenes().UnloadScene(extra));
+    EXPECT_FALSE(h);
+    EXPECT_EQ(engine_->scenes().GetActiveScene(), boot);
+    EXPECT_FALSE(engine_->scenes().UnloadScene(boot)) << "the last scene stays";
+}
+
+}  // namespace

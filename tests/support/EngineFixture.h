@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+
+// A fresh headless engine per test, with the log entries it wrote.
+class EngineFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine_ = std::make_unique<engine::Engine>();
+        logId_ = engine::Log::Subscribe([this](const std::string& c, const std::string&, engine::LogType t) {
+            logs_.push_back({t, c});
+        });
+    }
+    void TearDown() override {
+        engine_.reset();
+        engine::Log::Unsubscribe(logId_);
+    }
+
+    int CountLogs(engine::LogType type) const {
+        int n = 0;
+        for (auto& l : logs_) n += l.type == type ? 1 : 0;
+        return n;
+    }
+    bool Logged(engine::LogType type, const std::string& fragment) const {
+        for (auto& l : logs_)
+            if (l.type == type && l.text.find(fragment) != std::string::npos) return true;
+        return false;
+    }
+
+    struct Entry {
+        engine::LogType type;
+        std::string text;
+    };
+    std::unique_ptr<engine::Engine> engine_;
+    std::vector<Entry> logs_;
+    int logId_ = 0;
+};
