@@ -53,6 +53,11 @@ struct WaitWhile {
     std::function<bool()> predicate;
 };
 
+// g++ 12 destroys a lambda temporary twice when it appears inside a co_await expression and
+// captures something with a destructor (a shared_ptr, a string) by value. Inside co_await,
+// capture by reference (the coroutine's own locals and parameters live in its frame), or
+// build the awaitable as a named local first: `WaitUntil w([p] {...}); co_await w;`.
+//
 // A frame-stepped routine written as a C++20 coroutine:
 //   engine::Routine Blink() { while (true) { Toggle(); co_await engine::WaitForSeconds{0.5f}; } }
 // Start it with Component::StartRoutine; it belongs to that component.

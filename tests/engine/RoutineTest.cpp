@@ -66,7 +66,7 @@ public:
         log.push_back("eof@" + std::to_string(Time::frameCount()));
     }
     Routine Until(std::shared_ptr<bool> flag) {
-        co_await WaitUntil{[flag] { return *flag; }};
+        co_await WaitUntil([&flag] { return *flag; });
         log.push_back("until");
     }
     Routine Awaits(AsyncOperationPtr op) {
