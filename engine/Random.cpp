@@ -106,7 +106,7 @@ float Random::Range(float min, float max) {
     auto f = static_cast<float>(result);
     const float lo = min < max ? min : max;
     const float hi = min < max ? max : min;
-    // Rounding to float may step just past an end; stay inside.
+    // Far-apart bounds make the double arithmetic inexact; never step past an end.
     if (f < lo) f = lo;
     if (f > hi) f = hi;
     return f;

@@ -9,7 +9,8 @@
 // A fresh, empty folder for one test, removed with everything in it when the test ends.
 class TempFolder {
 public:
-    explicit TempFolder(std::string_view prefix = "restaurant-test") : path_(engine::AppPaths::CreateTempFolder(prefix)) {}
+    explicit TempFolder(std::string_view prefix = "restaurant-test")
+        : path_(engine::AppPaths::CreateTempFolder(prefix)) {}
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
     ~TempFolder() {
