@@ -76,7 +76,7 @@ std::filesystem::path AppPaths::PackagedFolder() {
 }
 
 std::filesystem::path AppPaths::DefaultDataFolder() {
-    // The base directory spec says relative values are to be ignored.
+    // XDG says a relative value is to be ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
         std::filesystem::path base(xdg);
         if (base.is_absolute()) return (base / "restaurant").lexically_normal();
