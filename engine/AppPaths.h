@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace engine {
+
+// Where the app keeps its files. The data folder is persistent and writable (saves, stored
+// settings, the download cache); the packaged folder holds read-only content shipped with the app.
+// Both are normally set once at start from the command line; until then the defaults apply.
+class AppPaths {
+public:
+    // An empty path goes back to the default. Relative paths are made absolute now, so a later
+    // change of the working directory does not move the folders.
+    static void SetDataFolder(const std::filesystem::path& folder);
+    static void SetPackagedFolder(const std::filesystem::path& folder);
+
+    // The folder set, else the default. Neither is created here; the file writers create folders.
+    static std::filesystem::path DataFolder();
+    static std::filesystem::path PackagedFolder();
+
+    // Per user: $XDG_DATA_HOME/restaurant when that is an absolute path, else
+    // ~/.local/share/restaurant (home from $HOME, else the password database).
+    static std::filesystem::path DefaultDataFolder();
+    // The folder "packaged" beside the running executable.
+    static std::filesystem::path DefaultPackagedFolder();
+
+    // A new, empty, uniquely named folder under the system's temporary folder, for tests and
+    // scratch work. The caller removes it. Returns an empty path when it could not be created.
+    static std::filesystem::path CreateTempFolder(std::string_view prefix = "restaurant");
+};
+
+}  // namespace engine
