@@ -57,7 +57,7 @@ const char* WebResultName(WebResult result) {
 WebRequest::WebRequest(WebMethod method, std::string url) : method_(method), url_(std::move(url)) {}
 
 WebRequest::~WebRequest() {
-    // WebRequests releases these when the transfer ends; this only covers a manager torn down mid-way.
+    // WebRequests releases these when the transfer ends; this is only a safety net.
     if (easy_ != nullptr) curl_easy_cleanup(easy_);
     if (headerList_ != nullptr) curl_slist_free_all(headerList_);
 }
