@@ -45,7 +45,7 @@ void Engine::Step() {
     t.deltaTime = static_cast<float>(scaled);
     t.time += scaled;
 
-    for (auto& s : systems_) s->OnFrameStart();
+    ForEachSystem(&EngineSystem::OnFrameStart);
     scenes_.ProcessPending();
 
     // Fixed steps. The cap on the accumulator bounds catch-up after a long frame.
@@ -58,24 +58,32 @@ void Engine::Step() {
         ++fixedSteps_;
         t.inFixedStep = true;
         RunHook(&Component::FixedUpdate, false);
-        for (auto& s : systems_) s->OnFixedStep();
+        ForEachSystem(&EngineSystem::OnFixedStep);
         routines_.ResumeFixedStep();
         t.inFixedStep = false;
     }
     if (t.accumulator < 0.0) t.accumulator = 0.0;
 
     RunHook(&Component::Update, true);
-    for (auto& s : systems_) s->OnAfterUpdate();
+    ForEachSystem(&EngineSystem::OnAfterUpdate);
     routines_.ResumeFrame();
     delayedCalls_.Run();
-    for (auto& s : systems_) s->OnTweenStep();
+    ForEachSystem(&EngineSystem::OnTweenStep);
     RunHook(&Component::LateUpdate, false);
-    for (auto& s : systems_) s->OnAfterLateUpdate();
+    ForEachSystem(&EngineSystem::OnAfterLateUpdate);
     routines_.ResumeEndOfFrame();
     RunDeferredDestroys();
-    for (auto& s : systems_) s->OnFrameEnd();
+    ForEachSystem(&EngineSystem::OnFrameEnd);
     CompactBehaviours();
     current_ = outer;
+}
+
+void Engine::ForEachSystem(void (EngineSystem::*hook)()) {
+    // By index: a system may be added while the systems run (added on first use).
+    for (std::size_t i = 0; i < systems_.size(); ++i) {
+        EngineSystem* sys = systems_[i].get();
+        Component::Guard("engine system", nullptr, [&] { (sys->*hook)(); });
+    }
 }
 
 void Engine::RunFrames(std::int64_t frames) {

@@ -100,6 +100,7 @@ public:
 
 private:
     void RunHook(void (Component::*hook)(), bool startFirst);
+    void ForEachSystem(void (EngineSystem::*hook)());
     void RunPendingStarts();
     void RunDeferredDestroys();
     void CompactBehaviours();

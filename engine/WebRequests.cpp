@@ -1,5 +1,7 @@
 #include "engine/WebRequests.h"
 
+#include "engine/Engine.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -89,8 +91,13 @@ WebRequests::~WebRequests() {
 }
 
 WebRequests& WebRequests::Instance() {
-    static WebRequests instance;
-    return instance;
+    // The running engine owns the client and polls it at the start of each frame.
+    if (Engine* engine = Engine::Get()) {
+        if (auto* requests = engine->GetSystem<WebRequests>()) return *requests;
+        return *engine->AddSystem<WebRequests>();
+    }
+    static WebRequests standalone;
+    return standalone;
 }
 
 bool WebRequests::Send(const std::shared_ptr<WebRequest>& request) {

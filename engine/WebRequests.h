@@ -24,7 +24,7 @@ public:
     WebRequests(const WebRequests&) = delete;
     WebRequests& operator=(const WebRequests&) = delete;
 
-    // The process-wide instance until the engine owns one.
+    // The running engine's client (added to it on first use); a standalone one without an engine.
     static WebRequests& Instance();
 
     // Starts the request; nothing completes before the next Poll(). Returns false (with a log
