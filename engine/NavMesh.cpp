@@ -5,6 +5,7 @@
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cfloat>
@@ -28,8 +29,10 @@ constexpr int kMaxVertsPerPoly = 6;
 constexpr int kMaxQueryNodes = 2048;
 constexpr int kMaxPathPolys = 512;
 constexpr int kMaxCorners = 256;
-// Recast keeps the clear height of a span in 8 bits.
+// Recast keeps the clear height of a span in 8 bits, erodes by at most 127 cells, and stores heights in 13 bits.
 constexpr int kMaxHeightCells = 255;
+constexpr int kMaxRadiusCells = 127;
+constexpr int kMaxFloorHeightCells = RC_SPAN_MAX_HEIGHT;
 // Heightfield columns: 2048 x 2048 keeps a build near 100 MB at worst.
 constexpr long long kMaxGridCells = 2048LL * 2048LL;
 // A target this close (horizontally) to its snapped point counts as reached.
@@ -142,9 +145,19 @@ bool ValidateInput(const NavMeshBuildInput& in) {
     if (!nonNegative(in.agentMaxSlopeDegrees) || in.agentMaxSlopeDegrees >= 90.0f) {
         return BuildFailed("agent max slope must lie in [0, 90) degrees, got " + Num(in.agentMaxSlopeDegrees));
     }
-    if (std::ceil(in.agentHeight / in.cellHeight) > static_cast<float>(kMaxHeightCells)) {
+    // Cell counts in double, so that nothing overflows before it is refused.
+    auto cells = [](float length, float cell) { return std::ceil(static_cast<double>(length) / cell); };
+    if (cells(in.agentHeight, in.cellHeight) > kMaxHeightCells) {
         return BuildFailed(fmt::format("agent height {} is more than {} cells of height {}", in.agentHeight,
                                        kMaxHeightCells, in.cellHeight));
+    }
+    if (cells(in.agentMaxClimb, in.cellHeight) > kMaxHeightCells) {
+        return BuildFailed(fmt::format("agent max climb {} is more than {} cells of height {}", in.agentMaxClimb,
+                                       kMaxHeightCells, in.cellHeight));
+    }
+    if (cells(in.agentRadius, in.cellSize) > kMaxRadiusCells) {
+        return BuildFailed(fmt::format("agent radius {} is more than {} cells of size {}", in.agentRadius,
+                                       kMaxRadiusCells, in.cellSize));
     }
     return true;
 }
@@ -265,7 +278,7 @@ bool NavMesh::Build(const NavMeshBuildInput& in) {
     cfg.walkableHeight = static_cast<int>(std::ceil(in.agentHeight / cfg.ch));
     cfg.walkableClimb = static_cast<int>(std::floor(in.agentMaxClimb / cfg.ch));
     cfg.walkableRadius = static_cast<int>(std::ceil(in.agentRadius / cfg.cs));
-    cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
+    cfg.maxEdgeLen = static_cast<int>(std::min(12.0 / cfg.cs, 1e6));
     cfg.maxSimplificationError = 1.3f;
     cfg.minRegionArea = 8 * 8;
     cfg.mergeRegionArea = 20 * 20;
@@ -273,7 +286,6 @@ bool NavMesh::Build(const NavMeshBuildInput& in) {
     cfg.detailSampleDist = cfg.cs * 6.0f;
     cfg.detailSampleMaxError = cfg.ch;
     rcCalcBounds(verts.data(), vertexCount, cfg.bmin, cfg.bmax);
-    cfg.bmax[1] += in.agentHeight;
     // Grid size in doubles: a huge floor with tiny cells must not overflow before it is refused.
     const double gridW = std::ceil((static_cast<double>(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs);
     const double gridH = std::ceil((static_cast<double>(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs);
@@ -281,6 +293,12 @@ bool NavMesh::Build(const NavMeshBuildInput& in) {
         return BuildFailed(fmt::format("floor of {} x {} cells is more than {}; use larger cells", gridW, gridH,
                                        kMaxGridCells));
     }
+    const double rise = std::ceil((static_cast<double>(cfg.bmax[1]) - cfg.bmin[1] + in.agentHeight) / cfg.ch);
+    if (rise > kMaxFloorHeightCells) {
+        return BuildFailed(fmt::format("floor rises {} cells, more than {}; use taller cells", rise,
+                                       kMaxFloorHeightCells));
+    }
+    cfg.bmax[1] += in.agentHeight;
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if (cfg.width <= 0 || cfg.height <= 0) return BuildFailed("floor has no extent");
 

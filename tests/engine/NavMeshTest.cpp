@@ -273,6 +273,11 @@ TEST(NavMesh, BadInputFailsCleanlyWithAnErrorLog) {
              in.vertices[2].x = 1e6f;
          },
          "use larger cells"},
+        {"radius too wide for the cells", [](NavMeshBuildInput& in) { in.agentRadius = 1e30f; }, "agent radius"},
+        {"climb too high for the cells", [](NavMeshBuildInput& in) { in.agentMaxClimb = 6.0f; }, "max climb"},
+        {"floor too tall for the cells",
+         [](NavMeshBuildInput& in) { in.vertices[2].y = 200.0f; },
+         "use taller cells"},
         {"floor too steep",
          [](NavMeshBuildInput& in) {
              for (glm::vec3& v : in.vertices) v.y = 2.0f * (v.z + 6.0f);
