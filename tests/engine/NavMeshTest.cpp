@@ -1,0 +1,451 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/Log.h"
+#include "engine/NavMesh.h"
+#include "engine/NavMeshCache.h"
+#include "engine/NavPathFollower.h"
+
+namespace {
+
+using engine::NavMesh;
+using engine::NavMeshBuildInput;
+using engine::NavObstacle;
+using engine::NavPathFollower;
+using engine::NavPathStatus;
+
+// Collects what is logged while it lives.
+class LogCapture {
+public:
+    LogCapture() {
+        id_ = engine::Log::Subscribe([this](const std::string& text, const std::string&, engine::LogType type) {
+            entries_.emplace_back(type, text);
+        });
+    }
+    ~LogCapture() { engine::Log::Unsubscribe(id_); }
+    bool Has(engine::LogType type, const std::string& part) const {
+        return std::any_of(entries_.begin(), entries_.end(), [&](const auto& e) {
+            return e.first == type && e.second.find(part) != std::string::npos;
+        });
+    }
+    std::size_t Count(engine::LogType type) const {
+        return static_cast<std::size_t>(
+            std::count_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.first == type; }));
+    }
+
+private:
+    int id_ = 0;
+    std::vector<std::pair<engine::LogType, std::string>> entries_;
+};
+
+// A flat quad on y = 0 from (x0, z0) to (x1, z1), appended to the input.
+void AddFloor(NavMeshBuildInput& in, float x0, float z0, float x1, float z1, bool reversed = false) {
+    const auto base = static_cast<std::uint32_t>(in.vertices.size());
+    in.vertices.insert(in.vertices.end(), {{x0, 0.0f, z0}, {x1, 0.0f, z0}, {x1, 0.0f, z1}, {x0, 0.0f, z1}});
+    std::vector<std::uint32_t> tris{0, 2, 1, 0, 3, 2};
+    if (reversed) tris = {0, 1, 2, 0, 2, 3};
+    for (std::uint32_t i : tris) in.indices.push_back(base + i);
+}
+
+// The 12 x 12 m floor with a 2 x 1 x 2 m box in the middle.
+NavMeshBuildInput RoomWithBox() {
+    NavMeshBuildInput in;
+    AddFloor(in, -6.0f, -6.0f, 6.0f, 6.0f);
+    in.obstacles.push_back(NavObstacle{{0.0f, 0.5f, 0.0f}, {2.0f, 1.0f, 2.0f}, 0.0f});
+    return in;
+}
+
+// Ground-plane distance from p to a (possibly turned) box; negative inside.
+float Clearance(const glm::vec3& p, const NavObstacle& box) {
+    const glm::quat turn = glm::angleAxis(glm::radians(box.yawDegrees), glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::vec3 local = glm::inverse(turn) * (p - box.center);
+    const float dx = std::fabs(local.x) - box.size.x * 0.5f;
+    const float dz = std::fabs(local.z) - box.size.z * 0.5f;
+    if (dx <= 0.0f && dz <= 0.0f) return std::max(dx, dz);
+    return std::hypot(std::max(dx, 0.0f), std::max(dz, 0.0f));
+}
+
+// Smallest clearance along the whole polyline, sampled every 2 cm.
+float PathClearance(const std::vector<glm::vec3>& corners, const NavObstacle& box) {
+    float least = std::numeric_limits<float>::max();
+    for (std::size_t i = 1; i < corners.size(); ++i) {
+        const float len = glm::distance(corners[i - 1], corners[i]);
+        const int steps = std::max(1, static_cast<int>(len / 0.02f));
+        for (int s = 0; s <= steps; ++s) {
+            const float t = static_cast<float>(s) / static_cast<float>(steps);
+            least = std::min(least, Clearance(corners[i - 1] + (corners[i] - corners[i - 1]) * t, box));
+        }
+    }
+    return least;
+}
+
+float Flat(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// Contour simplification may cut up to about 1.3 cells into the radius.
+constexpr float kMinClearance = 0.3f - 0.1f;
+
+class NavMeshRoom : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(mesh.Build(input)); }
+    NavMeshBuildInput input = RoomWithBox();
+    NavMesh mesh;
+};
+
+TEST_F(NavMeshRoom, PathGoesAroundTheBoxKeepingTheAgentRadius) {
+    const glm::vec3 from(-5.0f, 0.0f, 0.2f);
+    const glm::vec3 to(5.0f, 0.0f, -0.2f);
+    std::vector<glm::vec3> corners;
+    ASSERT_EQ(mesh.CalculatePath(from, to, corners), NavPathStatus::Complete);
+    ASSERT_GE(corners.size(), 3u);
+    EXPECT_LT(Flat(corners.front(), from), 1e-3f);
+    EXPECT_LT(Flat(corners.back(), to), 1e-3f);
+    for (const glm::vec3& c : corners) EXPECT_GT(Clearance(c, input.obstacles[0]), kMinClearance);
+    EXPECT_GT(PathClearance(corners, input.obstacles[0]), kMinClearance);
+    const float length = NavPathFollower::PathLength(corners);
+    EXPECT_GT(length, glm::distance(from, to) + 0.05f);
+    EXPECT_LT(length, 12.0f);  // goes round the box, not round the room
+    EXPECT_GT(mesh.PolygonCount(), 0);
+}
+
+TEST_F(NavMeshRoom, TargetInsideTheBoxGivesPartialPathToNearestMeshPoint) {
+    const glm::vec3 from(-5.0f, 0.0f, 0.0f);
+    const glm::vec3 inside(0.2f, 0.0f, 0.6f);
+    std::vector<glm::vec3> corners;
+    ASSERT_EQ(mesh.CalculatePath(from, inside, corners), NavPathStatus::Partial);
+    ASSERT_FALSE(corners.empty());
+    glm::vec3 nearest;
+    ASSERT_TRUE(mesh.SamplePosition(inside, 2.0f, nearest));
+    EXPECT_LT(glm::distance(corners.back(), nearest), 1e-3f);
+    // Nearest side of the box is +z, 0.4 m away, and the mesh ends a radius beyond it.
+    EXPECT_NEAR(corners.back().z, 1.0f + 0.3f, 0.1f);
+    EXPECT_GT(Clearance(corners.back(), input.obstacles[0]), kMinClearance);
+
+    EXPECT_EQ(mesh.CalculatePath(from, inside, corners, false), NavPathStatus::Invalid);
+    EXPECT_TRUE(corners.empty());
+}
+
+TEST(NavMesh, TargetOnAnUnconnectedFloorIsPartial) {
+    NavMeshBuildInput in = RoomWithBox();
+    AddFloor(in, 7.0f, -2.0f, 10.0f, 2.0f);  // a separate platform, 1 m off the room's edge
+    NavMesh mesh;
+    ASSERT_TRUE(mesh.Build(in));
+    std::vector<glm::vec3> corners;
+    ASSERT_EQ(mesh.CalculatePath({-5.0f, 0.0f, 0.0f}, {8.5f, 0.0f, 0.0f}, corners), NavPathStatus::Partial);
+    EXPECT_LT(corners.back().x, 6.0f);
+    EXPECT_GT(corners.back().x, 5.0f);
+    EXPECT_EQ(mesh.CalculatePath({-5.0f, 0.0f, 0.0f}, {8.5f, 0.0f, 0.0f}, corners, false), NavPathStatus::Invalid);
+}
+
+TEST_F(NavMeshRoom, EndsFarOffTheMeshGiveNoPath) {
+    std::vector<glm::vec3> corners{{1.0f, 2.0f, 3.0f}};
+    EXPECT_EQ(mesh.CalculatePath({-5.0f, 0.0f, 0.0f}, {40.0f, 0.0f, 0.0f}, corners), NavPathStatus::Invalid);
+    EXPECT_TRUE(corners.empty());
+    EXPECT_EQ(mesh.CalculatePath({40.0f, 0.0f, 0.0f}, {-5.0f, 0.0f, 0.0f}, corners), NavPathStatus::Invalid);
+    // A wider snap reaches it, as a partial path.
+    mesh.SetSnapExtents({40.0f, 2.0f, 40.0f});
+    EXPECT_EQ(mesh.CalculatePath({-5.0f, 0.0f, 0.0f}, {40.0f, 0.0f, 0.0f}, corners), NavPathStatus::Partial);
+}
+
+TEST_F(NavMeshRoom, SamplePositionFindsTheNearestPointWithinASphere) {
+    struct Case {
+        const char* name;
+        glm::vec3 point;
+        float maxDistance;
+        bool found;
+    };
+    const Case cases[] = {
+        {"on the floor", {3.0f, 0.0f, 3.0f}, 0.5f, true},
+        {"above the floor", {3.0f, 0.8f, 3.0f}, 1.0f, true},
+        {"too high above", {3.0f, 3.0f, 3.0f}, 1.0f, false},
+        {"far off the mesh", {50.0f, 0.0f, 50.0f}, 2.0f, false},
+        {"far off, wide search", {50.0f, 0.0f, 50.0f}, 100.0f, true},
+        {"in the box's corner of the search cube only", {7.0f, 0.0f, 7.0f}, 1.6f, false},
+        {"inside the obstacle, short reach", {0.0f, 0.0f, 0.0f}, 0.5f, false},
+        {"inside the obstacle, long reach", {0.0f, 0.0f, 0.0f}, 2.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        glm::vec3 out(-99.0f);
+        ASSERT_EQ(mesh.SamplePosition(c.point, c.maxDistance, out), c.found);
+        if (!c.found) {
+            EXPECT_EQ(out, glm::vec3(-99.0f));  // untouched
+            continue;
+        }
+        EXPECT_LE(glm::distance(out, c.point), c.maxDistance);
+        EXPECT_GT(Clearance(out, input.obstacles[0]), kMinClearance);
+        EXPECT_LT(std::fabs(out.y), 0.05f);
+        EXPECT_LT(std::max(std::fabs(out.x), std::fabs(out.z)), 6.0f - 0.2f);  // kept off the floor's edge
+    }
+    glm::vec3 out;
+    ASSERT_TRUE(mesh.SamplePosition({3.0f, 0.5f, -2.0f}, 1.0f, out));
+    EXPECT_LT(Flat(out, {3.0f, 0.0f, -2.0f}), 1e-4f);
+}
+
+TEST_F(NavMeshRoom, RaycastStopsAtTheCarvedBox) {
+    engine::NavRaycastHit hit;
+    EXPECT_TRUE(mesh.Raycast({-5.0f, 0.0f, 0.0f}, {5.0f, 0.0f, 0.0f}, hit));
+    EXPECT_NEAR(hit.position.x, -1.3f, 0.1f);
+    EXPECT_NEAR(hit.distance, 5.0f - 1.3f, 0.1f);
+    EXPECT_LT(hit.normal.x, -0.9f);
+
+    EXPECT_FALSE(mesh.Raycast({-5.0f, 0.0f, 3.0f}, {5.0f, 0.0f, 3.0f}, hit));
+    EXPECT_NEAR(hit.distance, 10.0f, 1e-3f);
+    EXPECT_TRUE(mesh.Raycast({40.0f, 0.0f, 0.0f}, {5.0f, 0.0f, 3.0f}, hit));  // starts off the mesh
+    EXPECT_EQ(hit.distance, 0.0f);
+}
+
+TEST(NavMesh, ObstacleYawTurnsTheCarving) {
+    // A 8 m wall along x blocks a walk along z at x = -3; turned a quarter it runs along z and leaves it free.
+    struct Case {
+        float yaw;
+        bool blocked;
+    };
+    for (const Case c : {Case{0.0f, true}, Case{90.0f, false}, Case{-90.0f, false}, Case{45.0f, true}}) {
+        SCOPED_TRACE(c.yaw);
+        NavMeshBuildInput in;
+        AddFloor(in, -6.0f, -6.0f, 6.0f, 6.0f);
+        in.obstacles.push_back(NavObstacle{{0.0f, 0.5f, 0.0f}, {8.0f, 1.0f, 0.4f}, c.yaw});
+        NavMesh mesh;
+        ASSERT_TRUE(mesh.Build(in));
+        std::vector<glm::vec3> corners;
+        ASSERT_EQ(mesh.CalculatePath({-3.0f, 0.0f, -5.0f}, {-3.0f, 0.0f, 5.0f}, corners), NavPathStatus::Complete);
+        EXPECT_EQ(corners.size() > 2, c.blocked);
+        EXPECT_GT(PathClearance(corners, in.obstacles[0]), kMinClearance);
+    }
+}
+
+TEST(NavMesh, ObstacleAboveHeadHeightOrBelowTheFloorDoesNotCarve) {
+    for (float y : {2.5f, -1.0f}) {
+        SCOPED_TRACE(y);
+        NavMeshBuildInput in;
+        AddFloor(in, -6.0f, -6.0f, 6.0f, 6.0f);
+        in.obstacles.push_back(NavObstacle{{0.0f, y, 0.0f}, {2.0f, 0.4f, 2.0f}, 0.0f});
+        NavMesh mesh;
+        ASSERT_TRUE(mesh.Build(in));
+        std::vector<glm::vec3> corners;
+        ASSERT_EQ(mesh.CalculatePath({-5.0f, 0.0f, 0.0f}, {5.0f, 0.0f, 0.0f}, corners), NavPathStatus::Complete);
+        EXPECT_EQ(corners.size(), 2u);
+    }
+}
+
+TEST(NavMesh, FloorWindingDoesNotMatter) {
+    for (bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed);
+        NavMeshBuildInput in;
+        AddFloor(in, -6.0f, -6.0f, 6.0f, 6.0f, reversed);
+        NavMesh mesh;
+        ASSERT_TRUE(mesh.Build(in));
+        glm::vec3 out;
+        EXPECT_TRUE(mesh.SamplePosition({0.0f, 0.0f, 0.0f}, 0.1f, out));
+    }
+}
+
+TEST(NavMesh, BadInputFailsCleanlyWithAnErrorLog) {
+    struct Case {
+        const char* name;
+        void (*spoil)(NavMeshBuildInput&);
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"no triangles", [](NavMeshBuildInput& in) { in.indices.clear(); }, "no floor triangles"},
+        {"no vertices at all", [](NavMeshBuildInput& in) { in = NavMeshBuildInput{}; }, "no floor triangles"},
+        {"partial triangle", [](NavMeshBuildInput& in) { in.indices.pop_back(); }, "whole number of triangles"},
+        {"index out of range", [](NavMeshBuildInput& in) { in.indices[4] = 99; }, "refers to vertex 99 of 4"},
+        {"vertex not finite",
+         [](NavMeshBuildInput& in) { in.vertices[2].y = std::numeric_limits<float>::quiet_NaN(); },
+         "floor vertex 2 is not finite"},
+        {"zero cell size", [](NavMeshBuildInput& in) { in.cellSize = 0.0f; }, "cell size must be positive"},
+        {"negative radius", [](NavMeshBuildInput& in) { in.agentRadius = -0.1f; }, "agent radius"},
+        {"slope of 90", [](NavMeshBuildInput& in) { in.agentMaxSlopeDegrees = 90.0f; }, "max slope"},
+        {"agent too tall for the cells", [](NavMeshBuildInput& in) { in.cellHeight = 0.005f; }, "more than 255"},
+        {"floor too large for the cells",
+         [](NavMeshBuildInput& in) {
+             in.vertices[1].x = 1e6f;
+             in.vertices[2].x = 1e6f;
+         },
+         "use larger cells"},
+        {"radius too wide for the cells", [](NavMeshBuildInput& in) { in.agentRadius = 1e30f; }, "agent radius"},
+        {"climb too high for the cells", [](NavMeshBuildInput& in) { in.agentMaxClimb = 6.0f; }, "max climb"},
+        {"floor too tall for the cells",
+         [](NavMeshBuildInput& in) { in.vertices[2].y = 200.0f; },
+         "use taller cells"},
+        {"floor too steep",
+         [](NavMeshBuildInput& in) {
+             for (glm::vec3& v : in.vertices) v.y = 2.0f * (v.z + 6.0f);
+         },
+         "no walkable area"},
+        {"obstacle covers the floor",
+         [](NavMeshBuildInput& in) { in.obstacles[0].size = {20.0f, 1.0f, 20.0f}; },
+         "no walkable area"},
+        {"degenerate triangles",
+         [](NavMeshBuildInput& in) { in.indices = {0, 0, 0, 1, 1, 2}; },
+         "no walkable area"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavMeshBuildInput in = RoomWithBox();
+        c.spoil(in);
+        NavMesh mesh;
+        ASSERT_TRUE(mesh.Build(RoomWithBox()));  // a failed rebuild must not leave the old mesh behind
+        LogCapture log;
+        EXPECT_FALSE(mesh.Build(in));
+        EXPECT_TRUE(log.Has(engine::LogType::Error, "NavMesh: build failed: "));
+        EXPECT_TRUE(log.Has(engine::LogType::Error, c.logged));
+        EXPECT_FALSE(mesh.IsBuilt());
+        EXPECT_EQ(mesh.SourceHash(), 0u);
+        glm::vec3 out;
+        EXPECT_FALSE(mesh.SamplePosition({0.0f, 0.0f, 3.0f}, 5.0f, out));
+        std::vector<glm::vec3> corners;
+        EXPECT_EQ(mesh.CalculatePath({-5.0f, 0.0f, 0.0f}, {5.0f, 0.0f, 0.0f}, corners), NavPathStatus::Invalid);
+    }
+}
+
+TEST(NavMesh, BadObstacleIsSkippedWithAWarning) {
+    NavMeshBuildInput in = RoomWithBox();
+    in.obstacles[0].size.x = -2.0f;
+    LogCapture log;
+    NavMesh mesh;
+    ASSERT_TRUE(mesh.Build(in));
+    EXPECT_TRUE(log.Has(engine::LogType::Warning, "obstacle 0"));
+    std::vector<glm::vec3> corners;
+    EXPECT_EQ(mesh.CalculatePath({-5.0f, 0.0f, 0.0f}, {5.0f, 0.0f, 0.0f}, corners), NavPathStatus::Complete);
+    EXPECT_EQ(corners.size(), 2u);
+}
+
+TEST_F(NavMeshRoom, QueriesWithNonFinitePointsAreRefusedWithAWarning) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    LogCapture log;
+    glm::vec3 out;
+    std::vector<glm::vec3> corners;
+    engine::NavRaycastHit hit;
+    EXPECT_FALSE(mesh.SamplePosition({nan, 0.0f, 0.0f}, 1.0f, out));
+    EXPECT_FALSE(mesh.SamplePosition({0.0f, 0.0f, 3.0f}, -1.0f, out));
+    EXPECT_EQ(mesh.CalculatePath({0.0f, 0.0f, 3.0f}, {0.0f, nan, 0.0f}, corners), NavPathStatus::Invalid);
+    EXPECT_TRUE(mesh.Raycast({0.0f, 0.0f, 3.0f}, {nan, 0.0f, 0.0f}, hit));
+    EXPECT_EQ(log.Count(engine::LogType::Warning), 4u);
+}
+
+TEST(NavMesh, ContentHashFollowsTheInput) {
+    const NavMeshBuildInput base = RoomWithBox();
+    EXPECT_EQ(base.ContentHash(), RoomWithBox().ContentHash());
+
+    NavMeshBuildInput negZero = base;
+    negZero.obstacles[0].yawDegrees = -0.0f;
+    EXPECT_EQ(negZero.ContentHash(), base.ContentHash());
+
+    NavMeshBuildInput turned = base;
+    turned.obstacles[0].yawDegrees = 1.0f;
+    NavMeshBuildInput wider = base;
+    wider.agentRadius = 0.35f;
+    NavMeshBuildInput moreBoxes = base;
+    moreBoxes.obstacles.push_back(base.obstacles[0]);
+    for (const NavMeshBuildInput* other : {&turned, &wider, &moreBoxes}) {
+        EXPECT_NE(other->ContentHash(), base.ContentHash());
+    }
+
+    NavMesh mesh;
+    ASSERT_TRUE(mesh.Build(base));
+    EXPECT_EQ(mesh.SourceHash(), base.ContentHash());
+    NavMesh moved(std::move(mesh));
+    EXPECT_TRUE(moved.IsBuilt());
+    glm::vec3 out;
+    EXPECT_TRUE(moved.SamplePosition({3.0f, 0.0f, 3.0f}, 0.5f, out));
+}
+
+TEST(NavMeshCache, BuildsOncePerInputAndNeverCachesAFailure) {
+    engine::NavMeshCache cache;
+    const NavMeshBuildInput room = RoomWithBox();
+    const auto first = cache.GetOrBuild(room);
+    ASSERT_TRUE(first && first->IsBuilt());
+    EXPECT_EQ(cache.GetOrBuild(RoomWithBox()), first);
+    EXPECT_EQ(cache.Find(room), first);
+
+    NavMeshBuildInput moved = room;
+    moved.obstacles[0].center.x = 2.0f;
+    EXPECT_EQ(cache.Find(moved), nullptr);
+    const auto second = cache.GetOrBuild(moved);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(cache.Size(), 2u);
+
+    NavMeshBuildInput broken = room;
+    broken.indices.clear();
+    LogCapture log;
+    EXPECT_EQ(cache.GetOrBuild(broken), nullptr);
+    EXPECT_EQ(cache.Size(), 2u);
+
+    cache.Clear();
+    EXPECT_EQ(cache.Size(), 0u);
+    EXPECT_TRUE(first->IsBuilt());  // holders keep their mesh
+}
+
+TEST(NavPathFollower, WalksTheCornersAtItsSpeed) {
+    NavPathFollower walker({{0.0f, 0.0f, 0.0f}, {3.0f, 0.0f, 0.0f}, {3.0f, 0.0f, 4.0f}}, 1.0f);
+    EXPECT_FLOAT_EQ(walker.RemainingDistance(), 7.0f);
+    EXPECT_EQ(walker.Direction(), glm::vec3(1.0f, 0.0f, 0.0f));
+    walker.Advance(3.5f);  // passes the first corner within the step
+    EXPECT_FLOAT_EQ(walker.Position().x, 3.0f);
+    EXPECT_FLOAT_EQ(walker.Position().z, 0.5f);
+    EXPECT_FLOAT_EQ(walker.RemainingDistance(), 3.5f);
+    EXPECT_EQ(walker.Direction(), glm::vec3(0.0f, 0.0f, 1.0f));
+    EXPECT_FALSE(walker.HasArrived());
+    walker.Advance(10.0f);
+    EXPECT_TRUE(walker.HasArrived());
+    EXPECT_EQ(walker.Position(), glm::vec3(3.0f, 0.0f, 4.0f));
+    EXPECT_EQ(walker.RemainingDistance(), 0.0f);
+    EXPECT_EQ(walker.Direction(), glm::vec3(0.0f));
+
+    NavPathFollower one({{1.0f, 0.0f, 1.0f}}, 1.0f);
+    EXPECT_TRUE(one.HasArrived());
+    NavPathFollower none;
+    EXPECT_FALSE(none.HasArrived());
+    EXPECT_EQ(none.RemainingDistance(), 0.0f);
+}
+
+TEST(NavPathFollower, RefusesBadSpeedStepAndCorners) {
+    NavPathFollower walker({{0.0f, 0.0f, 0.0f}, {4.0f, 0.0f, 0.0f}}, 2.0f);
+    LogCapture log;
+    walker.SetSpeed(-1.0f);
+    walker.SetSpeed(std::numeric_limits<float>::infinity());
+    EXPECT_EQ(walker.Speed(), 2.0f);
+    walker.Advance(-1.0f);
+    walker.Advance(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(walker.Position(), glm::vec3(0.0f));
+    walker.SetPath({{0.0f, 0.0f, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f}});
+    EXPECT_FALSE(walker.HasPath());
+    EXPECT_EQ(log.Count(engine::LogType::Warning), 5u);
+}
+
+TEST_F(NavMeshRoom, FollowerArrivesAlongAComputedPath) {
+    std::vector<glm::vec3> corners;
+    ASSERT_EQ(mesh.CalculatePath({-5.0f, 0.0f, 0.0f}, {5.0f, 0.0f, 0.5f}, corners), NavPathStatus::Complete);
+    const float speed = 2.0f;
+    const float dt = 1.0f / 60.0f;
+    NavPathFollower walker(corners, speed);
+    const float length = walker.RemainingDistance();
+    EXPECT_NEAR(length, NavPathFollower::PathLength(corners), 1e-4f);
+    int frames = 0;
+    float before = length;
+    while (!walker.HasArrived() && frames < 10000) {
+        walker.Advance(dt);
+        ++frames;
+        const float now = walker.RemainingDistance();
+        EXPECT_LT(now, before);
+        EXPECT_GT(Clearance(walker.Position(), input.obstacles[0]), kMinClearance);
+        before = now;
+    }
+    ASSERT_TRUE(walker.HasArrived());
+    EXPECT_NEAR(static_cast<float>(frames), length / (speed * dt), 1.5f);
+    EXPECT_EQ(walker.Position(), corners.back());
+}
+
+}  // namespace
