@@ -1,0 +1,61 @@
+// The headless game: runs the boot scene on the engine for a span of game time.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/AppPaths.h"
+#include "engine/Engine.h"
+#include "engine/HeadlessOptions.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/RealClock.h"
+#include "engine/StoredSettings.h"
+#include "engine/Time.h"
+#include "engine/VirtualClock.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto options = engine::HeadlessOptions::Parse(args, error);
+    if (!options) {
+        std::fprintf(stderr, "restaurant: %s\n%s", error.c_str(), engine::HeadlessOptions::Usage(argv[0]).c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(engine::HeadlessOptions::Usage(argv[0]).c_str(), stdout);
+        return 0;
+    }
+
+    if (!options->logFile.empty() && !engine::Log::OpenFile(options->logFile))
+        std::fprintf(stderr, "restaurant: can't open log file %s\n", options->logFile.c_str());
+    engine::AppPaths::SetDataFolder(options->dataFolder.empty() ? engine::AppPaths::DefaultDataFolder()
+                                                                : std::filesystem::path(options->dataFolder));
+    if (!options->contentFolder.empty()) engine::AppPaths::SetPackagedFolder(options->contentFolder);
+#ifdef RESTAURANT_DEFAULT_CONTENT
+    else if (std::filesystem::is_directory(RESTAURANT_DEFAULT_CONTENT))
+        engine::AppPaths::SetPackagedFolder(RESTAURANT_DEFAULT_CONTENT);
+#endif
+    engine::Random::InitState(options->seed);
+
+    std::unique_ptr<engine::FrameClock> clock;
+    if (options->realtime) clock = std::make_unique<engine::RealClock>();
+    else clock = std::make_unique<engine::VirtualClock>();
+    engine::Engine game(std::move(clock));
+    engine::StoredSettings::Load();
+
+    engine::Log::Info("Headless run: data " + engine::AppPaths::DataFolder().string() + ", content " +
+                      engine::AppPaths::PackagedFolder().string() + ", seed " + std::to_string(options->seed));
+
+    if (options->frames) game.RunFrames(*options->frames);
+    else game.RunGameSeconds(options->seconds.value_or(30.0));
+
+    game.SendApplicationQuit();
+    engine::StoredSettings::Save();
+    engine::Log::Info("Stopped after " + std::to_string(engine::Time::frameCount()) + " frames, " +
+                      std::to_string(engine::Time::time()) + " s of game time; errors " +
+                      std::to_string(engine::Log::Count(engine::LogType::Error)) + ", exceptions " +
+                      std::to_string(engine::Log::Count(engine::LogType::Exception)));
+    return 0;
+}
