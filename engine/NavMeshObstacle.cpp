@@ -1,0 +1,20 @@
+#include "engine/NavMeshObstacle.h"
+
+#include "engine/NavigationSystem.h"
+#include "engine/TypeRegistry.h"
+
+namespace engine {
+
+namespace {
+const bool registered = TypeRegistry::Register<NavMeshObstacle>("NavMeshObstacle").Done();
+}
+
+void NavMeshObstacle::OnEnable() {
+    if (carve) NavigationSystem::Instance().RequestRebuild();
+}
+
+void NavMeshObstacle::OnDisable() {
+    if (carve) NavigationSystem::Instance().RequestRebuild();
+}
+
+}  // namespace engine
