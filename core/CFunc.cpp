@@ -1,0 +1,587 @@
+#include "core/CFunc.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+
+#include <openssl/evp.h>
+
+#include "core/Fun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The white space integer and number texts may carry around them.
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// Optional sign and decimal digits, nothing else.
+template <typename T>
+std::optional<T> ParseInteger(std::string_view text) {
+    std::string_view s = Trim(text);
+    if (!s.empty() && s.front() == '+') {
+        s.remove_prefix(1);
+        if (!s.empty() && s.front() == '-') return std::nullopt;
+    }
+    if (s.empty()) return std::nullopt;
+    T value{};
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    return value;
+}
+
+template <typename T>
+std::optional<T> ParseReal(std::string_view text) {
+    std::string_view s = Trim(text);
+    if (!s.empty() && s.front() == '+') {
+        s.remove_prefix(1);
+        if (!s.empty() && s.front() == '-') return std::nullopt;
+    }
+    if (s.empty()) return std::nullopt;
+    T value{};
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
+    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    return value;
+}
+
+template <typename T>
+std::string NumberTextOf(T value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    if (value == 0) return "0";
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    std::string_view s(buf, static_cast<std::size_t>(end - buf));
+    std::string out;
+    if (s.front() == '-') {
+        out += '-';
+        s.remove_prefix(1);
+    }
+    const std::size_t at = s.find('e');
+    std::string digits;
+    for (const char c : s.substr(0, at)) {
+        if (c != '.') digits += c;
+    }
+    const char* expFirst = s.data() + at + 1;
+    if (*expFirst == '+') ++expFirst;
+    int exponent = 0;
+    std::from_chars(expFirst, s.data() + s.size(), exponent);
+
+    if (exponent > -5 && exponent < 15) {
+        if (exponent >= 0) {
+            const std::size_t whole = static_cast<std::size_t>(exponent) + 1;
+            if (digits.size() <= whole) {
+                out += digits;
+                out.append(whole - digits.size(), '0');
+            } else {
+                out += digits.substr(0, whole);
+                out += '.';
+                out += digits.substr(whole);
+            }
+        } else {
+            out += "0.";
+            out.append(static_cast<std::size_t>(-exponent - 1), '0');
+            out += digits;
+        }
+        return out;
+    }
+    out += digits[0];
+    if (digits.size() > 1) {
+        out += '.';
+        out += digits.substr(1);
+    }
+    out += exponent < 0 ? "E-" : "E+";
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    if (magnitude < 10) out += '0';
+    out += std::to_string(magnitude);
+    return out;
+}
+
+void AppendCodePoint(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+constexpr std::uint32_t kReplacement = 0xFFFD;
+
+// UTF-16 bytes (after their byte-order mark) to UTF-8; broken pairs become U+FFFD.
+std::string Utf16ToUtf8(std::span<const std::uint8_t> bytes, bool bigEndian) {
+    std::string out;
+    out.reserve(bytes.size());
+    auto unit = [&](std::size_t i) -> std::uint32_t {
+        return bigEndian ? (bytes[i] << 8 | bytes[i + 1]) : (bytes[i + 1] << 8 | bytes[i]);
+    };
+    std::size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
+        const std::uint32_t u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
+            const std::uint32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                AppendCodePoint(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        AppendCodePoint(out, u >= 0xD800 && u <= 0xDFFF ? kReplacement : u);
+    }
+    if (i < bytes.size()) AppendCodePoint(out, kReplacement);  // an odd last byte
+    return out;
+}
+
+bool IsBase64Char(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+}
+
+std::string ErrnoText(int err) { return std::strerror(err); }
+
+// Everything at a path, as bytes. ENOENT and ENOTDIR mean nothing is there.
+FileRead<std::vector<std::uint8_t>> ReadAll(const std::string& path) {
+    FileRead<std::vector<std::uint8_t>> result;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        result.status = (err == ENOENT || err == ENOTDIR) ? FileReadStatus::Missing : FileReadStatus::Failed;
+        if (result.failed()) result.error = ErrnoText(err);
+        return result;
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        result.status = FileReadStatus::Failed;
+        result.error = S_ISDIR(st.st_mode) ? "is a folder" : ErrnoText(errno);
+        ::close(fd);
+        return result;
+    }
+    std::vector<std::uint8_t> data;
+    if (st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
+    std::uint8_t buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            result.status = FileReadStatus::Failed;
+            result.error = ErrnoText(errno);
+            ::close(fd);
+            return result;
+        }
+        if (n == 0) break;
+        data.insert(data.end(), buf, buf + n);
+    }
+    ::close(fd);
+    result.status = FileReadStatus::Ok;
+    result.data = std::move(data);
+    return result;
+}
+
+// Write to "<path>.tmp", flush to disk, rename over the target. On failure the temporary
+// file is removed and the reason returned in `error`.
+bool WriteAtomic(const std::string& path, const void* data, std::size_t size, std::string& error) {
+    if (path.empty()) {
+        error = "empty path";
+        return false;
+    }
+    const fs::path target(path);
+    const fs::path folder = target.parent_path();
+    if (!folder.empty()) {
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        if (!fs::is_directory(folder, ec)) {
+            error = "cannot create folder " + folder.string();
+            return false;
+        }
+    }
+    const std::string temp = path + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = ErrnoText(errno);
+        return false;
+    }
+    auto fail = [&](int err) {
+        error = ErrnoText(err);
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return false;
+    };
+    const auto* bytes = static_cast<const char*>(data);
+    std::size_t written = 0;
+    while (written < size) {
+        const ssize_t n = ::write(fd, bytes + written, size - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(errno);
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) return fail(errno);
+    if (::close(fd) != 0) {
+        error = ErrnoText(errno);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        error = ErrnoText(errno);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // Make the rename itself durable; the data is already safe, so a failure here is not one.
+    const std::string dir = folder.empty() ? "." : folder.string();
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+std::string ReplaceAll(std::string text, std::string_view what, std::string_view with) {
+    if (what.empty()) return text;
+    std::size_t at = 0;
+    while ((at = text.find(what, at)) != std::string::npos) {
+        text.replace(at, what.size(), with);
+        at += with.size();
+    }
+    return text;
+}
+
+}  // namespace
+
+// ---- Converters ----
+
+std::optional<std::string> CFunc::TextForm(const nlohmann::json& obj) {
+    using Type = nlohmann::json::value_t;
+    switch (obj.type()) {
+        case Type::null:
+        case Type::discarded: return std::nullopt;
+        case Type::string: return obj.get_ref<const std::string&>();
+        case Type::boolean: return obj.get<bool>() ? "true" : "false";
+        case Type::number_integer: return std::to_string(obj.get<std::int64_t>());
+        case Type::number_unsigned: return std::to_string(obj.get<std::uint64_t>());
+        case Type::number_float: return NumberText(obj.get<double>());
+        default: return obj.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+}
+
+int CFunc::ObjToInt32(double obj) {
+    if (std::isnan(obj)) return 0;
+    const double rounded = std::nearbyint(obj);  // ties to even in the default rounding mode
+    if (rounded < static_cast<double>(INT_MIN) || rounded > static_cast<double>(INT_MAX)) return 0;
+    return static_cast<int>(rounded);
+}
+
+int CFunc::FloatToInt100(float value, float t) {
+    const float product = value * t;
+    return ObjToInt32(static_cast<double>(std::floor(product)));
+}
+
+std::optional<int> CFunc::ParseInt16(std::string_view text) {
+    auto v = ParseInteger<std::int16_t>(text);
+    return v ? std::optional<int>(*v) : std::nullopt;
+}
+
+std::optional<int> CFunc::ParseInt32(std::string_view text) { return ParseInteger<std::int32_t>(text); }
+
+std::optional<std::int64_t> CFunc::ParseInt64(std::string_view text) { return ParseInteger<std::int64_t>(text); }
+
+std::optional<double> CFunc::ParseDouble(std::string_view text) { return ParseReal<double>(text); }
+
+std::optional<float> CFunc::ParseFloat(std::string_view text) { return ParseReal<float>(text); }
+
+std::string CFunc::NumberText(double value) { return NumberTextOf(value); }
+
+std::string CFunc::NumberText(float value) { return NumberTextOf(value); }
+
+DateTime CFunc::DateTimeOrClock(const std::optional<std::string>& text) {
+    if (text) {
+        if (auto parsed = DateTime::Parse(*text)) return *parsed;
+        if (!Trim(*text).empty()) Fun::LogWarning("ObjToDateTime: not a date: " + *text);
+    }
+    return Fun::GetServerDate();
+}
+
+std::string CFunc::ToValidUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        std::size_t len = 0;
+        unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+        if (b >= 0xC2 && b <= 0xDF) {
+            len = 2;
+        } else if (b == 0xE0) {
+            len = 3;
+            lo = 0xA0;
+        } else if ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) {
+            len = 3;
+        } else if (b == 0xED) {
+            len = 3;
+            hi = 0x9F;
+        } else if (b == 0xF0) {
+            len = 4;
+            lo = 0x90;
+        } else if (b >= 0xF1 && b <= 0xF3) {
+            len = 4;
+        } else if (b == 0xF4) {
+            len = 4;
+            hi = 0x8F;
+        }
+        if (len == 0) {
+            AppendCodePoint(out, kReplacement);
+            ++i;
+            continue;
+        }
+        std::size_t j = 1;
+        for (; j < len && i + j < n; ++j) {
+            const auto c = static_cast<unsigned char>(text[i + j]);
+            if (c < (j == 1 ? lo : 0x80) || c > (j == 1 ? hi : 0xBF)) break;
+        }
+        if (j == len) {
+            out.append(text.substr(i, len));
+        } else {
+            AppendCodePoint(out, kReplacement);  // one mark for the broken sequence
+        }
+        i += j;
+    }
+    return out;
+}
+
+// ---- Encoders ----
+
+std::string CFunc::EncodeBase64(std::string_view source) {
+    std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(source.data()), source.size());
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX / 4 * 3)) {
+        Fun::LogError("EncodeBase64: text too long");
+        return std::string(source);
+    }
+    return EncodeBase64(bytes);
+}
+
+std::string CFunc::EncodeBase64(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) return "";
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX / 4 * 3)) {
+        Fun::LogError("EncodeBase64: data too long");
+        return "";
+    }
+    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(),
+                                  static_cast<int>(bytes.size()));
+    if (n < 0) {
+        Fun::LogError("EncodeBase64: encoder failed");
+        return "";
+    }
+    out.resize(static_cast<std::size_t>(n));
+    for (char& c : out) {
+        if (c == '/') {
+            c = '|';
+        } else if (c == '+') {
+            c = '_';
+        } else if (c == '=') {
+            c = '@';
+        }
+    }
+    return out;
+}
+
+std::optional<std::vector<std::uint8_t>> CFunc::DecodeBase64Bytes(std::string_view result) {
+    std::string text;
+    text.reserve(result.size());
+    for (const char c : result) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+        text += c == '|' ? '/' : c == '_' ? '+' : c == '@' ? '=' : c;
+    }
+    std::size_t pad = 0;
+    while (pad < text.size() && text[text.size() - 1 - pad] == '=') ++pad;
+    bool valid = text.size() % 4 == 0 && pad <= 2 && text.size() <= static_cast<std::size_t>(INT_MAX);
+    for (std::size_t i = 0; valid && i < text.size() - pad; ++i) valid = IsBase64Char(text[i]);
+    if (!valid) {
+        Fun::LogWarning("DecodeBase64: not Base64 text (" + std::to_string(result.size()) + " characters)");
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> out(text.size() / 4 * 3);
+    if (text.empty()) return out;
+    const int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
+                                  static_cast<int>(text.size()));
+    if (n < 0 || static_cast<std::size_t>(n) < pad) {
+        Fun::LogWarning("DecodeBase64: decoder refused the text");
+        return std::nullopt;
+    }
+    out.resize(static_cast<std::size_t>(n) - pad);
+    return out;
+}
+
+std::optional<std::string> CFunc::DecodeBase64(std::string_view result) {
+    auto bytes = DecodeBase64Bytes(result);
+    if (!bytes) return std::nullopt;
+    return ToValidUtf8(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+}
+
+std::string CFunc::CommonMD5(std::string_view str) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(str.data(), str.size(), digest, &length, EVP_md5(), nullptr) != 1) {
+        Fun::LogError("CommonMD5: digest failed");
+        return "";
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(length * 2);
+    for (unsigned int i = 0; i < length; ++i) {
+        out += kHex[digest[i] >> 4];
+        out += kHex[digest[i] & 0x0F];
+    }
+    return out;
+}
+
+// ---- Identifiers and dates ----
+
+std::string CFunc::GetRecordID() {
+    if (iRDID2 >= 991) iRDID2 = 0;
+    ++iRDID2;
+    std::string counter = std::to_string(iRDID2);
+    counter.insert(0, 3 - counter.size(), '0');
+    return DateTime::Now().ToString("yyyyMMddHHmmss") + counter;
+}
+
+int CFunc::Get_EndNumber(std::string_view openid, int iWhere) {
+    const int wanted = iWhere <= 1 ? 1 : iWhere;
+    int seen = 0;
+    for (std::size_t i = openid.size(); i-- > 0;) {
+        const char c = openid[i];
+        if (c >= '0' && c <= '9' && ++seen == wanted) return c - '0';
+    }
+    return 0;
+}
+
+int CFunc::getLayerID(std::string_view headname) {
+    const std::string text = ReplaceAll(ReplaceAll(std::string(headname), "line", ""), "block", "");
+    return ParseInt32(text).value_or(0);
+}
+
+std::string CFunc::DateTime2Str(const DateTime& dt) { return dt.ToString("yyyy-MM-dd HH:mm:ss"); }
+
+int CFunc::ConvertDateTimeInt(const DateTime& time) {
+    const DateTime epoch = DateTime::FromUnixUtc(0).value_or(DateTime());
+    const std::int64_t seconds = (time.Ticks() - epoch.Ticks()) / DateTime::TicksPerSecond;
+    return static_cast<int>(static_cast<std::int32_t>(seconds));
+}
+
+std::string CFunc::JsonFormat(std::string_view json) { return ReplaceAll(std::string(json), "\r\n", ""); }
+
+// ---- Paths and files ----
+
+std::string CFunc::ReplaceFileStart(std::string_view path) {
+    if (!path.starts_with(filelink)) return std::string(path);
+    return ReplaceAll(std::string(path), filelink, "");
+}
+
+bool CFunc::FileExists(std::string_view path) {
+    std::error_code ec;
+    return fs::is_regular_file(ReplaceFileStart(path), ec);
+}
+
+std::string CFunc::GetFileDirectory(std::string_view path) {
+    std::string p = ReplaceFileStart(path);
+    for (char& c : p) {
+        if (c == '\\') c = '/';
+    }
+    const std::size_t slash = p.rfind('/');
+    if (slash == std::string::npos) return "";
+    std::size_t end = slash;
+    while (end > 0 && p[end - 1] == '/') --end;
+    if (end == 0) return p.size() > slash + 1 ? "/" : "";
+    return p.substr(0, end);
+}
+
+std::string CFunc::FileGetExtension(std::string_view path) {
+    const std::string p = ReplaceFileStart(path);
+    const std::size_t slash = p.find_last_of("/\\");
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = p.rfind('.');
+    if (dot == std::string::npos || dot < start || dot + 1 == p.size()) return "";
+    return p.substr(dot);
+}
+
+bool CFunc::FileCopy(std::string_view path, std::string_view pathto) {
+    const std::string from = ReplaceFileStart(path);
+    if (!FileExists(from)) return false;
+    auto read = StreamReaderBytes(from);
+    if (!read.ok()) return false;
+    return StreamWriter(pathto, std::span<const std::uint8_t>(read.data));
+}
+
+bool CFunc::FileDelete(std::string_view path) {
+    const std::string p = ReplaceFileStart(path);
+    return ::unlink(p.c_str()) == 0 || errno == ENOENT;
+}
+
+bool CFunc::StreamWriter(std::string_view path, std::string_view data) {
+    return StreamWriter(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(data.data()),
+                                                           data.size()));
+}
+
+bool CFunc::StreamWriter(std::string_view path, std::span<const std::uint8_t> data) {
+    const std::string p = ReplaceFileStart(path);
+    std::string error;
+    if (WriteAtomic(p, data.data(), data.size(), error)) return true;
+    Fun::LogError("文件写入失败:" + p + " Error:" + error);
+    return false;
+}
+
+FileRead<std::string> CFunc::StreamReader(std::string_view path) {
+    auto bytes = StreamReaderBytes(path);
+    FileRead<std::string> result;
+    result.status = bytes.status;
+    result.error = std::move(bytes.error);
+    if (!bytes.ok()) return result;
+    std::span<const std::uint8_t> b(bytes.data);
+    if (b.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+        b = b.subspan(3);
+    } else if (b.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
+        result.data = Utf16ToUtf8(b.subspan(2), false);
+        return result;
+    } else if (b.size() >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
+        result.data = Utf16ToUtf8(b.subspan(2), true);
+        return result;
+    }
+    result.data = ToValidUtf8(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
+    return result;
+}
+
+FileRead<std::vector<std::uint8_t>> CFunc::StreamReaderBytes(std::string_view path) {
+    const std::string p = ReplaceFileStart(path);
+    auto result = ReadAll(p);
+    if (result.failed()) Fun::LogError("文件读取失败:" + p + " Error:" + result.error);
+    return result;
+}
