@@ -1,0 +1,51 @@
+#include <benchmark/benchmark.h>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/NavMeshAgent.h"
+#include "engine/NavMeshObstacle.h"
+#include "engine/NavMeshSurface.h"
+#include "engine/NavigationSystem.h"
+#include "engine/SceneObject.h"
+#include "engine/Transform.h"
+
+namespace {
+
+using namespace engine;
+
+void BuildRoom() {
+    SceneObject::Create("Floor")->AddComponent<NavMeshSurface>()->size = {12.0f, 0.0f, 12.0f};
+    for (int i = 0; i < 12; ++i) {
+        auto* o = SceneObject::Create("Table");
+        o->transform()->SetPosition({-4.5f + 3.0f * static_cast<float>(i % 4), 0.4f, -3.0f + 3.0f * (i / 4)});
+        o->AddComponent<NavMeshObstacle>()->size = {1.0f, 0.8f, 1.0f};
+    }
+}
+
+// One frame with 30 agents walking between far corners of a furnished room.
+void BM_FrameWith30WalkingAgents(benchmark::State& state) {
+    Log::SetConsoleEnabled(false);
+    Engine engine;
+    BuildRoom();
+    engine.Step();
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 30; ++i) {
+        auto* o = SceneObject::Create("Agent");
+        o->transform()->SetPosition({-5.5f + 0.35f * static_cast<float>(i), 0.0f, -5.5f});
+        agents.push_back(o->AddComponent<NavMeshAgent>());
+    }
+    int flip = 0;
+    for (auto _ : state) {
+        for (auto* a : agents)
+            if (!a->hasPath() || a->remainingDistance() < 0.1f) {
+                ++flip;
+                a->SetDestination({(flip % 2) ? 5.5f : -5.5f, 0.0f, (flip % 3) ? 5.5f : -5.5f});
+            }
+        engine.Step();
+    }
+}
+BENCHMARK(BM_FrameWith30WalkingAgents);
+
+}  // namespace
+
+BENCHMARK_MAIN();
