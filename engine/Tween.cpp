@@ -32,7 +32,8 @@ void Tween::SetLoops(int loops, LoopType type) {
 
 void Tween::SetTarget(const Handle<Object>& target) {
     target_ = target;
-    hasTarget_ = static_cast<bool>(target);
+    // A target that is already dead still counts: the tween then dies at its next step.
+    hasTarget_ = target.Key() != 0;
 }
 
 void Tween::Fire(const Callback& fn, const char* what) {

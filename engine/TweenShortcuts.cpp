@@ -59,9 +59,15 @@ TweenHandle TweenShortcuts::Axis(Transform* transform, int axis, bool local, flo
 TweenHandle TweenShortcuts::MoveX(Transform* t, float to, float duration) { return Axis(t, 0, false, to, duration); }
 TweenHandle TweenShortcuts::MoveY(Transform* t, float to, float duration) { return Axis(t, 1, false, to, duration); }
 TweenHandle TweenShortcuts::MoveZ(Transform* t, float to, float duration) { return Axis(t, 2, false, to, duration); }
-TweenHandle TweenShortcuts::LocalMoveX(Transform* t, float to, float duration) { return Axis(t, 0, true, to, duration); }
-TweenHandle TweenShortcuts::LocalMoveY(Transform* t, float to, float duration) { return Axis(t, 1, true, to, duration); }
-TweenHandle TweenShortcuts::LocalMoveZ(Transform* t, float to, float duration) { return Axis(t, 2, true, to, duration); }
+TweenHandle TweenShortcuts::LocalMoveX(Transform* t, float to, float duration) {
+    return Axis(t, 0, true, to, duration);
+}
+TweenHandle TweenShortcuts::LocalMoveY(Transform* t, float to, float duration) {
+    return Axis(t, 1, true, to, duration);
+}
+TweenHandle TweenShortcuts::LocalMoveZ(Transform* t, float to, float duration) {
+    return Axis(t, 2, true, to, duration);
+}
 
 TweenHandle TweenShortcuts::Scale(Transform* transform, glm::vec3 to, float duration) {
     if (!Check(transform, "Scale tween")) return {};

@@ -141,7 +141,8 @@ TweenHandle Tweens::Int(int from, int to, float duration, std::function<void(int
 
 TweenHandle Tweens::Punch(std::function<glm::vec3()> getter, std::function<void(glm::vec3)> setter, glm::vec3 punch,
                           float duration, int vibrato, float elasticity) {
-    return Add(std::make_unique<PunchTween>(std::move(getter), std::move(setter), punch, duration, vibrato, elasticity));
+    return Add(
+        std::make_unique<PunchTween>(std::move(getter), std::move(setter), punch, duration, vibrato, elasticity));
 }
 
 TweenHandle Tweens::Text(std::function<std::string()> getter, std::function<void(const std::string&)> setter,

@@ -23,8 +23,8 @@ namespace engine {
 // on first use, so the static helpers below work without setup.
 //
 // Timing rules:
-//  - a tween starts on its first update, in the frame after it was created; a delay counts
-//    from that update on;
+//  - a tween starts on its first update, in the frame after it was created, and that update
+//    already advances it by the frame's delta; a delay counts from that update on;
 //  - a duration of 0 or less completes at that first update (end value, OnUpdate, OnComplete);
 //  - time left over at a loop's end runs into the next loop, so results do not depend on the
 //    frame rate beyond the frame at which the end is seen;

@@ -44,7 +44,9 @@ protected:
             .OnComplete([this] { events.push_back("complete"); })
             .OnKill([this] { events.push_back("kill"); });
     }
-    int CountEvents(const std::string& e) const { return static_cast<int>(std::count(events.begin(), events.end(), e)); }
+    int CountEvents(const std::string& e) const {
+        return static_cast<int>(std::count(events.begin(), events.end(), e));
+    }
 };
 
 // Starts a tween from its own Update, once, and notes what LateUpdate of that frame saw.
@@ -363,6 +365,7 @@ TEST_F(Tweening, ATweenDiesQuietlyWithItsTarget) {
 
 TEST_F(Tweening, CompletingATweenOfADeadTargetWritesNothing) {
     auto* obj = SceneObject::Create("x");
+    const Handle<Object> gone(obj);
     int writes = 0, completes = 0;
     auto h = Tweens::To([] { return 0.0f; }, [&](float) { ++writes; }, 1.0f, 1.0f)
                  .SetTarget(obj)
@@ -375,6 +378,12 @@ TEST_F(Tweening, CompletingATweenOfADeadTargetWritesNothing) {
     EXPECT_FALSE(h);
     EXPECT_EQ(Tweens::KillTarget(Handle<Object>()), 0) << "an empty target matches no targetless tween";
     EXPECT_TRUE(loose);
+
+    // Targeting an object that is already gone: the tween dies at its first step, writing nothing.
+    auto late = Tweens::To([] { return 0.0f; }, [&](float) { ++writes; }, 1.0f, 0.0f).SetTarget(gone);
+    engine_->Step();
+    EXPECT_FALSE(late);
+    EXPECT_EQ(writes, 0);
 }
 
 // --- clocks ---
