@@ -106,6 +106,11 @@ void Tween::Set(double t) {
 }
 
 void Tween::Finish() {
+    // A callback of this step may have destroyed the target: then no completion either.
+    if (TargetLost()) {
+        killed_ = true;
+        return;
+    }
     completing_ = true;
     Fire(onComplete_, "tween OnComplete");
     if (killed_) return;

@@ -363,6 +363,19 @@ TEST_F(Tweening, ATweenDiesQuietlyWithItsTarget) {
     EXPECT_EQ(Tweens::Count(), 0);
 }
 
+TEST_F(Tweening, ATargetDestroyedByAnUpdateCallbackGetsNoCompletion) {
+    auto* obj = SceneObject::Create("x");
+    int completes = 0, kills = 0;
+    Tweens::To([] { return 0.0f; }, [](float) {}, 1.0f, 0.0f)
+        .SetTarget(obj)
+        .OnUpdate([obj] { SceneObject::DestroyImmediate(obj); })
+        .OnComplete([&] { ++completes; })
+        .OnKill([&] { ++kills; });
+    engine_->Step();
+    EXPECT_EQ(completes + kills, 0);
+    EXPECT_EQ(Tweens::Count(), 0);
+}
+
 TEST_F(Tweening, CompletingATweenOfADeadTargetWritesNothing) {
     auto* obj = SceneObject::Create("x");
     const Handle<Object> gone(obj);
