@@ -21,8 +21,10 @@ public:
             generation_ = object->Generation();
         }
     }
+    // Upcasts keep the identity even when the object is already dead, so a stale
+    // Handle<Transform> still compares equal to the Handle<Object> taken from it.
     template <class U, class = std::enable_if_t<std::is_base_of_v<T, U> && !std::is_same_v<T, U>>>
-    Handle(const Handle<U>& other) : Handle(other.Get()) {}
+    Handle(const Handle<U>& other) : slot_(other.slot_), generation_(other.generation_) {}
 
     // Checked downcast: empty when the object is not a U.
     template <class U>
@@ -50,6 +52,7 @@ public:
     std::uint64_t Key() const { return (static_cast<std::uint64_t>(slot_) << 32) | generation_; }
 
 private:
+    template <class U> friend class Handle;
     std::uint32_t slot_ = 0;
     std::uint32_t generation_ = 0;
 };

@@ -37,3 +37,19 @@ TEST(Handle, DefaultAndNullAreEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Derived : Probe {};
+
+TEST(Handle, UpcastOfADeadHandleKeepsItsIdentity) {
+    auto* d = new Derived();
+    engine::Handle<Derived> hd(d);
+    engine::Handle<engine::Object> before(hd);
+    delete d;
+    engine::Handle<engine::Object> after(hd);
+    EXPECT_TRUE(before == after);
+    EXPECT_FALSE(after);
+}
+
+}  // namespace
