@@ -46,7 +46,7 @@ NativeAdsManager::NativeAdsManager() : NativeStandIn(kClassName) {
     }
 }
 
-void NativeAdsManager::OnBound() {
+void NativeAdsManager::OnLoaded() {
     if (settings_.init == InitResult::Silent) return;
     const bool succeed = settings_.init == InitResult::Succeed;
     After(settings_.initDelay, [this, succeed] { Initialize(succeed); });

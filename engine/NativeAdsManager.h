@@ -12,7 +12,7 @@ namespace engine {
 // the native layer's messages to the receiver object: "Callback" with an event name,
 // "ImpressionCallback" with the JSON of one impression and "OnAdRevenuePaid" with one paid revenue.
 //
-// Flow: the first bind of the class starts the initialisation; after initDelay it sends
+// Flow: the class loads at its first bind or call and starts the initialisation; after initDelay it sends
 // "INIT_SUCCEED" (or "INIT_FAIL"). "StartAdLoad" loads one rewarded advert and one interstitial;
 // each load takes loadDelay and fills or not (fill setting); a load that did not fill is tried again
 // after retryDelay. A show of a loaded advert sends "..._DISPLAYED" plus its impression and revenue
@@ -78,7 +78,7 @@ public:
     std::string ImpressionJson(const std::string& adtype, const Unit& unit) const;
     static std::string RevenueText(const std::string& adtype, const Unit& unit);
 
-    void OnBound() override;
+    void OnLoaded() override;
 
 private:
     enum class State { Idle, Loading, Ready, Showing };

@@ -1,6 +1,5 @@
 #include "engine/NativeBridge.h"
 
-#include <algorithm>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -44,19 +43,18 @@ std::string Shorten(const std::string& text) {
     return text.size() <= kMax ? text : text.substr(0, kMax) + "...";
 }
 
-template <class T>
-T& StandIn(NativeClassRegistry& registry, const char* className) {
-    if (T* found = registry.Find<T>(className)) return *found;
-    // Removed or replaced by a test: bring the default back, so callers always get one.
-    return static_cast<T&>(registry.Register(std::make_unique<T>()));
-}
-
 }  // namespace
 
 NativeBridge::NativeBridge() {
-    registry_.Register(std::make_unique<NativeAdsManager>());
-    registry_.Register(std::make_unique<NativeAnalyticsManager>());
-    registry_.Register(std::make_unique<NativeDeviceUtil>());
+    auto ads = std::make_unique<NativeAdsManager>();
+    auto analytics = std::make_unique<NativeAnalyticsManager>();
+    auto device = std::make_unique<NativeDeviceUtil>();
+    ads_ = ads.get();
+    analytics_ = analytics.get();
+    device_ = device.get();
+    registry_.Register(std::move(ads));
+    registry_.Register(std::move(analytics));
+    registry_.Register(std::move(device));
 }
 
 NativeBridge::~NativeBridge() {
@@ -99,10 +97,7 @@ bool NativeBridge::Bind(std::string_view className) {
         ReportError("NativeBridge: no native class " + std::string(className));
         return false;
     }
-    if (std::find(bound_.begin(), bound_.end(), className) == bound_.end()) {
-        bound_.emplace_back(className);
-        standIn->OnBound();
-    }
+    standIn->EnsureLoaded();
     return true;
 }
 
@@ -116,6 +111,8 @@ NativeValue NativeBridge::CallStatic(std::string_view className, std::string_vie
 
     const std::string what = call.className + "." + call.method + NativeSignature(TypesOf(args));
     NativeStandIn* standIn = registry_.Find(className);
+    // A class bound before this bridge existed (or never bound) loads at its first call.
+    if (standIn) standIn->EnsureLoaded();
     const NativeMethod* target = standIn ? standIn->Resolve(method, args) : nullptr;
     if (!standIn) {
         call.status = NativeCallStatus::UnknownClass;
@@ -181,16 +178,6 @@ void NativeBridge::DeliverMessages() {
                          "\": no component of the object has that method");
         }
     }
-}
-
-NativeAdsManager& NativeBridge::ads() { return StandIn<NativeAdsManager>(registry_, NativeAdsManager::kClassName); }
-
-NativeAnalyticsManager& NativeBridge::analytics() {
-    return StandIn<NativeAnalyticsManager>(registry_, NativeAnalyticsManager::kClassName);
-}
-
-NativeDeviceUtil& NativeBridge::device() {
-    return StandIn<NativeDeviceUtil>(registry_, NativeDeviceUtil::kClassName);
 }
 
 }  // namespace engine

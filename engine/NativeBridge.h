@@ -47,7 +47,8 @@ public:
     // result type the caller reads (Void: the caller drops any result).
     NativeValue CallStatic(std::string_view className, std::string_view method, std::vector<NativeValue> args,
                            NativeType expected = NativeType::Void);
-    // A class is bound (NativeClass); the first bind of a stand-in lets it start (the class loads).
+    // A class is bound (NativeClass). A stand-in starts (the native class loads) at its first bind
+    // or call in this bridge.
     bool Bind(std::string_view className);
     bool IsKnown(std::string_view className) const { return registry_.Find(className) != nullptr; }
 
@@ -57,9 +58,10 @@ public:
 
     NativeClassRegistry& registry() { return registry_; }
     NativeCallLog& callLog() { return callLog_; }
-    NativeAdsManager& ads();
-    NativeAnalyticsManager& analytics();
-    NativeDeviceUtil& device();
+    // The built-in stand-ins, for settings and answers.
+    NativeAdsManager& ads() { return *ads_; }
+    NativeAnalyticsManager& analytics() { return *analytics_; }
+    NativeDeviceUtil& device() { return *device_; }
 
 private:
     // Errors of the bridge may be forwarded to the native layer by a log listener; a failing
@@ -68,7 +70,9 @@ private:
 
     NativeClassRegistry registry_;
     NativeCallLog callLog_;
-    std::vector<std::string> bound_;
+    NativeAdsManager* ads_ = nullptr;
+    NativeAnalyticsManager* analytics_ = nullptr;
+    NativeDeviceUtil* device_ = nullptr;
 };
 
 }  // namespace engine

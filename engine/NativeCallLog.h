@@ -58,8 +58,8 @@ public:
     void CloseFile();
     const std::filesystem::path& file() const { return path_; }
 
-    // {"frame":3,"time":0.05,"class":"...","method":"vibrator","args":[30],"types":["long"],
-    //  "result":null,"status":"ok"}
+    // One line, members in name order: {"args":[30],"class":"...","frame":3,"method":"vibrator",
+    // "result":null,"status":"ok","time":0.05,"types":["long"]}
     static nlohmann::json ToJson(const NativeCall& call);
 
 private:

@@ -6,15 +6,14 @@
 
 namespace engine {
 
-NativeStandIn& NativeClassRegistry::Register(std::unique_ptr<NativeStandIn> standIn) {
+NativeStandIn* NativeClassRegistry::Register(std::unique_ptr<NativeStandIn> standIn) {
+    if (!standIn) return nullptr;
     const std::string name = standIn->className();
-    auto found = classes_.find(name);
-    if (found != classes_.end()) {
-        Log::Warning("Native class " + name + " registered again; the new one replaces it");
-        found->second = std::move(standIn);
-        return *found->second;
+    if (classes_.count(name) > 0) {
+        Log::Error("Native class " + name + " is registered already; the second one is dropped");
+        return nullptr;
     }
-    return *classes_.emplace(name, std::move(standIn)).first->second;
+    return classes_.emplace(name, std::move(standIn)).first->second.get();
 }
 
 NativeStandIn* NativeClassRegistry::Find(std::string_view className) const {
@@ -22,20 +21,12 @@ NativeStandIn* NativeClassRegistry::Find(std::string_view className) const {
     return found == classes_.end() ? nullptr : found->second.get();
 }
 
-bool NativeClassRegistry::Remove(std::string_view className) {
-    auto found = classes_.find(className);
-    if (found == classes_.end()) return false;
-    classes_.erase(found);
-    return true;
-}
-
 void NativeClassRegistry::RunDueTimers(double now) {
-    // A timer may register or remove classes; walk a snapshot of the names.
-    std::vector<std::string> names;
-    names.reserve(classes_.size());
-    for (const auto& entry : classes_) names.push_back(entry.first);
-    for (const auto& name : names)
-        if (NativeStandIn* standIn = Find(name)) standIn->RunDueTimers(now);
+    // A timer may register classes; walk a snapshot. Classes are never removed.
+    std::vector<NativeStandIn*> all;
+    all.reserve(classes_.size());
+    for (const auto& entry : classes_) all.push_back(entry.second.get());
+    for (NativeStandIn* standIn : all) standIn->RunDueTimers(now);
 }
 
 }  // namespace engine

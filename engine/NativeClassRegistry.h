@@ -12,11 +12,11 @@ namespace engine {
 // The native classes that calls can reach, by their full class name.
 class NativeClassRegistry {
 public:
-    // Replaces a class registered under the same name (with a warning). Returns the class.
-    NativeStandIn& Register(std::unique_ptr<NativeStandIn> standIn);
+    // Adds a class. A name already taken is refused with an error log (null): the classes live as
+    // long as the registry, so references to them stay good.
+    NativeStandIn* Register(std::unique_ptr<NativeStandIn> standIn);
     NativeStandIn* Find(std::string_view className) const;
     template <class T> T* Find(std::string_view className) const { return dynamic_cast<T*>(Find(className)); }
-    bool Remove(std::string_view className);
 
     // Runs every class's due timers, in class-name order.
     void RunDueTimers(double now);

@@ -36,6 +36,12 @@ const NativeMethod* NativeStandIn::Resolve(std::string_view method, const std::v
     return nullptr;
 }
 
+void NativeStandIn::EnsureLoaded() {
+    if (loaded_) return;
+    loaded_ = true;
+    OnLoaded();
+}
+
 NativeValue NativeStandIn::Call(const NativeMethod& method, const std::vector<NativeValue>& args) {
     if (method.answered) return method.answer;
     return method.handler ? method.handler(args) : NativeValue{};

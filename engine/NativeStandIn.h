@@ -54,8 +54,10 @@ public:
     bool SetAnswer(std::string_view method, NativeValue value);
     NativeValue Answer(std::string_view method) const;
 
-    // The first time a NativeClass binds this class (the native class loads).
-    virtual void OnBound() {}
+    // The class loads at its first bind or call, whichever comes first; OnLoaded runs then, once.
+    void EnsureLoaded();
+    bool loaded() const { return loaded_; }
+    virtual void OnLoaded() {}
     // Runs the timers that are due; the bridge calls it at the start of every frame.
     void RunDueTimers(double now);
     std::size_t pendingTimers() const { return timers_.size(); }
@@ -80,6 +82,7 @@ private:
     std::string className_;
     std::vector<NativeMethod> methods_;
     std::multimap<double, std::function<void()>> timers_;
+    bool loaded_ = false;
 };
 
 }  // namespace engine

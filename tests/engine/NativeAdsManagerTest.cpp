@@ -217,8 +217,8 @@ TEST_F(AdvertStandIn, BannerLoadsOnceThenShowsAndHidesAtEitherEdge) {
 
 TEST_F(AdvertStandIn, ABannerWithoutFillFailsToDisplay) {
     Ads().settings().banner.fill = NativeAdsManager::Fill::Never;
-    NativeClass ads(NativeAdsManager::kClassName);
-    ads.CallStatic("OnShowBanner", false);
+    // Not bound first: the class loads, and starts its initialisation, at the first call.
+    NativeBridge::Instance().CallStatic(NativeAdsManager::kClassName, "OnShowBanner", {false});
     RunFor(2.5);
     EXPECT_EQ(receiver->Events(), (std::vector<std::string>{"INIT_SUCCEED", "BANNER_DISPLAYFAILED"}));
 }

@@ -332,6 +332,34 @@ TEST_F(NativeCalls, ErrorsForwardedToAMissingClassDoNotCallEachOtherForever) {
     EXPECT_EQ(Bridge().callLog().Count("OnEngineError"), 4);
 }
 
+// A class of a test's own: echoes its argument and answers by message a second later.
+class EchoClass : public NativeStandIn {
+public:
+    EchoClass() : NativeStandIn("com.example.Echo") {
+        AddMethod("Echo", {NativeType::String}, NativeType::String, [this](const std::vector<NativeValue>& args) {
+            const std::string text = std::get<std::string>(args[0]);
+            After(1.0, [text] { NativeBridge::SendMessageToEngine("Receiver", "Callback", "echo " + text); });
+            return NativeValue(text);
+        });
+    }
+};
+
+TEST_F(NativeCalls, TestsMayAddClassesButNotReplaceOne) {
+    auto* sink = SceneObject::Create("Receiver")->AddComponent<MessageSink>();
+    ASSERT_NE(Bridge().registry().Register(std::make_unique<EchoClass>()), nullptr);
+    EXPECT_EQ(NativeClass("com.example.Echo").CallStatic<std::string>("Echo", "hi"), "hi");
+    engine_->RunFrames(59);
+    EXPECT_TRUE(sink->got.empty());
+    engine_->Step();
+    ASSERT_EQ(sink->got.size(), 1u);
+    EXPECT_EQ(sink->got[0].text, "echo hi");
+
+    EXPECT_EQ(Bridge().registry().Register(std::make_unique<EchoClass>()), nullptr);
+    EXPECT_TRUE(Logged(LogType::Error, "com.example.Echo is registered already"));
+    EXPECT_EQ(Bridge().registry().Register(std::make_unique<NativeDeviceUtil>()), nullptr);
+    EXPECT_EQ(Bridge().registry().Find(kDevice), &Bridge().device());
+}
+
 class NativeCallRecords : public NativeCalls {
 protected:
     void TearDown() override {
