@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/HeadlessOptions.h"
 #include "engine/Log.h"
+#include "engine/NativeBridge.h"
 #include "engine/Random.h"
 #include "engine/RealClock.h"
 #include "engine/StoredSettings.h"
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
     else clock = std::make_unique<engine::VirtualClock>();
     engine::Engine game(std::move(clock));
     engine::StoredSettings::Load();
+    // What the game asks of the phone's native layer, for a person to read after the run.
+    engine::NativeBridge::Instance().callLog().WriteToDataFolder();
 
     engine::Log::Info("Headless run: data " + engine::AppPaths::DataFolder().string() + ", content " +
                       engine::AppPaths::PackagedFolder().string() + ", seed " + std::to_string(options->seed));
