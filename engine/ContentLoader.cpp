@@ -43,7 +43,11 @@ private:
     Engine* engine_;
 };
 
-std::string Member(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
+// objects[0].fields.speed; keys that would read oddly after a dot are quoted: overrides["."].
+std::string Member(const std::string& path, const std::string& key) {
+    if (key.empty() || key.find('.') != std::string::npos) return path + "[\"" + key + "\"]";
+    return path.empty() ? key : path + "." + key;
+}
 std::string Item(const std::string& path, const std::string& key, std::size_t i) {
     return Member(path, key) + "[" + std::to_string(i) + "]";
 }
@@ -194,7 +198,8 @@ public:
     }
 
     void Warn(std::string_view message) override {
-        Log::Warning(file_ + ": " + (currentPath_.empty() ? std::string() : currentPath_ + ": ") + std::string(message));
+        Log::Warning(file_ + ": " + (currentPath_.empty() ? std::string() : currentPath_ + ": ") +
+                     std::string(message));
     }
 
 private:
@@ -314,28 +319,33 @@ private:
             if (!FieldTraits<bool>::Load(active, *it, plain, why)) return Fail(Member(path, "active"), why);
             o->SetActive(active);
         }
-        if (auto it = e.find("transform"); it != e.end()) return ApplyTransform(o->transform(), *it, Member(path, "transform"));
+        if (auto it = e.find("transform"); it != e.end())
+            return ApplyTransform(o->transform(), *it, Member(path, "transform"));
         return true;
     }
 
     bool ApplyTransform(Transform* t, const json& e, const std::string& path) {
-        if (!e.is_object()) return Fail(path, "expected {\"position\": [x, y, z], \"rotation\": [x, y, z], \"scale\": [x, y, z]}");
+        if (!e.is_object())
+            return Fail(path, "expected {\"position\": [x, y, z], \"rotation\": [x, y, z], \"scale\": [x, y, z]}");
         WarnUnknown(e, {"position", "rotation", "scale"}, path);
         FieldContext plain;
         std::string why;
         if (auto it = e.find("position"); it != e.end()) {
             glm::vec3 v{};
-            if (!FieldTraits<glm::vec3>::Load(v, *it, plain, why)) return Fail(detail::NestError(Member(path, "position"), why));
+            if (!FieldTraits<glm::vec3>::Load(v, *it, plain, why))
+                return Fail(detail::NestError(Member(path, "position"), why));
             t->SetLocalPosition(v);
         }
         if (auto it = e.find("rotation"); it != e.end()) {
             glm::quat q{};
-            if (!FieldTraits<glm::quat>::Load(q, *it, plain, why)) return Fail(detail::NestError(Member(path, "rotation"), why));
+            if (!FieldTraits<glm::quat>::Load(q, *it, plain, why))
+                return Fail(detail::NestError(Member(path, "rotation"), why));
             t->SetLocalRotation(q);
         }
         if (auto it = e.find("scale"); it != e.end()) {
             glm::vec3 v{};
-            if (!FieldTraits<glm::vec3>::Load(v, *it, plain, why)) return Fail(detail::NestError(Member(path, "scale"), why));
+            if (!FieldTraits<glm::vec3>::Load(v, *it, plain, why))
+                return Fail(detail::NestError(Member(path, "scale"), why));
             t->SetLocalScale(v);
         }
         return true;
@@ -345,7 +355,8 @@ private:
         if (!e.is_object()) return Fail(path, "expected {\"type\": name, \"fields\": {...}}");
         WarnUnknown(e, {"type", "enabled", "fields"}, path);
         auto typeIt = e.find("type");
-        if (typeIt == e.end() || !typeIt->is_string()) return Fail(Member(path, "type"), "expected a component type name");
+        if (typeIt == e.end() || !typeIt->is_string())
+            return Fail(Member(path, "type"), "expected a component type name");
         const std::string& typeName = typeIt->get_ref<const std::string&>();
         const ComponentType* type = TypeRegistry::Find(typeName);
         if (!type) return Fail(Member(path, "type"), "unknown component type \"" + typeName + "\"");
@@ -353,10 +364,13 @@ private:
         if (type->type == std::type_index(typeid(Transform))) {
             c = o->transform();  // every object has one already
         } else {
-            if (!type->create) return Fail(Member(path, "type"), "component type \"" + typeName + "\" can't be created");
+            if (!type->create)
+                return Fail(Member(path, "type"), "component type \"" + typeName + "\" can't be created");
             c = o->AddComponent(type->create());
-            if (dynamic_cast<Transform*>(c)) components_[transformSlot] = Handle<Component>(c);
-            else components_.emplace_back(c);
+            if (dynamic_cast<Transform*>(c))
+                components_[transformSlot] = Handle<Component>(c);
+            else
+                components_.emplace_back(c);
         }
         if (auto it = e.find("enabled"); it != e.end()) {
             if (!it->is_boolean()) return Fail(Member(path, "enabled"), "expected true or false");
@@ -375,7 +389,8 @@ private:
         std::vector<std::pair<SceneObject*, const json*>> targets;
         for (auto& [key, value] : overrides.items()) {
             SceneObject* target = ContentPath::FindBelow(instanceRoot, key);
-            if (!target) return Fail(Member(path, key), "no object \"" + key + "\" in the instance (\".\" is its root)");
+            if (!target)
+                return Fail(Member(path, key), "no object \"" + key + "\" in the instance (\".\" is its root)");
             if (!value.is_object()) return Fail(Member(path, key), "expected an object");
             targets.emplace_back(target, &value);
         }

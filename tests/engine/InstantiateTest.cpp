@@ -51,19 +51,20 @@ public:
 
 class NotRegistered : public Component {};
 
-const bool registered = TypeRegistry::Register<CopySeat>("CopySeat").Field("id", &CopySeat::id).Done() &&
-                        TypeRegistry::Register<CopyChair>("CopyChair")
-                            .Field("speed", &CopyChair::speed)
-                            .Field("self", &CopyChair::self)
-                            .Field("seat", &CopyChair::seat)
-                            .Field("outside", &CopyChair::outside)
-                            .Field("otherTemplate", &CopyChair::otherTemplate)
-                            .Field("seatPart", &CopyChair::seatPart)
-                            .Field("seatTransform", &CopyChair::seatTransform)
-                            .Field("legs", &CopyChair::legs)
-                            .Field("parts", &CopyChair::parts)
-                            .Done() &&
-                        TypeRegistry::Register<WideTransform>("WideTransform").Field("width", &WideTransform::width).Done();
+const bool registered =
+    TypeRegistry::Register<CopySeat>("CopySeat").Field("id", &CopySeat::id).Done() &&
+    TypeRegistry::Register<CopyChair>("CopyChair")
+        .Field("speed", &CopyChair::speed)
+        .Field("self", &CopyChair::self)
+        .Field("seat", &CopyChair::seat)
+        .Field("outside", &CopyChair::outside)
+        .Field("otherTemplate", &CopyChair::otherTemplate)
+        .Field("seatPart", &CopyChair::seatPart)
+        .Field("seatTransform", &CopyChair::seatTransform)
+        .Field("legs", &CopyChair::legs)
+        .Field("parts", &CopyChair::parts)
+        .Done() &&
+    TypeRegistry::Register<WideTransform>("WideTransform").Field("width", &WideTransform::width).Done();
 
 void ExpectNear(const glm::vec3& a, const glm::vec3& b) {
     EXPECT_TRUE(glm::all(glm::epsilonEqual(a, b, 1e-4f))) << a.x << "," << a.y << "," << a.z;
