@@ -12,6 +12,7 @@
 #include "engine/ContentLoader.h"
 #include "engine/ContentWriter.h"
 #include "engine/SceneObject.h"
+#include "engine/SerializedDictionary.h"
 #include "engine/Transform.h"
 #include "engine/TypeRegistry.h"
 #include "support/EngineFixture.h"
@@ -42,6 +43,13 @@ public:
     glm::vec3 axis{0.0f};
 };
 
+// Templates by key, as the game's template registry keeps them.
+class LoadRegistry : public Component {
+public:
+    SerializedDictionary<int, Handle<SceneObject>> templates;
+    Handle<LoadMover> second;
+};
+
 const bool registered = TypeRegistry::Register<LoadMover>("LoadMover")
                             .Field("speed", &LoadMover::speed)
                             .Field("id", &LoadMover::id)
@@ -50,7 +58,11 @@ const bool registered = TypeRegistry::Register<LoadMover>("LoadMover")
                             .Field("buddy", &LoadMover::buddy)
                             .Field("stops", &LoadMover::stops)
                             .Done() &&
-                        TypeRegistry::Register<LoadSpinner>("LoadSpinner").Field("axis", &LoadSpinner::axis).Done();
+                        TypeRegistry::Register<LoadSpinner>("LoadSpinner").Field("axis", &LoadSpinner::axis).Done() &&
+                        TypeRegistry::Register<LoadRegistry>("LoadRegistry")
+                            .Field("templates", &LoadRegistry::templates)
+                            .Field("second", &LoadRegistry::second)
+                            .Done();
 
 const char* kGuest = R"({"root": {"name": "Guest", "components": [{"type": "LoadMover", "fields": {"speed": 1.5}}]}})";
 
@@ -177,6 +189,28 @@ TEST_F(Content, InstancesCopyTheirTemplateAndTakeOverrides) {
     EXPECT_EQ(table->FindChild("Seat/Cushion")->name(), "Cushion");
     EXPECT_EQ(Count("Pillow.OnAfterLoad"), 1) << "once, after the overrides";
     EXPECT_EQ(Count("Pillow.Awake"), 1);
+}
+
+TEST_F(Content, ADictionaryOfTemplatesByKey) {
+    files_["prefabs/Box.json"] = R"({"root": {"name": "Box"}})";
+    files_["scenes/Registry.json"] = R"({"objects": [{"name": "Registry", "components": [
+        {"type": "LoadMover", "fields": {"id": 1}},
+        {"type": "LoadMover", "fields": {"id": 2}},
+        {"type": "LoadRegistry", "fields": {
+            "templates": {"keys": [1, 2, 1],
+                          "values": [{"template": "prefabs/Guest.json"}, {"template": "prefabs/Box.json"},
+                                     {"template": "prefabs/Box.json"}]},
+            "second": {"ref": "Registry", "component": "LoadMover", "index": 1}}}]}]})";
+    ASSERT_TRUE(loader_->LoadScene("scenes/Registry.json", scene()));
+    SceneObject* registry = scene().GetRootGameObjects()[0];
+    auto* r = registry->GetComponent<LoadRegistry>();
+    SceneObject* box = loader_->templates().Find("prefabs/Box.json");
+    ASSERT_EQ(r->templates.size(), 2u);
+    EXPECT_EQ(r->templates.entries()[0].first, 1);
+    EXPECT_EQ(r->templates.entries()[0].second.Get(), box) << "the later pair replaced the value in place";
+    EXPECT_EQ(r->templates.Find(2)->Get(), box);
+    ASSERT_NE(r->second.Get(), nullptr);
+    EXPECT_EQ(r->second->id, 2);
 }
 
 TEST_F(Content, ABadFileNamesFileAndMemberAndLeavesNothingBehind) {
