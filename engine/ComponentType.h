@@ -16,18 +16,24 @@
 namespace engine {
 
 class Component;
+class FieldContext;
+
+// Turns an object or component inside a copied subtree into its counterpart in the copy;
+// anything else comes back unchanged.
+using ObjectRemap = std::function<const Object*(const Object*)>;
 
 // One serialised field of a component type: content files read and write it by name,
-// template copies go through it.
+// template copies go through it. Made by TypeRegistry::Builder::Field.
 struct FieldInfo {
     std::string name;
-    std::function<nlohmann::json(const Component&)> save;
-    // Sets the field from content; returns false with a reason on a bad value.
-    std::function<bool(Component&, const nlohmann::json&, std::string& error)> load;
+    std::string typeName;  // for messages: "float", "vector<Handle<SceneObject>>", ...
+    // The field's value as content keeps it; references go through the context.
+    std::function<nlohmann::json(const Component&, FieldContext&)> save;
+    // Sets the field from content; false with a reason on a bad value (the field keeps its old value).
+    // A reason that starts with '[' or '.' names a member inside the value first ("[2]: expected a number").
+    std::function<bool(Component&, const nlohmann::json&, FieldContext&, std::string& error)> load;
     // Copies the field from one component to another of the same type (template copies).
-    // The remap function turns a reference inside the template into one inside the copy.
-    std::function<void(const Component& from, Component& to, const std::function<const Object*(const Object*)>& remap)>
-        copy;
+    std::function<void(const Component& from, Component& to, const ObjectRemap& remap)> copy;
 };
 
 // What the engine knows of one component type: its name, how to make one, its fields,

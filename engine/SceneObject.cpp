@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/ObjectCopier.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
 #include "engine/TypeRegistry.h"
@@ -76,6 +77,15 @@ SceneObject* SceneObject::CreateInScene(std::string name, Scene& scene) {
 }
 
 SceneObject* SceneObject::CreateAsset(std::string name) { return Make(std::move(name), nullptr, nullptr, true); }
+
+SceneObject* SceneObject::Instantiate(const SceneObject* original, SceneObject* parent, bool worldPositionStays) {
+    return ObjectCopier::Instantiate(original, parent, worldPositionStays);
+}
+
+SceneObject* SceneObject::Instantiate(const SceneObject* original, const glm::vec3& position,
+                                      const glm::quat& rotation, SceneObject* parent) {
+    return ObjectCopier::Instantiate(original, position, rotation, parent);
+}
 
 bool SceneObject::activeInHierarchy() const {
     if (!scene_ || !scene_->isLoaded()) return false;

@@ -6,6 +6,9 @@
 #include <typeinfo>
 #include <vector>
 
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/Handle.h"
 #include "engine/MessageArg.h"
 #include "engine/Object.h"
@@ -29,6 +32,15 @@ public:
     static SceneObject* CreateInScene(std::string name, Scene& scene);
     // New object in the asset store (a template, or the root of one).
     static SceneObject* CreateAsset(std::string name);
+
+    // A deep copy of a template or a live object, named "<name>(Clone)"; references inside the
+    // original's subtree point into the copy. Under `parent` it keeps the original's local pose
+    // (its world pose with worldPositionStays); without one it goes to the active scene at the
+    // original's world pose. It wakes once placed; the original's hooks never run.
+    static SceneObject* Instantiate(const SceneObject* original, SceneObject* parent = nullptr,
+                                    bool worldPositionStays = false);
+    static SceneObject* Instantiate(const SceneObject* original, const glm::vec3& position,
+                                    const glm::quat& rotation, SceneObject* parent = nullptr);
 
     // First active object with that name in the loaded scenes ("a/b" paths allowed).
     static SceneObject* Find(std::string_view nameOrPath);

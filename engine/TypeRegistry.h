@@ -8,6 +8,7 @@
 #include <typeindex>
 
 #include "engine/ComponentType.h"
+#include "engine/FieldTraits.h"
 
 namespace engine {
 
@@ -126,8 +127,34 @@ public:
         type_.routines[name] = [m](Component& c) { return (static_cast<T&>(c).*m)(); };
         return *this;
     }
-    // Adds a field with explicit save/load/copy (used by the field helpers of the content layer).
+    // A serialised field: content sets it by name, template copies copy it. Members of a base
+    // class work too (&Base::speed). The types FieldTraits supports are accepted; a second field
+    // of the same name replaces the first.
+    template <class C, class M>
+    Builder& Field(const std::string& name, M C::*member) {
+        static_assert(std::is_base_of_v<C, T>, "the member must belong to the type or one of its bases");
+        static_assert(FieldTraits<M>::supported, "this member type can't be a content field");
+        FieldInfo f;
+        f.name = name;
+        f.typeName = FieldTraits<M>::Name();
+        f.save = [member](const Component& c, FieldContext& ctx) {
+            return FieldTraits<M>::Save(static_cast<const T&>(c).*member, ctx);
+        };
+        f.load = [member](Component& c, const nlohmann::json& j, FieldContext& ctx, std::string& error) {
+            return FieldTraits<M>::Load(static_cast<T&>(c).*member, j, ctx, error);
+        };
+        f.copy = [member](const Component& from, Component& to, const ObjectRemap& remap) {
+            FieldTraits<M>::Copy(static_cast<const T&>(from).*member, static_cast<T&>(to).*member, remap);
+        };
+        return AddField(std::move(f));
+    }
+    // Adds a field with explicit save/load/copy, for values no member pointer reaches.
     Builder& AddField(FieldInfo field) {
+        for (auto& existing : type_.fields)
+            if (existing.name == field.name) {
+                existing = std::move(field);
+                return *this;
+            }
         type_.fields.push_back(std::move(field));
         return *this;
     }
