@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/AppPaths.h"
+#include "engine/ContentLoader.h"
 #include "engine/Engine.h"
 #include "engine/HeadlessOptions.h"
 #include "engine/Log.h"
@@ -48,8 +49,19 @@ int main(int argc, char** argv) {
     // What the game asks of the phone's native layer, for a person to read after the run.
     engine::NativeBridge::Instance().callLog().WriteToDataFolder();
 
+    // Scenes come from the packaged files: "scenes/<name>.json".
+    engine::ContentLoader::Of(game).SetContentRoot(engine::AppPaths::PackagedFolder().string());
+    engine::ContentLoader::InstallSceneSource(game);
+
     engine::Log::Info("Headless run: data " + engine::AppPaths::DataFolder().string() + ", content " +
                       engine::AppPaths::PackagedFolder().string() + ", seed " + std::to_string(options->seed));
+
+    engine::Scene* boot = game.scenes().LoadScene("Boot");
+    if (!boot) {
+        engine::Log::Error("The boot scene could not be loaded from " + engine::AppPaths::PackagedFolder().string());
+        return 1;
+    }
+    engine::Log::Info("Boot scene loaded: " + std::to_string(boot->rootCount()) + " root objects");
 
     if (options->frames) game.RunFrames(*options->frames);
     else game.RunGameSeconds(options->seconds.value_or(30.0));

@@ -15,7 +15,16 @@ namespace engine {
 
 namespace {
 
-const bool registered = TypeRegistry::Register<NavMeshAgent>("NavMeshAgent").Done();
+const bool registered = TypeRegistry::Register<NavMeshAgent>("NavMeshAgent")
+                              .Field("speed", &NavMeshAgent::speed)
+                              .Field("acceleration", &NavMeshAgent::acceleration)
+                              .Field("angularSpeed", &NavMeshAgent::angularSpeed)
+                              .Field("stoppingDistance", &NavMeshAgent::stoppingDistance)
+                              .Field("baseOffset", &NavMeshAgent::baseOffset)
+                              .Field("autoBraking", &NavMeshAgent::autoBraking)
+                              .Field("updatePosition", &NavMeshAgent::updatePosition)
+                              .Field("updateRotation", &NavMeshAgent::updateRotation)
+                              .Done();
 
 // How far off the mesh an agent may start and still be placed on it.
 constexpr float kPlaceRadius = 2.0f;

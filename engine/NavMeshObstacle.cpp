@@ -6,7 +6,11 @@
 namespace engine {
 
 namespace {
-const bool registered = TypeRegistry::Register<NavMeshObstacle>("NavMeshObstacle").Done();
+const bool registered = TypeRegistry::Register<NavMeshObstacle>("NavMeshObstacle")
+                              .Field("center", &NavMeshObstacle::center)
+                              .Field("size", &NavMeshObstacle::size)
+                              .Field("carve", &NavMeshObstacle::carve)
+                              .Done();
 }
 
 void NavMeshObstacle::OnEnable() {

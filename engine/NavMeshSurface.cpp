@@ -7,7 +7,11 @@
 namespace engine {
 
 namespace {
-const bool registered = TypeRegistry::Register<NavMeshSurface>("NavMeshSurface").Done();
+const bool registered = TypeRegistry::Register<NavMeshSurface>("NavMeshSurface")
+                              .Field("center", &NavMeshSurface::center)
+                              .Field("size", &NavMeshSurface::size)
+                              .Field("buildOnStart", &NavMeshSurface::buildOnStart)
+                              .Done();
 }
 
 void NavMeshSurface::Start() {

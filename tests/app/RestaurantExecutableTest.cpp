@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+#include "support/TempFolder.h"
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output;
+};
+
+// Runs the built executable with arguments that the test controls (no outside input).
+RunResult RunGame(const std::string& arguments) {
+    const char* bin = std::getenv("RESTAURANT_BINARY_DIR");
+    std::string exe = std::string(bin ? bin : ".") + "/restaurant";
+    RunResult r;
+    FILE* pipe = popen((exe + " " + arguments + " 2>&1").c_str(), "r");
+    if (!pipe) return r;
+    std::array<char, 4096> buf{};
+    while (std::fgets(buf.data(), buf.size(), pipe)) r.output += buf.data();
+    int status = pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(RestaurantExecutable, RunsTheBootSceneHeadless) {
+    TempFolder data;
+    auto r = RunGame("--frames 30 --seed 7 --data " + data.Path().string());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("Boot scene loaded"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Stopped after 30 frames"), std::string::npos) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(data.Path() / "settings.json"));
+}
+
+TEST(RestaurantExecutable, BadArgumentsAndMissingContentFail) {
+    EXPECT_EQ(RunGame("--frames nope").exitCode, 2);
+    TempFolder data;
+    auto r = RunGame("--frames 1 --content /nonexistent-content --data " + data.Path().string());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("boot scene could not be loaded"), std::string::npos) << r.output;
+}
+
+TEST(RestaurantExecutable, HelpNamesEveryOption) {
+    auto r = RunGame("--help");
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* o : {"--content", "--data", "--seconds", "--frames", "--seed", "--realtime", "--log"})
+        EXPECT_NE(r.output.find(o), std::string::npos) << o;
+}
+
+}  // namespace
