@@ -6,11 +6,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <mutex>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -292,8 +292,19 @@ TEST(ContentServerFormat, HttpDates) {
     EXPECT_EQ(ContentServer::HttpDate(TP(seconds(0))), "Thu, 01 Jan 1970 00:00:00 GMT");
     EXPECT_EQ(ContentServer::HttpDate(TP(seconds(784111777))), "Sun, 06 Nov 1994 08:49:37 GMT");
     EXPECT_EQ(ContentServer::HttpDate(TP(seconds(1709210096))), "Thu, 29 Feb 2024 12:34:56 GMT");
-    EXPECT_TRUE(std::regex_match(ContentServer::HttpDate(std::chrono::system_clock::now()),
-                                 std::regex(R"([A-Z][a-z]{2}, \d{2} [A-Z][a-z]{2} \d{4} \d{2}:\d{2}:\d{2} GMT)")));
+    // Any instant gives the fixed-width form "Www, DD Mmm YYYY HH:MM:SS GMT".
+    const std::string now = ContentServer::HttpDate(std::chrono::system_clock::now());
+    const std::string shape = "Aaa, 00 Aaa 0000 00:00:00 GMT";
+    ASSERT_EQ(now.size(), shape.size()) << now;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const char want = shape[i];
+        const char got = now[i];
+        const bool ok = want == '0' ? std::isdigit(static_cast<unsigned char>(got)) != 0
+                        : want == 'A' ? std::isupper(static_cast<unsigned char>(got)) != 0
+                        : want == 'a' ? std::islower(static_cast<unsigned char>(got)) != 0
+                                      : got == want;
+        EXPECT_TRUE(ok) << now << " at " << i;
+    }
     EXPECT_EQ(ContentServer::ContentType("a/b/game.json"), "application/json");
     EXPECT_EQ(ContentServer::ContentType("a/pkg.data"), "application/octet-stream");
     EXPECT_EQ(ContentServer::ContentType("a/scene1.se"), "application/octet-stream");

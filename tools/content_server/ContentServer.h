@@ -45,9 +45,10 @@ public:
     const std::string& host() const { return options_.host; }
 
     enum class PathCheck { Ok, BadRequest, Forbidden, NotFound };
-    // The file a decoded request path names, or why it names none. Refused as bad requests:
-    // "..", "." and empty segments, a backslash, a NUL, a path not under the prefix.
-    // Forbidden: a symlink that leads out of the root. NotFound: missing, or not a regular file.
+    // The file a decoded request path (query already split off) names under a canonical root,
+    // or why it names none. Bad requests: "..", "." and empty segments (so no absolute path), a
+    // backslash, a NUL. Forbidden: a symlink that leads out of the root. NotFound: outside the
+    // prefix, missing, or not a regular file (folders are never listed).
     static PathCheck Resolve(const std::filesystem::path& root, std::string_view prefix, std::string_view urlPath,
                              std::filesystem::path& file);
     // "Sun, 06 Nov 1994 08:49:37 GMT"
