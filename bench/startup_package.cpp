@@ -1,0 +1,135 @@
+// Reading the table package at start-up: the game's checked path (LZMA4::Decompress with its
+// bounds, then the container parse) beside a bare liblzma decode of the same file. The
+// difference of the two is what the checks and the parse cost.
+#include <benchmark/benchmark.h>
+
+#include <lzma.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "startup/JsonPackage.h"
+#include "startup/LZMA4.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Tables shaped like the real ones: eight restaurants with cards, dish, furniture and staff
+// levels, targets and stations; a few hundred KB of JSON in all, with the irregular numbers
+// that keep real tables from compressing to nothing.
+std::vector<JsonPackage::Entry> RealisticEntries() {
+    using nlohmann::json;
+    engine::Random::InitState(1);
+    auto num = [](int lo, int hi) { return std::to_string(engine::Random::Range(lo, hi)); };
+    auto levels = [&](int n) {
+        json rows = json::array();
+        for (int l = 1; l <= n; ++l) {
+            rows.push_back({{"level", std::to_string(l)}, {"cost", num(100, 5000000)}, {"cost_type", num(1, 3)},
+                            {"effect", ""}, {"effect_type", num(1, 6)},
+                            {"effect_num", num(0, 500) + "." + num(0, 100)}});
+        }
+        return rows;
+    };
+    json cards = json::array(), foods = json::array(), builds = json::array(), hires = json::array(),
+         targets = json::array(), stations = json::array(), scenes = json::array();
+    for (int s = 1; s <= 8; ++s) {
+        const std::string scene = "scene" + std::to_string(s);
+        json cardRows = json::array();
+        for (int c = 1; c <= 120; ++c) {
+            cardRows.push_back({{"id", std::to_string(c)}, {"name", "Furniture_" + num(1000, 9999)},
+                                {"type", std::to_string(c % 6 + 1)}, {"rare", std::to_string(c % 4 + 1)},
+                                {"father", c > 1 ? std::to_string(c - 1) : ""}, {"num", num(1, 2000)},
+                                {"icon", "icon_" + std::to_string(c)}, {"LEVEL", std::to_string(c % 5 + 1)},
+                                {"bind", ""}});
+        }
+        cards.push_back({{"sceneName", scene}, {"sceneId", std::to_string(s)}, {"cardData", cardRows}});
+        json foodRows = json::array();
+        for (int f = 1; f <= 7; ++f) {
+            foodRows.push_back({{"id", std::to_string(f)}, {"name", "Food" + std::to_string(f)},
+                                {"time", "3,3,2"}, {"income", "12,15,18"}, {"station", "2,3,1"},
+                                {"icon", "food_" + std::to_string(f)}, {"LEVEL", "1"}, {"levelData", levels(30)}});
+        }
+        foods.push_back({{"sceneName", scene}, {"sceneId", std::to_string(s)}, {"foodData", foodRows}});
+        json buildRows = json::array();
+        for (int b = 1; b <= 10; ++b) {
+            buildRows.push_back({{"LEVEL", std::to_string(b % 5 + 1)}, {"rare", std::to_string(b % 4 + 1)},
+                                 {"levelData", levels(20)}});
+        }
+        builds.push_back({{"sceneName", scene}, {"sceneId", std::to_string(s)}, {"BuildData", buildRows}});
+        json hireRows = json::array();
+        for (int h = 1; h <= 6; ++h) {
+            hireRows.push_back({{"id", std::to_string(h)}, {"name", "Cook" + std::to_string(h)},
+                                {"icon", "npc"}, {"level", "1"}, {"levelData", levels(20)}});
+        }
+        hires.push_back({{"sceneName", scene}, {"sceneId", std::to_string(s)}, {"HireData", hireRows}});
+        json targetRows = json::array();
+        for (int t = 0; t <= 120; ++t) {
+            targetRows.push_back({{"cardNum", std::to_string(t)}, {"target", num(500, 90000000)},
+                                  {"exchange", "100"}});
+        }
+        targets.push_back({{"sceneName", scene}, {"sceneId", std::to_string(s)}, {"TargetData", targetRows}});
+        stations.push_back({{"sceneName", scene}, {"sceneId", std::to_string(s)},
+                            {"stationData", json::array({{{"id", "1"}, {"name", "Open"}, {"needTime", "0"},
+                                                          {"targetBuild", "1"}}})}});
+        scenes.push_back({{"id", std::to_string(s)}, {"name", scene}, {"nameA", scene}, {"unlcok", "0"},
+                          {"icon", scene}, {"bgm", "bgm1"}});
+    }
+    json verjsons = {{"ver", 1}, {"datas", json::array({{{"ver", 3}, {"resurl", "Cards2.json"}}})}};
+    return {{"verjsons", verjsons.dump()}, {"BuildLevel_1", builds.dump()}, {"Cards2_3", cards.dump()},
+            {"FoodLevel_1", foods.dump()},  {"HireLevel_1", hires.dump()},  {"Station_1", stations.dump()},
+            {"Target2_1", targets.dump()},  {"scene1_1", scenes.dump()}};
+}
+
+const Bytes& Package() {
+    static const Bytes package = [] {
+        auto container = JsonPackage::Build(1, RealisticEntries());
+        return LZMA4::Compress(std::span<const std::uint8_t>(*container)).value();
+    }();
+    return package;
+}
+
+std::size_t UncompressedSize() {
+    std::int64_t n = 0;
+    for (int i = 7; i >= 0; --i) n = (n << 8) | Package()[5 + static_cast<std::size_t>(i)];
+    return static_cast<std::size_t>(n);
+}
+
+void BM_ReadPackage(benchmark::State& state) {
+    engine::Log::SetConsoleEnabled(false);
+    const Bytes& package = Package();
+    for (auto _ : state) {
+        auto info = JsonPackage::ReadPackage(std::span<const std::uint8_t>(package));
+        benchmark::DoNotOptimize(info);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * UncompressedSize()));
+    state.counters["compressed_bytes"] = static_cast<double>(package.size());
+    state.counters["json_bytes"] = static_cast<double>(UncompressedSize());
+}
+BENCHMARK(BM_ReadPackage)->Unit(benchmark::kMillisecond);
+
+void BM_BareLiblzmaDecode(benchmark::State& state) {
+    const Bytes& package = Package();
+    Bytes out(UncompressedSize());
+    for (auto _ : state) {
+        lzma_stream strm = LZMA_STREAM_INIT;
+        if (lzma_alone_decoder(&strm, UINT64_MAX) != LZMA_OK) state.SkipWithError("decoder init failed");
+        strm.next_in = package.data();
+        strm.avail_in = package.size();
+        strm.next_out = out.data();
+        strm.avail_out = out.size();
+        if (lzma_code(&strm, LZMA_FINISH) != LZMA_STREAM_END) state.SkipWithError("decode failed");
+        lzma_end(&strm);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * UncompressedSize()));
+}
+BENCHMARK(BM_BareLiblzmaDecode)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
