@@ -40,6 +40,7 @@ struct CharacterController::MoveState {
     CollisionFlags flags = CollisionFlags::None;
     float traveled = 0.0f;
     float maxPiece = 0.0f;
+    float stepTop = 0.0f;  // edges up to this height can be stepped onto
 
     CollisionShape Current() const { return shape.Translated(pos - origin); }
 };
@@ -93,13 +94,34 @@ void CharacterController::PushOut(MoveState& st) const {
         }
         if (deepest < 0) return;
         const CollisionFlags side = Classify(shape, contact);
-        st.flags = st.flags | side;
         const float depth = -contact.separation;
-        if (side == CollisionFlags::Below && contact.normal.y >= walkable) {
-            // Walkable ground holds the controller up instead of sliding it downhill.
-            st.pos.y += depth / std::max(contact.normal.y, 0.1f);
+        const glm::vec3& n = contact.normal;
+        const float across = std::sqrt(n.x * n.x + n.z * n.z);
+        // Ground holds the controller up instead of sliding it off: a surface no steeper than
+        // slopeLimit, or an edge no higher than stepOffset above where the move started.
+        bool ground = false;
+        if (side == CollisionFlags::Below) {
+            ground = contact.edge ? contact.point.y <= st.stepTop
+                                  : contact.surfaceNormal.y > 0.01f && contact.surfaceNormal.y >= walkable;
+        }
+        // Under the controller but too steep or too high to stand on counts as a side.
+        st.flags = st.flags | (side == CollisionFlags::Below && !ground ? CollisionFlags::Sides : side);
+        if (ground) {
+            const glm::vec3 foot = shape.a().y <= shape.b().y ? shape.a() : shape.b();
+            const glm::vec3 off = foot - contact.point;
+            const float flat2 = off.x * off.x + off.z * off.z;
+            const float r = shape.radius();
+            if (contact.edge && flat2 < r * r) {
+                // Lift the lower half-sphere until it just rests on the edge.
+                st.pos.y += std::max(0.0f, contact.point.y + std::sqrt(r * r - flat2) - foot.y);
+            } else {
+                st.pos.y += depth / std::max(contact.surfaceNormal.y, 0.1f);
+            }
+        } else if (n.y > 0.0f && across > 1e-4f) {
+            // Too steep to stand on: a wall, so it can't be climbed by walking into it.
+            st.pos += glm::vec3(n.x, 0.0f, n.z) * (depth / (across * across));
         } else {
-            st.pos += contact.normal * depth;
+            st.pos += n * depth;
         }
         Collider* collider = st.solids[static_cast<std::size_t>(deepest)].collider;
         const bool known = std::any_of(st.hits.begin(), st.hits.end(),
@@ -135,6 +157,7 @@ CollisionFlags CharacterController::Move(const glm::vec3& motion) {
     st.origin = st.pos = t->position();
     st.shape = WorldShape();
     st.maxPiece = std::max(st.shape.radius() * 0.5f, 0.005f);
+    st.stepTop = std::min(st.shape.a().y, st.shape.b().y) - st.shape.radius() + stepOffset_;
 
     const Bounds area = st.shape.bounds()
                             .Union(st.shape.Translated(motion).bounds())

@@ -44,10 +44,13 @@ struct ControllerColliderHit {
 // Move runs in three passes: up (the upward part of the motion, plus stepOffset when the
 // controller was grounded and moves sideways), sideways (the horizontal part), down (the
 // downward part, plus whatever of the step was climbed). Each pass goes in pieces of at most
-// half the radius; after each piece the capsule is pushed out of every solid it overlaps:
-// along the contact normal, or straight up on ground no steeper than slopeLimit. Pushing out
-// of a wall keeps the motion along the wall. isGrounded: after the move, a solid lies below
-// the capsule's lower half-sphere within skinWidth; there is no ground plane.
+// half the radius; after each piece the capsule is pushed out of every solid it overlaps.
+// Ground (a surface no steeper than slopeLimit, or an edge at most stepOffset above the
+// controller's feet at the start of the move) pushes straight up; anything else under the
+// controller pushes sideways only (too steep to climb); the rest pushes along the contact
+// normal. Pushing out of a wall keeps the motion along the wall. isGrounded (and the Below
+// flag): after the move, a solid lies under the lower half-sphere within skinWidth; there is
+// no ground plane. skinWidth is only that tolerance: the capsule is not kept off surfaces.
 class CharacterController : public Collider {
 public:
     CharacterController();

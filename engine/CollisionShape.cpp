@@ -148,6 +148,8 @@ ShapeContact CollisionShape::Contact(const CollisionShape& first, const Collisio
         // The capsule's surface point lies `separation` beyond the box's along the normal.
         c.point += c.normal * c.separation;
         c.normal = -c.normal;
+        c.surfaceNormal = c.normal;
+        c.edge = false;
         return c;
     }
     return BoxBox(first, second);
@@ -178,6 +180,7 @@ ShapeContact CollisionShape::CapsuleCapsule(const CollisionShape& c1, const Coll
     }
     c.separation = dist - c1.radius_ - c2.radius_;
     c.point = p2 + c.normal * c2.radius_;
+    c.surfaceNormal = c.normal;
     return c;
 }
 
@@ -245,6 +248,15 @@ ShapeContact CollisionShape::CapsuleBox(const CollisionShape& cap, const Collisi
         c.normal = toWorldDir(diff / dist);
         c.separation = dist - cap.radius_;
         c.point = box.center_ + toWorldDir(q);
+        // Clamped on one axis: a face; on more: an edge or a corner.
+        int clamped = 0, face = 0;
+        for (int i = 0; i < 3; ++i)
+            if (std::fabs(p[i]) > h[i]) {
+                ++clamped;
+                face = i;
+            }
+        c.edge = clamped > 1;
+        c.surfaceNormal = c.edge ? c.normal : box.axes_[face] * (p[face] > 0.0f ? 1.0f : -1.0f);
         return c;
     }
 
@@ -263,6 +275,7 @@ ShapeContact CollisionShape::CapsuleBox(const CollisionShape& cap, const Collisi
     }
     float bestPush = std::numeric_limits<float>::max();
     glm::vec3 bestDir(0.0f, 1.0f, 0.0f);
+    int bestAxis = 0;
     for (int k = 0; k < count; ++k) {
         const glm::vec3& l = axes[k];
         const float rb = h.x * std::fabs(l.x) + h.y * std::fabs(l.y) + h.z * std::fabs(l.z);
@@ -275,14 +288,18 @@ ShapeContact CollisionShape::CapsuleBox(const CollisionShape& cap, const Collisi
         if (pushPos < bestPush) {
             bestPush = pushPos;
             bestDir = l;
+            bestAxis = k;
         }
         if (pushNeg < bestPush) {
             bestPush = pushNeg;
             bestDir = -l;
+            bestAxis = k;
         }
     }
     c.normal = toWorldDir(bestDir);
     c.separation = -bestPush;
+    c.surfaceNormal = c.normal;
+    c.edge = bestAxis >= 3;
     // The capsule's deepest point, moved out onto the box's surface.
     const glm::vec3 end = glm::dot(cap.a_, c.normal) <= glm::dot(cap.b_, c.normal) ? cap.a_ : cap.b_;
     c.point = end - c.normal * cap.radius_ + c.normal * bestPush;
@@ -294,6 +311,7 @@ ShapeContact CollisionShape::BoxBox(const CollisionShape& b1, const CollisionSha
     float bestSep = -std::numeric_limits<float>::max();
     glm::vec3 bestAxis(0.0f, 1.0f, 0.0f);
     float bestR1 = 0.0f;
+    bool bestEdge = false;
     auto test = [&](const glm::vec3& l, float bias) {
         float r1 = 0.0f, r2 = 0.0f;
         for (int i = 0; i < 3; ++i) {
@@ -306,6 +324,7 @@ ShapeContact CollisionShape::BoxBox(const CollisionShape& b1, const CollisionSha
             bestSep = sep;
             bestAxis = dist >= 0.0f ? l : -l;
             bestR1 = r1;
+            bestEdge = bias > 0.0f;
         }
     };
     for (int i = 0; i < 3; ++i) test(b2.axes_[i], 0.0f);
@@ -320,6 +339,8 @@ ShapeContact CollisionShape::BoxBox(const CollisionShape& b1, const CollisionSha
     c.separation = bestSep;
     c.normal = bestAxis;
     c.point = b1.center_ - bestAxis * (bestR1 + bestSep);
+    c.surfaceNormal = bestAxis;
+    c.edge = bestEdge;
     return c;
 }
 

@@ -24,10 +24,14 @@ struct Bounds {
 // How two shapes stand to each other. separation > 0 is the gap between them, < 0 how deep
 // they overlap. normal (unit) points from the second shape toward the first: moving the first
 // shape by -separation along it separates them. point lies on the second shape's surface.
+// surfaceNormal is the second shape's own surface direction at point (a box face's normal);
+// edge tells that point is on a box edge or corner, where that direction is not defined.
 struct ShapeContact {
     float separation = 0.0f;
     glm::vec3 normal{0.0f, 1.0f, 0.0f};
     glm::vec3 point{0.0f};
+    glm::vec3 surfaceNormal{0.0f, 1.0f, 0.0f};
+    bool edge = false;
 };
 
 // A collider's shape in world space: an oriented box, or a capsule (a segment swept by a
