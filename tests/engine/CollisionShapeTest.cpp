@@ -14,7 +14,9 @@ namespace {
 
 glm::quat Yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
 
-CollisionShape UnitBox(const glm::vec3& c, float yaw = 0.0f) { return CollisionShape::Box(c, Yaw(yaw), glm::vec3(0.5f)); }
+CollisionShape UnitBox(const glm::vec3& c, float yaw = 0.0f) {
+    return CollisionShape::Box(c, Yaw(yaw), glm::vec3(0.5f));
+}
 
 void ExpectVec(const glm::vec3& actual, const glm::vec3& expected, float tol, const std::string& what) {
     EXPECT_NEAR(actual.x, expected.x, tol) << what;
@@ -33,7 +35,8 @@ TEST(CollisionShape, ContactSeparationAndNormal) {
         glm::vec3 normal;
     };
     const Case cases[] = {
-        {"spheres apart", CollisionShape::Sphere({3, 0, 0}, 1), CollisionShape::Sphere({0, 0, 0}, 0.5f), 1.5f, {1, 0, 0}},
+        {"spheres apart", CollisionShape::Sphere({3, 0, 0}, 1), CollisionShape::Sphere({0, 0, 0}, 0.5f), 1.5f,
+         {1, 0, 0}},
         {"spheres overlapping", CollisionShape::Sphere({0, 1, 0}, 1), CollisionShape::Sphere({0, 0, 0}, 1), -1.0f,
          {0, 1, 0}},
         {"upright capsule beside capsule", CollisionShape::Capsule({0, 0, 0}, {0, 2, 0}, 0.5f),
