@@ -14,6 +14,7 @@ namespace engine {
 class SceneObject;
 class Transform;
 class Collider;
+struct ControllerColliderHit;
 
 // Base of everything attached to a scene object. Hook order for one component:
 // Awake (when its object is first active in the hierarchy) -> OnEnable -> Start (before its
@@ -75,6 +76,8 @@ public:
     virtual void OnTriggerEnter(Collider*) {}
     virtual void OnTriggerStay(Collider*) {}
     virtual void OnTriggerExit(Collider*) {}
+    // A CharacterController on this object ran into a solid collider during its Move.
+    virtual void OnControllerColliderHit(ControllerColliderHit&) {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationFocus(bool /*focused*/) {}
     virtual void OnApplicationQuit() {}

@@ -1,0 +1,23 @@
+#include "engine/BoxCollider.h"
+
+#include "engine/Transform.h"
+#include "engine/TypeRegistry.h"
+
+namespace engine {
+
+namespace {
+const bool registered = TypeRegistry::Register<BoxCollider>("BoxCollider").Base<Collider>().Done();
+}
+
+void BoxCollider::SetSize(const glm::vec3& size) {
+    glm::vec3 checked;
+    for (int i = 0; i < 3; ++i) checked[i] = CheckedLength(size[i], size_[i], "size");
+    size_ = checked;
+}
+
+CollisionShape BoxCollider::WorldShape() const {
+    const Transform* t = transform();
+    return CollisionShape::Box(t->TransformPoint(center_), t->rotation(), size_ * AbsScale() * 0.5f);
+}
+
+}  // namespace engine

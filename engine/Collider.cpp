@@ -1,0 +1,48 @@
+#include "engine/Collider.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Rigidbody.h"
+#include "engine/SceneObject.h"
+#include "engine/Transform.h"
+#include "engine/TypeRegistry.h"
+
+namespace engine {
+
+namespace {
+const bool registered = TypeRegistry::Register<Collider>("Collider").Done();
+}
+
+Rigidbody* Collider::attachedRigidbody() const { return GetComponentInParent<Rigidbody>(); }
+
+bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {
+    float distance = 0.0f;
+    glm::vec3 normal(0.0f);
+    if (!WorldShape().Raycast(ray.origin, ray.direction, maxDistance, distance, normal)) return false;
+    hit.distance = distance;
+    hit.point = ray.GetPoint(distance);
+    hit.normal = normal;
+    hit.collider = this;
+    return true;
+}
+
+void Collider::OnEnable() { Physics::Instance().Register(this); }
+
+void Collider::OnDisable() {
+    // Never adds a physics system just to leave it (engine teardown).
+    if (Engine* e = Engine::Get())
+        if (auto* physics = e->GetSystem<Physics>()) physics->Unregister(this);
+}
+
+glm::vec3 Collider::AbsScale() const { return glm::abs(transform()->lossyScale()); }
+
+float Collider::CheckedLength(float value, float current, const char* what) const {
+    if (std::isfinite(value) && value >= 0.0f) return value;
+    Log::Error(std::string(TypeName()) + ": " + what + " must be a finite value >= 0; kept the old value", this);
+    return current;
+}
+
+}  // namespace engine

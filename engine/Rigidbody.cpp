@@ -1,0 +1,34 @@
+#include "engine/Rigidbody.h"
+
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Physics.h"
+#include "engine/Transform.h"
+#include "engine/TypeRegistry.h"
+
+namespace engine {
+
+namespace {
+const bool registered = TypeRegistry::Register<Rigidbody>("Rigidbody").Done();
+}
+
+void Rigidbody::SetVelocity(const glm::vec3& velocity) {
+    if (!std::isfinite(velocity.x) || !std::isfinite(velocity.y) || !std::isfinite(velocity.z)) {
+        Log::Error("Rigidbody: velocity must be finite; kept the old value", this);
+        return;
+    }
+    velocity_ = velocity;
+}
+
+void Rigidbody::MovePosition(const glm::vec3& position) { transform()->SetPosition(position); }
+
+void Rigidbody::OnEnable() { Physics::Instance().Register(this); }
+
+void Rigidbody::OnDisable() {
+    if (Engine* e = Engine::Get())
+        if (auto* physics = e->GetSystem<Physics>()) physics->Unregister(this);
+}
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#include "engine/SphereCollider.h"
+
+#include <algorithm>
+
+#include "engine/Transform.h"
+#include "engine/TypeRegistry.h"
+
+namespace engine {
+
+namespace {
+const bool registered = TypeRegistry::Register<SphereCollider>("SphereCollider").Base<Collider>().Done();
+}
+
+CollisionShape SphereCollider::WorldShape() const {
+    const glm::vec3 s = AbsScale();
+    return CollisionShape::Sphere(transform()->TransformPoint(center_), radius_ * std::max({s.x, s.y, s.z}));
+}
+
+}  // namespace engine
