@@ -6,7 +6,12 @@
 namespace engine {
 
 namespace {
-const bool registered = TypeRegistry::Register<BoxCollider>("BoxCollider").Base<Collider>().Done();
+const bool registered = TypeRegistry::Register<BoxCollider>("BoxCollider")
+                              .Base<Collider>()
+                              .Property<bool>("isTrigger", &Collider::isTrigger, &Collider::SetIsTrigger)
+                              .Property<glm::vec3>("center", &BoxCollider::center, &BoxCollider::SetCenter)
+                              .Property<glm::vec3>("size", &BoxCollider::size, &BoxCollider::SetSize)
+                              .Done();
 }
 
 void BoxCollider::SetSize(const glm::vec3& size) {

@@ -10,7 +10,14 @@
 namespace engine {
 
 namespace {
-const bool registered = TypeRegistry::Register<CapsuleCollider>("CapsuleCollider").Base<Collider>().Done();
+const bool registered = TypeRegistry::Register<CapsuleCollider>("CapsuleCollider")
+                              .Base<Collider>()
+                              .Property<bool>("isTrigger", &Collider::isTrigger, &Collider::SetIsTrigger)
+                              .Property<glm::vec3>("center", &CapsuleCollider::center, &CapsuleCollider::SetCenter)
+                              .Property<float>("radius", &CapsuleCollider::radius, &CapsuleCollider::SetRadius)
+                              .Property<float>("height", &CapsuleCollider::height, &CapsuleCollider::SetHeight)
+                              .Property<int>("direction", &CapsuleCollider::direction, &CapsuleCollider::SetDirection)
+                              .Done();
 }
 
 void CapsuleCollider::SetDirection(int axis) {

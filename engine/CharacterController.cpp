@@ -15,7 +15,15 @@ namespace engine {
 
 namespace {
 
-const bool registered = TypeRegistry::Register<CharacterController>("CharacterController").Base<Collider>().Done();
+const bool registered = TypeRegistry::Register<CharacterController>("CharacterController")
+                              .Base<Collider>()
+                              .Property<glm::vec3>("center", &CharacterController::center, &CharacterController::SetCenter)
+                              .Property<float>("radius", &CharacterController::radius, &CharacterController::SetRadius)
+                              .Property<float>("height", &CharacterController::height, &CharacterController::SetHeight)
+                              .Property<float>("slopeLimit", &CharacterController::slopeLimit, &CharacterController::SetSlopeLimit)
+                              .Property<float>("stepOffset", &CharacterController::stepOffset, &CharacterController::SetStepOffset)
+                              .Property<float>("skinWidth", &CharacterController::skinWidth, &CharacterController::SetSkinWidth)
+                              .Done();
 
 // Overlaps shallower than this are left alone, so resting and sliding contacts do not
 // flicker with float rounding.

@@ -13,7 +13,9 @@
 namespace engine {
 
 namespace {
-const bool registered = TypeRegistry::Register<Collider>("Collider").Done();
+const bool registered = TypeRegistry::Register<Collider>("Collider")
+                              .Property<bool>("isTrigger", &Collider::isTrigger, &Collider::SetIsTrigger)
+                              .Done();
 }
 
 Rigidbody* Collider::attachedRigidbody() const { return GetComponentInParent<Rigidbody>(); }

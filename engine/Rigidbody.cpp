@@ -11,7 +11,10 @@
 namespace engine {
 
 namespace {
-const bool registered = TypeRegistry::Register<Rigidbody>("Rigidbody").Done();
+const bool registered = TypeRegistry::Register<Rigidbody>("Rigidbody")
+                              .Property<bool>("isKinematic", &Rigidbody::isKinematic, &Rigidbody::SetIsKinematic)
+                              .Property<bool>("useGravity", &Rigidbody::useGravity, &Rigidbody::SetUseGravity)
+                              .Done();
 }
 
 void Rigidbody::SetVelocity(const glm::vec3& velocity) {

@@ -8,7 +8,12 @@
 namespace engine {
 
 namespace {
-const bool registered = TypeRegistry::Register<SphereCollider>("SphereCollider").Base<Collider>().Done();
+const bool registered = TypeRegistry::Register<SphereCollider>("SphereCollider")
+                              .Base<Collider>()
+                              .Property<bool>("isTrigger", &Collider::isTrigger, &Collider::SetIsTrigger)
+                              .Property<glm::vec3>("center", &SphereCollider::center, &SphereCollider::SetCenter)
+                              .Property<float>("radius", &SphereCollider::radius, &SphereCollider::SetRadius)
+                              .Done();
 }
 
 CollisionShape SphereCollider::WorldShape() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <charconv>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -145,6 +146,32 @@ public:
         };
         f.copy = [member](const Component& from, Component& to, const ObjectRemap& remap) {
             FieldTraits<M>::Copy(static_cast<const T&>(from).*member, static_cast<T&>(to).*member, remap);
+        };
+        return AddField(std::move(f));
+    }
+    // A serialised value reached through a getter and a setter (for members kept private so
+    // that the setter can check them): Property<glm::vec3>("size", &Box::size, &Box::SetSize).
+    template <class V, class G, class S>
+    Builder& Property(const std::string& name, G getter, S setter) {
+        static_assert(FieldTraits<V>::supported, "this value type can't be a content field");
+        FieldInfo f;
+        f.name = name;
+        f.typeName = FieldTraits<V>::Name();
+        f.save = [getter](const Component& c, FieldContext& ctx) {
+            V v = std::invoke(getter, static_cast<const T&>(c));
+            return FieldTraits<V>::Save(v, ctx);
+        };
+        f.load = [getter, setter](Component& c, const nlohmann::json& j, FieldContext& ctx, std::string& error) {
+            V v = std::invoke(getter, static_cast<const T&>(c));
+            if (!FieldTraits<V>::Load(v, j, ctx, error)) return false;
+            std::invoke(setter, static_cast<T&>(c), v);
+            return true;
+        };
+        f.copy = [getter, setter](const Component& from, Component& to, const ObjectRemap& remap) {
+            V v = std::invoke(getter, static_cast<const T&>(from));
+            V out = v;
+            FieldTraits<V>::Copy(v, out, remap);
+            std::invoke(setter, static_cast<T&>(to), out);
         };
         return AddField(std::move(f));
     }
