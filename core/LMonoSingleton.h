@@ -3,6 +3,7 @@
 #include <string>
 #include <typeindex>
 
+#include "core/TypeName.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/Handle.h"
@@ -12,8 +13,6 @@
 namespace lmono {
 // Whether the component is alive and no destroy was asked for it, its object or an ancestor.
 bool IsLive(const engine::Component* component);
-// The name a created singleton's object gets: the registered type name, else the class name.
-std::string ObjectName(std::type_index type);
 }  // namespace lmono
 
 // Base of the scene-singleton managers. Instance finds the registered component, else the first
@@ -28,7 +27,7 @@ public:
         _instance.Reset();
         engine::Engine* running = engine::Engine::Get();
         if (!running) {
-            engine::Log::Error("LMonoSingleton: no running engine for " + lmono::ObjectName(typeid(T)));
+            engine::Log::Error("LMonoSingleton: no running engine for " + ::TypeName::Of(typeid(T)));
             return nullptr;
         }
         for (T* found : running->scenes().template FindObjectsOfType<T>()) {
@@ -37,7 +36,7 @@ public:
                 return found;
             }
         }
-        engine::SceneObject* host = engine::SceneObject::Create(lmono::ObjectName(typeid(T)));
+        engine::SceneObject* host = engine::SceneObject::Create(::TypeName::Of(typeid(T)));
         T* created = host->AddComponent<T>();
         // Adding runs Awake, which registers it already; the stored value is the same component.
         _instance = created;
