@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/CFunc.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
@@ -55,7 +56,7 @@ engine::RoutineHandle Enumerator::TimeStepProcess(engine::Component* mono, float
     if (!CanStart(mono, "TimeStepProcess")) return {};
     // A step of 0 would never advance: the process would report 0 for ever.
     if (!(setp > 0.0f)) {
-        engine::Log::Error("Enumerator.TimeStepProcess: step must be above 0, got " + std::to_string(setp));
+        engine::Log::Error("Enumerator.TimeStepProcess: step must be above 0, got " + CFunc::NumberText(setp));
         return {};
     }
     return mono->StartRoutine(
