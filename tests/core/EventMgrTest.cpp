@@ -100,4 +100,16 @@ TEST_F(EventBus, HandlersMayChangeTheListWhileCalled) {
     EXPECT_EQ(CountLogs(engine::LogType::Exception), 2);
 }
 
+TEST(NotifyKeys, NoTwoEnumerationsShareANumber) {
+    const std::vector<std::uint16_t> ends = {
+        static_cast<std::uint16_t>(ECapture::End), static_cast<std::uint16_t>(EGallery::OnImgCardClick),
+        static_cast<std::uint16_t>(EGallery::End), static_cast<std::uint16_t>(EShop::OnGoldNumChanged),
+        static_cast<std::uint16_t>(EShop::End), static_cast<std::uint16_t>(ETask::UpdateTaskState),
+        static_cast<std::uint16_t>(ETask::End), static_cast<std::uint16_t>(ELaunch::UpdateProgress),
+        static_cast<std::uint16_t>(ELaunch::End)};
+    EXPECT_EQ(ends, (std::vector<std::uint16_t>{2, 3, 4, 5, 14, 15, 20, 21, 22}));
+    static_assert(NotifyKey<EShop>);
+    static_assert(!NotifyKey<engine::LogType>);  // only 16-bit unsigned enumerations are keys
+}
+
 }  // namespace

@@ -34,7 +34,8 @@ TEST(DelegateIdentity, EqualWhenTheyCallTheSameThing) {
     EXPECT_FALSE(lambda == Delegate<const int&>([](const int&) {}));
 
     int key = 0;
-    EXPECT_EQ(Delegate<const int&>::Keyed(&key, [](const int&) {}), Delegate<const int&>::Keyed(&key, [](const int&) {}));
+    const auto keyed = Delegate<const int&>::Keyed(&key, [](const int&) {});
+    EXPECT_EQ(keyed, Delegate<const int&>::Keyed(&key, [](const int&) {}));
 }
 
 TEST(ObservableValue, NotifiesOnChangeBeforeStoring) {

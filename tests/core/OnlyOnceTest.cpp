@@ -39,4 +39,12 @@ TEST_F(OnlyOnceFlags, SetStoresOnceAndMarksTheStateDirty) {
     EXPECT_FALSE(OnlyOnce::get(OnlyOnceKey::LTV0_35));
 }
 
+// The numbers are what the save files hold.
+TEST(OnlyOnceKeys, KeepTheirSavedNumbers) {
+    EXPECT_EQ(static_cast<int>(OnlyOnceKey::firstEnterUI), 0);
+    EXPECT_EQ(static_cast<int>(OnlyOnceKey::LTV0_30), 1);
+    EXPECT_EQ(static_cast<int>(OnlyOnceKey::LTV0_35), 2);
+    EXPECT_EQ(static_cast<int>(OnlyOnceKey::LTV0_40), 3);
+}
+
 }  // namespace

@@ -32,7 +32,8 @@ const bool registered = engine::TypeRegistry::Register<TestManager>("TestManager
 
 int CountNamed(const std::string& name) {
     int n = 0;
-    for (auto* m : engine::Engine::Get()->scenes().FindObjectsOfType<TestManager>(true)) n += m->gameObject()->name() == name;
+    for (auto* m : engine::Engine::Get()->scenes().FindObjectsOfType<TestManager>(true))
+        n += m->gameObject()->name() == name;
     return n;
 }
 
