@@ -1,13 +1,11 @@
 #include "core/Util.h"
 
 #include <array>
-#include <cfenv>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <regex>
 #include <system_error>
 
 #include "core/CFunc.h"
@@ -254,8 +252,10 @@ std::string Util::ToChinese(std::int64_t num) {
 }
 
 bool Util::IsHandset(std::string_view str_handset) {
-    static const std::regex pattern("^1[3456789][0-9]{9}$");
-    return std::regex_match(str_handset.begin(), str_handset.end(), pattern);
+    // ^1[3456789]\d{9}$
+    if (str_handset.size() != 11 || str_handset[0] != '1') return false;
+    if (str_handset[1] < '3' || str_handset[1] > '9') return false;
+    return std::all_of(str_handset.begin() + 2, str_handset.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 float Util::MaxAbs(std::span<const float> list) {
