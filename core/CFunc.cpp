@@ -15,6 +15,9 @@
 #include <openssl/evp.h>
 
 #include "core/Fun.h"
+#include "engine/AppPaths.h"
+#include "engine/Random.h"
+#include "engine/StoredSettings.h"
 
 namespace {
 
@@ -585,3 +588,28 @@ FileRead<std::vector<std::uint8_t>> CFunc::StreamReaderBytes(std::string_view pa
     if (result.failed()) Fun::LogError("文件读取失败:" + p + " Error:" + result.error);
     return result;
 }
+
+std::string CFunc::GetLocalPath() { return std::string(filelink) + engine::AppPaths::DataFolder().string(); }
+
+std::string CFunc::GetLocalAssetsPath() { return engine::AppPaths::PackagedFolder().string(); }
+
+// ---- Stored settings ----
+
+void CFunc::PPSetString(std::string_view key, std::string_view val) { engine::StoredSettings::SetString(key, val); }
+
+std::string CFunc::PPGetString(std::string_view key) { return engine::StoredSettings::GetString(key, ""); }
+
+void CFunc::PPSetInt(std::string_view key, int val) { engine::StoredSettings::SetInt(key, val); }
+
+int CFunc::PPGetInt(std::string_view key) { return engine::StoredSettings::GetInt(key, 0); }
+
+// ---- Randomness ----
+
+int CFunc::RandomSource::Next(int min, int max) const { return engine::Random::Range(min, max); }
+
+std::int64_t CFunc::tick() {
+    static const std::int64_t first = DateTime::Now().Ticks();
+    return first;
+}
+
+int CFunc::myRandom(int min, int max) { return randomn.Next(min, max); }

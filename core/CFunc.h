@@ -170,6 +170,32 @@ public:
     static FileRead<std::string> StreamReader(std::string_view path);
     static FileRead<std::vector<std::uint8_t>> StreamReaderBytes(std::string_view path);
 
+    // "file://" followed by the app's data folder: the root of the download cache and the saves.
+    static std::string GetLocalPath();
+    // The packaged files' folder, without a prefix.
+    static std::string GetLocalAssetsPath();
+
+    // ---- Stored settings ----
+    // Thin wrappers over the engine's key-value store; a missing key reads "" and 0.
+
+    static void PPSetString(std::string_view key, std::string_view val);
+    static std::string PPGetString(std::string_view key);
+    static void PPSetInt(std::string_view key, int val);
+    static int PPGetInt(std::string_view key);
+
+    // ---- Randomness ----
+
+    // Draws from the engine's one seeded generator, so runs with the same seed repeat.
+    struct RandomSource {
+        // An integer in [min, max); min when max <= min.
+        int Next(int min, int max) const;
+    };
+    static constexpr RandomSource randomn{};
+    // Ticks (100 ns) of the device's local time when the class was first used.
+    static std::int64_t tick();
+    // An integer in [min, max).
+    static int myRandom(int min, int max);
+
 private:
     static std::optional<std::string> TextForm(const nlohmann::json& obj);
     static std::optional<std::string> TextForm(std::string_view obj) { return std::string(obj); }

@@ -1,9 +1,12 @@
 #include "core/DateTime.h"
 
 #include <array>
+#include <chrono>
 #include <cctype>
 #include <cmath>
 #include <ctime>
+
+#include "engine/DeviceClock.h"
 
 namespace {
 
@@ -212,9 +215,17 @@ std::optional<DateTime> DateTime::FromUnixUtc(std::int64_t seconds, std::int64_t
 }
 
 DateTime DateTime::Now() {
-    std::timespec ts{};
-    std::timespec_get(&ts, TIME_UTC);
-    if (auto now = FromUnixUtc(ts.tv_sec, ts.tv_nsec / 100)) return *now;
+    // Through the device clock, so tests can fix or shift it.
+    using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;
+    const std::int64_t ticks =
+        std::chrono::floor<Ticks>(engine::DeviceClock::UtcNow().time_since_epoch()).count();
+    std::int64_t seconds = ticks / TicksPerSecond;
+    std::int64_t rest = ticks % TicksPerSecond;
+    if (rest < 0) {
+        rest += TicksPerSecond;
+        --seconds;
+    }
+    if (auto now = FromUnixUtc(seconds, rest)) return *now;
     return DateTime();
 }
 

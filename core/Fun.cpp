@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/FunManager.h"
+#include "engine/Time.h"
+#include "startup/XMLRoot.h"
+
 namespace {
 
 // Powers of ten in single precision, as every big-number step uses them.
@@ -170,7 +174,24 @@ const std::vector<std::string>& Fun::bigUnit() {
 
 // ---- Game clock ----
 
-DateTime Fun::GetServerDate() { return DateTime::Now(); }
+DateTime Fun::GetServerDate() {
+    const DateTime fallback = DateTime::Now();
+    const XMLRoot* loader = XMLRoot::inst();
+    if (!loader) return fallback;
+    // Scaled game time: it stands still at time scale 0 and runs faster or slower with it.
+    const float elapsed = engine::Time::time() - loader->startTime;
+    return loader->serverTime.AddSeconds(static_cast<double>(elapsed)).value_or(fallback);
+}
+
+DateTime Fun::Now() {
+    const FunManager* clock = FunManager::Instance();
+    return clock ? clock->GetServerDateTime() : DateTime::Now();
+}
+
+DateTime Fun::NowKb() {
+    const FunManager* clock = FunManager::Instance();
+    return clock ? clock->GetKBServerDateTime() : DateTime::Now();
+}
 
 // ---- Time, text and files ----
 

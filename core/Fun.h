@@ -57,9 +57,13 @@ public:
     static const std::vector<std::string>& bigUnit();
 
     // ---- Game clock ----
-    // The date the rules use. Until the configuration loader anchors it to the server's date
-    // it is the device's local time.
+    // The date the rules use: the configuration loader's anchor date (the server's "Date" of the
+    // configuration reply, else the loader's construction time) plus the scaled game time since
+    // the reply. The device's local time when there is no loader or the date would leave the range.
     static DateTime GetServerDate();
+    // The tick clock of FunManager; the device's local time when there is no FunManager.
+    static DateTime Now();
+    static DateTime NowKb();
 
     // ---- Time, text and files ----
 

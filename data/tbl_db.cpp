@@ -1,0 +1,1 @@
+#include "data/tbl_db.h"
