@@ -1,14 +1,11 @@
 #include "core/CFunc.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <limits>
 
@@ -16,6 +13,7 @@
 
 #include "core/Fun.h"
 #include "engine/AppPaths.h"
+#include "engine/FileIO.h"
 #include "engine/Random.h"
 #include "engine/StoredSettings.h"
 
@@ -134,132 +132,8 @@ void AppendCodePoint(std::string& out, std::uint32_t cp) {
 
 constexpr std::uint32_t kReplacement = 0xFFFD;
 
-// UTF-16 bytes (after their byte-order mark) to UTF-8; broken pairs become U+FFFD.
-std::string Utf16ToUtf8(std::span<const std::uint8_t> bytes, bool bigEndian) {
-    std::string out;
-    out.reserve(bytes.size());
-    auto unit = [&](std::size_t i) -> std::uint32_t {
-        return bigEndian ? (bytes[i] << 8 | bytes[i + 1]) : (bytes[i + 1] << 8 | bytes[i]);
-    };
-    std::size_t i = 0;
-    for (; i + 1 < bytes.size(); i += 2) {
-        const std::uint32_t u = unit(i);
-        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
-            const std::uint32_t low = unit(i + 2);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                AppendCodePoint(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
-                i += 2;
-                continue;
-            }
-        }
-        AppendCodePoint(out, u >= 0xD800 && u <= 0xDFFF ? kReplacement : u);
-    }
-    if (i < bytes.size()) AppendCodePoint(out, kReplacement);  // an odd last byte
-    return out;
-}
-
 bool IsBase64Char(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-}
-
-std::string ErrnoText(int err) { return std::strerror(err); }
-
-// Everything at a path, as bytes. ENOENT and ENOTDIR mean nothing is there.
-FileRead<std::vector<std::uint8_t>> ReadAll(const std::string& path) {
-    FileRead<std::vector<std::uint8_t>> result;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        const int err = errno;
-        result.status = (err == ENOENT || err == ENOTDIR) ? FileReadStatus::Missing : FileReadStatus::Failed;
-        if (result.failed()) result.error = ErrnoText(err);
-        return result;
-    }
-    struct stat st{};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        result.status = FileReadStatus::Failed;
-        result.error = S_ISDIR(st.st_mode) ? "is a folder" : ErrnoText(errno);
-        ::close(fd);
-        return result;
-    }
-    std::vector<std::uint8_t> data;
-    if (st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
-    std::uint8_t buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            result.status = FileReadStatus::Failed;
-            result.error = ErrnoText(errno);
-            ::close(fd);
-            return result;
-        }
-        if (n == 0) break;
-        data.insert(data.end(), buf, buf + n);
-    }
-    ::close(fd);
-    result.status = FileReadStatus::Ok;
-    result.data = std::move(data);
-    return result;
-}
-
-// Write to "<path>.tmp", flush to disk, rename over the target. On failure the temporary
-// file is removed and the reason returned in `error`.
-bool WriteAtomic(const std::string& path, const void* data, std::size_t size, std::string& error) {
-    if (path.empty()) {
-        error = "empty path";
-        return false;
-    }
-    const fs::path target(path);
-    const fs::path folder = target.parent_path();
-    if (!folder.empty()) {
-        std::error_code ec;
-        fs::create_directories(folder, ec);
-        if (!fs::is_directory(folder, ec)) {
-            error = "cannot create folder " + folder.string();
-            return false;
-        }
-    }
-    const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = ErrnoText(errno);
-        return false;
-    }
-    auto fail = [&](int err) {
-        error = ErrnoText(err);
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return false;
-    };
-    const auto* bytes = static_cast<const char*>(data);
-    std::size_t written = 0;
-    while (written < size) {
-        const ssize_t n = ::write(fd, bytes + written, size - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail(errno);
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) return fail(errno);
-    if (::close(fd) != 0) {
-        error = ErrnoText(errno);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        error = ErrnoText(errno);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // Make the rename itself durable; the data is already safe, so a failure here is not one.
-    const std::string dir = folder.empty() ? "." : folder.string();
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
 }
 
 std::string ReplaceAll(std::string text, std::string_view what, std::string_view with) {
@@ -557,36 +431,40 @@ bool CFunc::StreamWriter(std::string_view path, std::string_view data) {
 bool CFunc::StreamWriter(std::string_view path, std::span<const std::uint8_t> data) {
     const std::string p = ReplaceFileStart(path);
     std::string error;
-    if (WriteAtomic(p, data.data(), data.size(), error)) return true;
+    if (p.empty()) error = "empty path";
+    else if (engine::FileIO::WriteBytesAtomic(p, data, &error)) return true;
     Fun::LogError("文件写入失败:" + p + " Error:" + error);
     return false;
 }
 
+namespace {
+
+// The engine's read result in this class's terms: a missing file is no error, anything else is.
+template <class T>
+FileRead<T> FromEngine(engine::FileReadResult<T>&& r, const std::string& path) {
+    FileRead<T> result;
+    result.status = r.status == engine::FileStatus::Ok        ? FileReadStatus::Ok
+                    : r.status == engine::FileStatus::Missing ? FileReadStatus::Missing
+                                                              : FileReadStatus::Failed;
+    result.error = std::move(r.error);
+    result.data = std::move(r.value);
+    if (result.failed()) Fun::LogError("文件读取失败:" + path + " Error:" + result.error);
+    return result;
+}
+
+}  // namespace
+
 FileRead<std::string> CFunc::StreamReader(std::string_view path) {
-    auto bytes = StreamReaderBytes(path);
-    FileRead<std::string> result;
-    result.status = bytes.status;
-    result.error = std::move(bytes.error);
-    if (!bytes.ok()) return result;
-    std::span<const std::uint8_t> b(bytes.data);
-    if (b.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
-        b = b.subspan(3);
-    } else if (b.size() >= 2 && b[0] == 0xFF && b[1] == 0xFE) {
-        result.data = Utf16ToUtf8(b.subspan(2), false);
-        return result;
-    } else if (b.size() >= 2 && b[0] == 0xFE && b[1] == 0xFF) {
-        result.data = Utf16ToUtf8(b.subspan(2), true);
-        return result;
-    }
-    result.data = ToValidUtf8(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
+    const std::string p = ReplaceFileStart(path);
+    // The engine drops a UTF-8 byte-order mark and converts UTF-16 files.
+    auto result = FromEngine(engine::FileIO::ReadText(p), p);
+    if (result.ok()) result.data = ToValidUtf8(result.data);
     return result;
 }
 
 FileRead<std::vector<std::uint8_t>> CFunc::StreamReaderBytes(std::string_view path) {
     const std::string p = ReplaceFileStart(path);
-    auto result = ReadAll(p);
-    if (result.failed()) Fun::LogError("文件读取失败:" + p + " Error:" + result.error);
-    return result;
+    return FromEngine(engine::FileIO::ReadBytes(p), p);
 }
 
 std::string CFunc::GetLocalPath() { return std::string(filelink) + engine::AppPaths::DataFolder().string(); }
