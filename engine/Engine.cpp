@@ -45,7 +45,8 @@ void Engine::Step() {
     t.deltaTime = static_cast<float>(scaled);
     t.time += scaled;
 
-    for (auto& s : systems_) s->OnFrameStart();
+    // Indexed loops: a system may be added from inside a phase (UI systems add themselves on first use).
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnFrameStart();
     scenes_.ProcessPending();
 
     // Fixed steps. The cap on the accumulator bounds catch-up after a long frame.
@@ -58,22 +59,22 @@ void Engine::Step() {
         ++fixedSteps_;
         t.inFixedStep = true;
         RunHook(&Component::FixedUpdate, false);
-        for (auto& s : systems_) s->OnFixedStep();
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnFixedStep();
         routines_.ResumeFixedStep();
         t.inFixedStep = false;
     }
     if (t.accumulator < 0.0) t.accumulator = 0.0;
 
     RunHook(&Component::Update, true);
-    for (auto& s : systems_) s->OnAfterUpdate();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnAfterUpdate();
     routines_.ResumeFrame();
     delayedCalls_.Run();
-    for (auto& s : systems_) s->OnTweenStep();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnTweenStep();
     RunHook(&Component::LateUpdate, false);
-    for (auto& s : systems_) s->OnAfterLateUpdate();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnAfterLateUpdate();
     routines_.ResumeEndOfFrame();
     RunDeferredDestroys();
-    for (auto& s : systems_) s->OnFrameEnd();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnFrameEnd();
     CompactBehaviours();
     current_ = outer;
 }
