@@ -21,6 +21,8 @@ RectTransform* Graphic::rectTransform() const { return RectTransform::Require(ga
 
 Canvas* Graphic::canvas() const { return Canvas::Of(gameObject()); }
 
+void Graphic::Awake() { RectTransform::Require(gameObject()); }
+
 void Graphic::OnEnable() { SetLayoutDirty(); }
 void Graphic::OnDisable() { SetLayoutDirty(); }
 

@@ -15,6 +15,8 @@ struct CameraView;
 class Graphic : public Component {
 public:
     bool WantsFrameHooks() const override { return false; }
+    // UI elements live on rect transforms; one replaces the plain transform here at the latest.
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -23,6 +23,8 @@ bool Ignored(const SceneObject* o) {
 
 RectTransform* LayoutGroup::rectTransform() const { return RectTransform::Require(gameObject()); }
 
+void LayoutGroup::Awake() { RectTransform::Require(gameObject()); }
+
 void LayoutGroup::OnEnable() {
     LayoutSystem::Register(this);
     SetDirty();

@@ -31,6 +31,8 @@ struct RectOffset {
 class LayoutGroup : public Component, public ILayoutElement, public ILayoutGroup {
 public:
     bool WantsFrameHooks() const override { return false; }
+    // UI elements live on rect transforms; one replaces the plain transform here at the latest.
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -8,7 +8,6 @@
 #include "engine/Engine.h"
 #include "engine/ILayoutElement.h"
 #include "engine/LayoutGroup.h"
-#include "engine/LayoutUtility.h"
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
 #include "engine/Scene.h"
@@ -92,25 +91,16 @@ void Mix(std::size_t& seed, const glm::vec2& v) {
     Mix(seed, v.y);
 }
 
-void MixLayoutSizes(std::size_t& seed, const RectTransform* rt) {
-    for (int axis = 0; axis < 2; ++axis) {
-        Mix(seed, LayoutUtility::GetMinSize(rt, axis));
-        Mix(seed, LayoutUtility::GetPreferredSize(rt, axis));
-        Mix(seed, LayoutUtility::GetFlexibleSize(rt, axis));
-    }
-}
-
-// What a controller's last pass depended on.
+// What a controller's last pass depended on, as far as nothing reports it: its own rect size and
+// its children's presence and rect values. Content size changes (texts, sprites, layout elements,
+// group settings) mark the layout dirty themselves, which keeps this cheap enough to run each frame.
 std::size_t Signature(Component* c) {
     std::size_t seed = 0;
     SceneObject* o = c->gameObject();
     auto* rt = dynamic_cast<RectTransform*>(o->transform());
     if (!rt) return seed;
     Mix(seed, rt->rect().size());
-    if (dynamic_cast<ContentSizeFitter*>(c)) {
-        MixLayoutSizes(seed, rt);
-        return seed;
-    }
+    if (dynamic_cast<ContentSizeFitter*>(c)) return seed;
     for (auto& child : o->children()) {
         Mix(seed, static_cast<std::size_t>(child->GetInstanceID()));
         Mix(seed, static_cast<std::size_t>(child->activeInHierarchy()));
@@ -121,7 +111,6 @@ std::size_t Signature(Component* c) {
         Mix(seed, crt->anchorMax());
         Mix(seed, crt->pivot());
         Mix(seed, glm::vec2(crt->localScale()));
-        MixLayoutSizes(seed, crt);
         for (auto& cc : child->components())
             if (auto* ig = dynamic_cast<ILayoutIgnorer*>(cc.get()))
                 Mix(seed, static_cast<std::size_t>(Live(cc.get()) && ig->ignoreLayout()));

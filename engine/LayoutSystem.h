@@ -13,9 +13,10 @@ class RectTransform;
 
 // Runs the UI layout. Elements whose layout may have changed are queued by their layout root
 // (the topmost of a chain of nested layout groups); after late update each queued root gets
-// the four passes. Changes nothing tells the system about (children added, removed, switched
-// on or off, resized, a parent resized, the screen resized) are found by comparing what each
-// layout controller depends on with what it saw at its last pass. Raycasts lay out what is
+// the four passes. Texts, images, layout elements and groups mark themselves when their sizes or
+// settings change; changes nothing reports (children added, removed, switched on or off, moved
+// or resized, the group's own rect resized, the screen resized) are found each frame by
+// comparing what each layout controller depends on with what it saw at its last pass. Raycasts lay out what is
 // pending first, so a tap sees the layout the next frame would show.
 class LayoutSystem : public EngineSystem {
 public:

@@ -64,6 +64,28 @@ TEST_F(UiLayout, VerticalListWithPaddingAndSpacing) {
     EXPECT_EQ(LayoutSystem::Get()->passCount(), passes);
 }
 
+TEST_F(UiLayout, ATextThatGrowsPushesItsNeighbours) {
+    auto* canvas = MakeCanvas("UI");
+    auto* column = MakeNode("Dialog", canvas, {300, 800});
+    auto* group = column->AddComponent<VerticalLayoutGroup>();
+    group->SetChildControlHeight(true);
+    group->SetChildControlWidth(true);
+    group->SetChildForceExpandHeight(false);
+    auto* title = MakeNode("Title", column, {300, 10});
+    auto* text = title->AddComponent<Text>();
+    text->SetFontSize(20);
+    text->SetText("one line");
+    auto* button = MakeNode("Button", column, {300, 10});
+    button->AddComponent<LayoutElement>()->SetPreferredHeight(50);
+    engine_->Step();
+    EXPECT_NEAR(RT(button)->anchoredPosition().y, -23 - 25, 1e-3f);
+    // 60 characters at 10 units wrap into two lines of the 300-unit width.
+    text->SetText(std::string(29, 'a') + " " + std::string(29, 'b'));
+    engine_->Step();
+    EXPECT_NEAR(RT(title)->rect().height, 46, 1e-3f);
+    EXPECT_NEAR(RT(button)->anchoredPosition().y, -46 - 25, 1e-3f);
+}
+
 TEST_F(UiLayout, GridWithFixedColumnCount) {
     auto* canvas = MakeCanvas("UI");
     auto* gridGo = MakeNode("Grid", canvas, {500, 800});
