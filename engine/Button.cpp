@@ -6,7 +6,8 @@ namespace engine {
 
 namespace {
 
-const bool registered = TypeRegistry::Register<Button>("Button").Base<Selectable>().Message("Press", &Button::Press).Done();
+const bool registered =
+    TypeRegistry::Register<Button>("Button").Base<Selectable>().Message("Press", &Button::Press).Done();
 
 }  // namespace
 

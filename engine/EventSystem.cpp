@@ -75,7 +75,8 @@ EventSystem* EventSystem::current() {
 
 void EventSystem::OnFrameStart() {
     if (SceneObject* sel = selected_.Get()) {
-        Execute<IUpdateSelectedHandler>(sel, [this](IUpdateSelectedHandler& h) { h.OnUpdateSelected(selectionEvent_); });
+        Execute<IUpdateSelectedHandler>(sel,
+                                        [this](IUpdateSelectedHandler& h) { h.OnUpdateSelected(selectionEvent_); });
     }
 }
 
@@ -190,8 +191,10 @@ void EventSystem::PointerDown(int pointerId, const glm::vec2& p) {
     if (!press) press = GetEventHandler<IPointerClickHandler>(over);
 
     const float now = Time::unscaledTime();
-    if (press && press == d.lastPress.Get() && now - d.clickTime < kDoubleClickSeconds) ++d.clickCount;
-    else d.clickCount = 1;
+    if (press && press == d.lastPress.Get() && now - d.clickTime < kDoubleClickSeconds)
+        ++d.clickCount;
+    else
+        d.clickCount = 1;
     d.clickTime = now;
     d.pointerPress = press;
     d.rawPointerPress = over;
@@ -279,8 +282,9 @@ bool EventSystem::TapNode(SceneObject* node, std::string* reason, int pointerId)
     if (hits.empty() || !inside(hits.front())) {
         const bool reached = std::any_of(hits.begin(), hits.end(), inside);
         if (reached) return fail(PathOf(node) + " is blocked by " + PathOf(hits.front().gameObject.Get()));
-        return fail(PathOf(node) + " is not a raycast target (no hit-testable graphic, or a canvas group or "
-                                   "filter lets touches through)");
+        return fail(PathOf(node) +
+                    " is not a raycast target (no hit-testable graphic, or a canvas group or "
+                    "filter lets touches through)");
     }
     PointerDown(pointerId, p);
     PointerUp(pointerId, p);

@@ -56,14 +56,16 @@ void GridLayoutGroup::CalculateLayoutInputHorizontal() {
     if (constraint_ == Constraint::FixedColumnCount) {
         minColumns = preferredColumns = constraintCount_;
     } else if (constraint_ == Constraint::FixedRowCount) {
-        minColumns = preferredColumns = CeilToInt(static_cast<float>(count) / static_cast<float>(constraintCount_) - 0.001f);
+        minColumns = preferredColumns =
+            CeilToInt(static_cast<float>(count) / static_cast<float>(constraintCount_) - 0.001f);
     } else {
         minColumns = 1;
         preferredColumns = CeilToInt(std::sqrt(static_cast<float>(count)));
     }
     const float pad = static_cast<float>(padding().horizontal());
     SetLayoutInputForAxis(pad + (cellSize_.x + spacing_.x) * static_cast<float>(minColumns) - spacing_.x,
-                          pad + (cellSize_.x + spacing_.x) * static_cast<float>(preferredColumns) - spacing_.x, -1.0f, 0);
+                          pad + (cellSize_.x + spacing_.x) * static_cast<float>(preferredColumns) - spacing_.x, -1.0f,
+                          0);
 }
 
 void GridLayoutGroup::CalculateLayoutInputVertical() {
@@ -75,12 +77,13 @@ void GridLayoutGroup::CalculateLayoutInputVertical() {
         minRows = constraintCount_;
     } else {
         const float width = rectTransform()->rect().width;
-        const int cellCountX = std::max(
-            1, FloorToInt((width - static_cast<float>(padding().horizontal()) + spacing_.x + 0.001f) / (cellSize_.x + spacing_.x)));
+        const int cellCountX =
+            std::max(1, FloorToInt((width - static_cast<float>(padding().horizontal()) + spacing_.x + 0.001f) /
+                                   (cellSize_.x + spacing_.x)));
         minRows = CeilToInt(static_cast<float>(count) / static_cast<float>(cellCountX));
     }
-    const float minSpace =
-        static_cast<float>(padding().vertical()) + (cellSize_.y + spacing_.y) * static_cast<float>(minRows) - spacing_.y;
+    const float minSpace = static_cast<float>(padding().vertical()) +
+                           (cellSize_.y + spacing_.y) * static_cast<float>(minRows) - spacing_.y;
     SetLayoutInputForAxis(minSpace, minSpace, -1.0f, 1);
 }
 
@@ -111,14 +114,16 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
         cellCountY = constraintCount_;
         if (count > cellCountY) cellCountX = count / cellCountY + (count % cellCountY > 0 ? 1 : 0);
     } else {
-        cellCountX = cellSize_.x + spacing_.x <= 0.0f
-                         ? INT_MAX
-                         : std::max(1, FloorToInt((r.width - static_cast<float>(padding().horizontal()) + spacing_.x + 0.001f) /
-                                                  (cellSize_.x + spacing_.x)));
-        cellCountY = cellSize_.y + spacing_.y <= 0.0f
-                         ? INT_MAX
-                         : std::max(1, FloorToInt((r.height - static_cast<float>(padding().vertical()) + spacing_.y + 0.001f) /
-                                                  (cellSize_.y + spacing_.y)));
+        cellCountX =
+            cellSize_.x + spacing_.x <= 0.0f
+                ? INT_MAX
+                : std::max(1, FloorToInt((r.width - static_cast<float>(padding().horizontal()) + spacing_.x + 0.001f) /
+                                         (cellSize_.x + spacing_.x)));
+        cellCountY =
+            cellSize_.y + spacing_.y <= 0.0f
+                ? INT_MAX
+                : std::max(1, FloorToInt((r.height - static_cast<float>(padding().vertical()) + spacing_.y + 0.001f) /
+                                         (cellSize_.y + spacing_.y)));
     }
     const int cornerX = static_cast<int>(startCorner_) % 2;
     const int cornerY = static_cast<int>(startCorner_) / 2;
@@ -126,11 +131,13 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
     if (startAxis_ == StartAxis::Horizontal) {
         cellsPerMainAxis = cellCountX;
         actualX = std::clamp(cellCountX, 1, std::max(1, count));
-        actualY = std::clamp(cellCountY, 1, std::max(1, CeilToInt(static_cast<float>(count) / static_cast<float>(cellsPerMainAxis))));
+        actualY = std::clamp(cellCountY, 1,
+                             std::max(1, CeilToInt(static_cast<float>(count) / static_cast<float>(cellsPerMainAxis))));
     } else {
         cellsPerMainAxis = cellCountY;
         actualY = std::clamp(cellCountY, 1, std::max(1, count));
-        actualX = std::clamp(cellCountX, 1, std::max(1, CeilToInt(static_cast<float>(count) / static_cast<float>(cellsPerMainAxis))));
+        actualX = std::clamp(cellCountX, 1,
+                             std::max(1, CeilToInt(static_cast<float>(count) / static_cast<float>(cellsPerMainAxis))));
     }
     const glm::vec2 required(static_cast<float>(actualX) * cellSize_.x + static_cast<float>(actualX - 1) * spacing_.x,
                              static_cast<float>(actualY) * cellSize_.y + static_cast<float>(actualY - 1) * spacing_.y);

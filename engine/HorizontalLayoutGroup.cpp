@@ -6,8 +6,9 @@ namespace engine {
 
 namespace {
 
-const bool registered =
-    TypeRegistry::Register<HorizontalLayoutGroup>("HorizontalLayoutGroup").Base<HorizontalOrVerticalLayoutGroup>().Done();
+const bool registered = TypeRegistry::Register<HorizontalLayoutGroup>("HorizontalLayoutGroup")
+                            .Base<HorizontalOrVerticalLayoutGroup>()
+                            .Done();
 
 }  // namespace
 

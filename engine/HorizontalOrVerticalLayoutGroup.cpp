@@ -10,8 +10,9 @@ namespace engine {
 
 namespace {
 
-const bool registered =
-    TypeRegistry::Register<HorizontalOrVerticalLayoutGroup>("HorizontalOrVerticalLayoutGroup").Base<LayoutGroup>().Done();
+const bool registered = TypeRegistry::Register<HorizontalOrVerticalLayoutGroup>("HorizontalOrVerticalLayoutGroup")
+                            .Base<LayoutGroup>()
+                            .Done();
 
 }  // namespace
 
@@ -99,7 +100,8 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
             float min, preferred, flexible;
             GetChildSizes(child, axis, min, preferred, flexible);
             const float scale = useScale_[axis] ? child->localScale()[axis] : 1.0f;
-            const float required = std::clamp(innerSize, min, flexible > 0.0f ? std::max(min, size) : std::max(min, preferred));
+            const float required =
+                std::clamp(innerSize, min, flexible > 0.0f ? std::max(min, size) : std::max(min, preferred));
             const float startOffset = GetStartOffset(axis, required * scale);
             if (controlSize_[axis]) {
                 SetChildAlongAxisWithScale(child, axis, startOffset, required, scale);
@@ -114,8 +116,10 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     float itemFlexibleMultiplier = 0.0f;
     const float surplus = size - GetTotalPreferredSize(axis);
     if (surplus > 0.0f) {
-        if (GetTotalFlexibleSize(axis) == 0.0f) pos = GetStartOffset(axis, GetTotalPreferredSize(axis) - paddingAlong);
-        else if (GetTotalFlexibleSize(axis) > 0.0f) itemFlexibleMultiplier = surplus / GetTotalFlexibleSize(axis);
+        if (GetTotalFlexibleSize(axis) == 0.0f)
+            pos = GetStartOffset(axis, GetTotalPreferredSize(axis) - paddingAlong);
+        else if (GetTotalFlexibleSize(axis) > 0.0f)
+            itemFlexibleMultiplier = surplus / GetTotalFlexibleSize(axis);
     }
     float minMaxLerp = 0.0f;
     if (GetTotalMinSize(axis) != GetTotalPreferredSize(axis))

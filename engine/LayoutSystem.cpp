@@ -145,7 +145,8 @@ LayoutSystem* LayoutSystem::Get() {
 void LayoutSystem::MarkForRebuild(RectTransform* rect) {
     if (!rect || !rect->gameObject()) return;
     RectTransform* root = rect;
-    for (RectTransform* p = rect->parentRectTransform(); p && HasEnabledGroup(p); p = p->parentRectTransform()) root = p;
+    for (RectTransform* p = rect->parentRectTransform(); p && HasEnabledGroup(p); p = p->parentRectTransform())
+        root = p;
     if (!HasController(root)) {
         // A plain element with no controller: its parent group (if any) is the one to redo.
         RectTransform* p = rect->parentRectTransform();

@@ -11,7 +11,8 @@ namespace engine {
 
 namespace {
 
-template <class Getter>
+using Getter = float (ILayoutElement::*)() const;
+
 float Property(const RectTransform* rect, Getter get, float fallback) {
     if (!rect || !rect->gameObject()) return 0.0f;
     float result = fallback;
@@ -21,7 +22,7 @@ float Property(const RectTransform* rect, Getter get, float fallback) {
         if (!e || !c->isActiveAndEnabled() || c->IsDestroying()) continue;
         const int priority = e->layoutPriority();
         if (priority < best) continue;
-        const float v = get(*e);
+        const float v = (e->*get)();
         if (v < 0.0f) continue;
         if (priority > best) {
             result = v;
@@ -35,25 +36,23 @@ float Property(const RectTransform* rect, Getter get, float fallback) {
 
 }  // namespace
 
-float LayoutUtility::GetMinWidth(const RectTransform* r) {
-    return Property(r, [](const ILayoutElement& e) { return e.minWidth(); }, 0.0f);
-}
+float LayoutUtility::GetMinWidth(const RectTransform* r) { return Property(r, &ILayoutElement::minWidth, 0.0f); }
 float LayoutUtility::GetPreferredWidth(const RectTransform* r) {
-    return std::max(GetMinWidth(r), Property(r, [](const ILayoutElement& e) { return e.preferredWidth(); }, 0.0f));
+    return std::max(GetMinWidth(r), Property(r, &ILayoutElement::preferredWidth, 0.0f));
 }
 float LayoutUtility::GetFlexibleWidth(const RectTransform* r) {
-    return Property(r, [](const ILayoutElement& e) { return e.flexibleWidth(); }, 0.0f);
+    return Property(r, &ILayoutElement::flexibleWidth, 0.0f);
 }
-float LayoutUtility::GetMinHeight(const RectTransform* r) {
-    return Property(r, [](const ILayoutElement& e) { return e.minHeight(); }, 0.0f);
-}
+float LayoutUtility::GetMinHeight(const RectTransform* r) { return Property(r, &ILayoutElement::minHeight, 0.0f); }
 float LayoutUtility::GetPreferredHeight(const RectTransform* r) {
-    return std::max(GetMinHeight(r), Property(r, [](const ILayoutElement& e) { return e.preferredHeight(); }, 0.0f));
+    return std::max(GetMinHeight(r), Property(r, &ILayoutElement::preferredHeight, 0.0f));
 }
 float LayoutUtility::GetFlexibleHeight(const RectTransform* r) {
-    return Property(r, [](const ILayoutElement& e) { return e.flexibleHeight(); }, 0.0f);
+    return Property(r, &ILayoutElement::flexibleHeight, 0.0f);
 }
-float LayoutUtility::GetMinSize(const RectTransform* r, int axis) { return axis == 0 ? GetMinWidth(r) : GetMinHeight(r); }
+float LayoutUtility::GetMinSize(const RectTransform* r, int axis) {
+    return axis == 0 ? GetMinWidth(r) : GetMinHeight(r);
+}
 float LayoutUtility::GetPreferredSize(const RectTransform* r, int axis) {
     return axis == 0 ? GetPreferredWidth(r) : GetPreferredHeight(r);
 }

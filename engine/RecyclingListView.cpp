@@ -101,7 +101,8 @@ float RecyclingListView::cellCrossSize() const {
 float RecyclingListView::contentLength() const {
     const int lines = lineCount();
     if (lines == 0) return paddingStart_ + paddingEnd_;
-    return paddingStart_ + paddingEnd_ + static_cast<float>(lines) * itemSize_ + static_cast<float>(lines - 1) * spacing_;
+    return paddingStart_ + paddingEnd_ + static_cast<float>(lines) * itemSize_ +
+           static_cast<float>(lines - 1) * spacing_;
 }
 
 float RecyclingListView::maxScrollPosition() const { return std::max(0.0f, contentLength() - viewportLength()); }
@@ -300,8 +301,8 @@ void RecyclingListView::ScrollBy(float delta) { SetScrollPosition(scroll_ + delt
 float RecyclingListView::ScrollTarget(int itemIndex, float offset, float pivot) {
     if (count_ == 0) return 0.0f;
     if (itemIndex < 0 || itemIndex >= count_) {
-        Log::Warning("RecyclingListView.ScrollTo: item " + std::to_string(itemIndex) + " of " +
-                         std::to_string(count_) + " clamped into range",
+        Log::Warning("RecyclingListView.ScrollTo: item " + std::to_string(itemIndex) + " of " + std::to_string(count_) +
+                         " clamped into range",
                      this);
         itemIndex = std::clamp(itemIndex, 0, count_ - 1);
     }

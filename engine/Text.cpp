@@ -37,8 +37,10 @@ std::vector<char32_t> Decode(std::string_view s) {
         bool ok = extra >= 0 && i + static_cast<std::size_t>(extra) < s.size();
         for (int k = 1; ok && k <= extra; ++k) {
             const auto c = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-            if ((c & 0xC0u) != 0x80u) ok = false;
-            else cp = (cp << 6) | (c & 0x3Fu);
+            if ((c & 0xC0u) != 0x80u)
+                ok = false;
+            else
+                cp = (cp << 6) | (c & 0x3Fu);
         }
         if (!ok) {
             out.push_back(0xFFFD);
@@ -197,8 +199,10 @@ Text::Layout Text::LayOut(std::string_view shown, float wrapWidth) const {
     const int column = anchor % 3;
     const float total = lineHeight * static_cast<float>(spans.size());
     float top = r.yMax();
-    if (row == 1) top = r.center().y + total * 0.5f;
-    else if (row == 2) top = r.yMin() + total;
+    if (row == 1)
+        top = r.center().y + total * 0.5f;
+    else if (row == 2)
+        top = r.yMin() + total;
 
     layout.characters.resize(cps.size());
     for (std::size_t li = 0; li < spans.size(); ++li) {
@@ -209,8 +213,10 @@ Text::Layout Text::LayOut(std::string_view shown, float wrapWidth) const {
         line.topY = top - lineHeight * static_cast<float>(li);
         line.width = lineWidth(s.begin, s.end);
         float x = r.xMin();
-        if (column == 1) x = r.center().x - line.width * 0.5f;
-        else if (column == 2) x = r.xMax() - line.width;
+        if (column == 1)
+            x = r.center().x - line.width * 0.5f;
+        else if (column == 2)
+            x = r.xMax() - line.width;
         for (std::size_t k = s.begin; k < s.end; ++k) {
             layout.characters[k].cursorPos = {x, line.topY};
             layout.characters[k].advance = adv[k];
@@ -222,7 +228,8 @@ Text::Layout Text::LayOut(std::string_view shown, float wrapWidth) const {
 }
 
 Text::Layout Text::GenerateLayout() const {
-    const float width = horizontalOverflow_ == HorizontalWrapMode::Wrap && gameObject() ? rectTransform()->rect().width : 0.0f;
+    const float width =
+        horizontalOverflow_ == HorizontalWrapMode::Wrap && gameObject() ? rectTransform()->rect().width : 0.0f;
     return LayOut(shownText(), width);
 }
 

@@ -22,7 +22,8 @@ using UiLayout = EngineFixture;
 
 std::vector<SceneObject*> AddChildren(SceneObject* parent, const std::vector<glm::vec2>& sizes) {
     std::vector<SceneObject*> out;
-    for (std::size_t i = 0; i < sizes.size(); ++i) out.push_back(MakeNode("Item" + std::to_string(i), parent, sizes[i]));
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        out.push_back(MakeNode("Item" + std::to_string(i), parent, sizes[i]));
     return out;
 }
 
