@@ -40,6 +40,13 @@ bool Canvas::isRootCanvas() const {
     return !owner || !Of(owner->parent());
 }
 
+bool Canvas::isTopmost() const {
+    const SceneObject* owner = gameObject();
+    for (const SceneObject* o = owner ? owner->parent() : nullptr; o; o = o->parent())
+        if (o->GetComponent<Canvas>()) return false;
+    return true;
+}
+
 Canvas* Canvas::rootCanvas() {
     Canvas* c = this;
     while (c->gameObject() && c->gameObject()->parent()) {

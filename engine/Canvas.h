@@ -6,10 +6,11 @@ namespace engine {
 
 class RectTransform;
 
-// The root of a UI tree. A root canvas (no enabled canvas above it) covers the screen: its rect
+// The root of a UI tree. A topmost canvas (no canvas above it) covers the screen: its rect
 // is the screen size divided by the scale factor, scaled back up, so that world units of the UI
 // are screen pixels (origin lower left). A nested canvas draws with its parent unless it sorts
-// on its own (overrideSorting), when its sortingOrder decides against other canvases.
+// on its own (overrideSorting), when its sortingOrder decides against other canvases; one under
+// no enabled canvas sorts as a root.
 // Screen-space camera canvases are laid out and hit-tested like overlay ones: the camera only
 // changes how they are drawn. World-space canvases are not driven by the screen.
 class Canvas : public Component {
@@ -30,6 +31,9 @@ public:
 
     // True when no enabled canvas sits above this one.
     bool isRootCanvas() const;
+    // True when no canvas at all sits above this one: such a canvas covers the screen. (A
+    // canvas nested in a switched-off one sorts on its own but keeps its rect.)
+    bool isTopmost() const;
     Canvas* rootCanvas();
     // The order this canvas draws with: its own when root or sorting on its own, else its parent's.
     int effectiveSortingOrder() const;

@@ -120,7 +120,7 @@ std::size_t Signature(Component* c) {
 
 void RefreshRootCanvases(SceneObject* o) {
     for (auto* c : o->GetComponents<Canvas>()) {
-        if (c->enabled() && c->isRootCanvas()) {
+        if (c->isTopmost()) {
             if (auto* rt = dynamic_cast<RectTransform*>(o->transform())) rt->ForceUpdate();
             return;
         }

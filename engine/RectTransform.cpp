@@ -26,7 +26,7 @@ RectTransform* RectTransform::parentRectTransform() const {
 
 void RectTransform::Sync() const {
     auto* self = const_cast<RectTransform*>(this);
-    if (Canvas* c = driver_.Get(); c && c->gameObject() == gameObject() && c->isRootCanvas()) c->DriveRootRect(*self);
+    if (Canvas* c = driver_.Get(); c && c->gameObject() == gameObject() && c->isTopmost()) c->DriveRootRect(*self);
     SceneObject* owner = gameObject();
     if (!owner) return;
     SceneObject* p = owner->parent();

@@ -130,6 +130,10 @@ TEST_F(UiEvents, SortingOrderBeatsSiblingOrderAcrossCanvases) {
     EXPECT_TRUE(es->TapNode(hud, &why)) << why;
     raised->SetOverrideSorting(false);
     EXPECT_FALSE(es->TapNode(hud, &why)) << "lowered again";
+    // Switching the outer canvas off doesn't turn the nested one into a full-screen canvas.
+    bottom->GetComponent<Canvas>()->SetEnabled(false);
+    EXPECT_NEAR(RT(hud)->rect().width, 300, 1e-3f);
+    EXPECT_EQ(es->RaycastAll({540, 960})[0].gameObject.Get(), hud) << "it now draws on its own";
 }
 
 TEST_F(UiEvents, TapNodeSaysWhyItCannotTap) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -134,6 +136,31 @@ TEST_F(UiLayout, SizeFitterWrapsAHorizontalRow) {
     group->SetEnabled(true);
     engine_->Step();
     EXPECT_NEAR(RT(row)->rect().width, 430, 1e-3f);
+}
+
+TEST_F(UiLayout, ImageNativeSizeFromTheSpriteLookup) {
+    Image::SetSpriteSizeLookup([](const std::string& sprite) -> std::optional<glm::vec2> {
+        if (sprite == "CardIcon/Item/chair") return glm::vec2(128, 96);
+        return std::nullopt;
+    });
+    auto* canvas = MakeCanvas("UI");
+    auto* go = MakeFullScreen("Icon", canvas);
+    auto* image = AddImage(go);
+    image->SetSprite("CardIcon/Item/chair");
+    image->SetNativeSize();
+    EXPECT_NEAR(RT(go)->rect().width, 128, 1e-3f) << "stretch anchors collapse to a point first";
+    EXPECT_NEAR(RT(go)->rect().height, 96, 1e-3f);
+    EXPECT_NEAR(image->preferredWidth(), 128, 1e-3f);
+    image->SetSprite("missing");
+    image->SetNativeSize();
+    EXPECT_TRUE(Logged(LogType::Warning, "no size known for sprite \"missing\""));
+    EXPECT_NEAR(RT(go)->rect().width, 128, 1e-3f);
+    image->SetFillAmount(1.5f);
+    EXPECT_EQ(image->fillAmount(), 1.0f);
+    image->SetFillAmount(std::nanf(""));
+    EXPECT_EQ(image->fillAmount(), 1.0f);
+    EXPECT_TRUE(Logged(LogType::Error, "fillAmount"));
+    Image::SetSpriteSizeLookup(nullptr);
 }
 
 TEST_F(UiLayout, TextSizeEstimate) {
