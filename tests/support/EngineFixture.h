@@ -8,11 +8,13 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Screen.h"
 
 // A fresh headless engine per test, with the log entries it wrote.
 class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        engine::Screen::Reset();  // screen size is process-wide; each test starts from the default phone
         engine_ = std::make_unique<engine::Engine>();
         logId_ = engine::Log::Subscribe([this](const std::string& c, const std::string&, engine::LogType t) {
             logs_.push_back({t, c});

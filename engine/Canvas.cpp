@@ -1,0 +1,99 @@
+#include "engine/Canvas.h"
+
+#include <cmath>
+
+#include "engine/CanvasScaler.h"
+#include "engine/Log.h"
+#include "engine/RectTransform.h"
+#include "engine/Screen.h"
+#include "engine/SceneObject.h"
+#include "engine/TypeRegistry.h"
+
+namespace engine {
+
+namespace {
+
+const bool registered = TypeRegistry::Register<Canvas>("Canvas").Done();
+
+bool Live(const Canvas* c) { return c && c->enabled() && c->gameObject() && c->gameObject()->activeInHierarchy(); }
+
+}  // namespace
+
+void Canvas::Awake() {
+    RectTransform* rt = RectTransform::Require(gameObject());
+    rt->driver_ = this;
+}
+
+void Canvas::OnEnable() {
+    if (auto* rt = dynamic_cast<RectTransform*>(transform())) rt->ForceUpdate();
+}
+
+Canvas* Canvas::Of(const SceneObject* object) {
+    for (const SceneObject* o = object; o; o = o->parent())
+        for (auto* c : o->GetComponents<Canvas>())
+            if (Live(c)) return c;
+    return nullptr;
+}
+
+bool Canvas::isRootCanvas() const {
+    const SceneObject* owner = gameObject();
+    return !owner || !Of(owner->parent());
+}
+
+bool Canvas::isTopmost() const {
+    const SceneObject* owner = gameObject();
+    for (const SceneObject* o = owner ? owner->parent() : nullptr; o; o = o->parent())
+        if (o->GetComponent<Canvas>()) return false;
+    return true;
+}
+
+Canvas* Canvas::rootCanvas() {
+    Canvas* c = this;
+    while (c->gameObject() && c->gameObject()->parent()) {
+        Canvas* up = Of(c->gameObject()->parent());
+        if (!up) break;
+        c = up;
+    }
+    return c;
+}
+
+int Canvas::effectiveSortingOrder() const {
+    if (overrideSorting_ || isRootCanvas()) return sortingOrder_;
+    const Canvas* up = Of(gameObject()->parent());
+    return up ? up->effectiveSortingOrder() : sortingOrder_;
+}
+
+float Canvas::scaleFactor() const {
+    if (const SceneObject* owner = gameObject()) {
+        for (auto* s : owner->GetComponents<CanvasScaler>())
+            if (s->enabled()) return s->scaleFactor();
+    }
+    return scaleFactor_;
+}
+
+void Canvas::SetScaleFactor(float value) {
+    if (!(value > 0.0f) || !std::isfinite(value)) {
+        Log::Error("Canvas.scaleFactor: refused a non-positive scale", this);
+        return;
+    }
+    scaleFactor_ = value;
+}
+
+void Canvas::DriveRootRect(RectTransform& rt) const {
+    if (renderMode_ == RenderMode::WorldSpace) return;
+    const float scale = scaleFactor();
+    const float w = static_cast<float>(Screen::width());
+    const float h = static_cast<float>(Screen::height());
+    const glm::vec2 size(w / scale, h / scale);
+    // Written directly: the rect API would sync again and come back here.
+    rt.anchorMin_ = glm::vec2(0.0f);
+    rt.anchorMax_ = glm::vec2(0.0f);
+    rt.pivot_ = glm::vec2(0.5f);
+    rt.sizeDelta_ = size;
+    if (rt.localScale() != glm::vec3(scale)) rt.SetLocalScale(glm::vec3(scale));
+    const glm::vec3 centre(w * 0.5f, h * 0.5f, 0.0f);
+    if (rt.localPosition() != centre) rt.SetLocalPosition(centre);
+    if (rt.localRotation() != glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) rt.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#include "engine/CanvasGroup.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/SceneObject.h"
+#include "engine/TypeRegistry.h"
+
+namespace engine {
+
+namespace {
+
+const bool registered = TypeRegistry::Register<CanvasGroup>("CanvasGroup").Done();
+
+}  // namespace
+
+void CanvasGroup::SetAlpha(float value) { alpha_ = std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 1.0f; }
+
+float CanvasGroup::EffectiveAlpha(const SceneObject* object) {
+    float a = 1.0f;
+    for (const SceneObject* o = object; o; o = o->parent()) {
+        bool stop = false;
+        for (auto* g : o->GetComponents<CanvasGroup>()) {
+            if (!g->enabled()) continue;
+            a *= g->alpha();
+            stop = stop || g->ignoreParentGroups();
+        }
+        if (stop) break;
+    }
+    return a;
+}
+
+bool CanvasGroup::AllowsInteraction(const SceneObject* object) {
+    for (const SceneObject* o = object; o; o = o->parent()) {
+        bool stop = false;
+        for (auto* g : o->GetComponents<CanvasGroup>()) {
+            if (!g->enabled()) continue;
+            if (!g->interactable()) return false;
+            stop = stop || g->ignoreParentGroups();
+        }
+        if (stop) break;
+    }
+    return true;
+}
+
+}  // namespace engine

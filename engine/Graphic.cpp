@@ -1,0 +1,65 @@
+#include "engine/Graphic.h"
+
+#include "engine/Canvas.h"
+#include "engine/CanvasGroup.h"
+#include "engine/ICanvasRaycastFilter.h"
+#include "engine/LayoutSystem.h"
+#include "engine/RectTransform.h"
+#include "engine/RectTransformUtility.h"
+#include "engine/SceneObject.h"
+#include "engine/TypeRegistry.h"
+
+namespace engine {
+
+namespace {
+
+const bool registered = TypeRegistry::Register<Graphic>("Graphic").Done();
+
+}  // namespace
+
+RectTransform* Graphic::rectTransform() const { return RectTransform::Require(gameObject()); }
+
+Canvas* Graphic::canvas() const { return Canvas::Of(gameObject()); }
+
+void Graphic::Awake() { RectTransform::Require(gameObject()); }
+
+void Graphic::OnEnable() { SetLayoutDirty(); }
+void Graphic::OnDisable() { SetLayoutDirty(); }
+
+void Graphic::SetLayoutDirty() {
+    if (gameObject() && gameObject()->activeInHierarchy()) LayoutSystem::MarkForRebuild(rectTransform());
+}
+
+bool Graphic::IsHitBy(const glm::vec2& sp, const CameraView* eventCamera) const {
+    if (!isActiveAndEnabled() || !raycastTarget_ || !canvas()) return false;
+    if (!RectTransformUtility::RectangleContainsScreenPoint(rectTransform(), sp, eventCamera)) return false;
+    return Raycast(sp, eventCamera);
+}
+
+bool Graphic::Raycast(const glm::vec2& sp, const CameraView* eventCamera) const {
+    bool ignoreParentGroups = false;
+    for (const SceneObject* o = gameObject(); o; o = o->parent()) {
+        bool keepGoing = true;
+        for (auto& c : o->components()) {
+            if (c->IsDestroying()) continue;
+            if (auto* cv = dynamic_cast<Canvas*>(c.get()); cv && cv->enabled() && cv->overrideSorting())
+                keepGoing = false;
+            auto* filter = dynamic_cast<ICanvasRaycastFilter*>(c.get());
+            if (!filter || !c->enabled()) continue;
+            bool valid = true;
+            if (auto* group = dynamic_cast<CanvasGroup*>(c.get())) {
+                if (ignoreParentGroups) continue;
+                ignoreParentGroups = group->ignoreParentGroups();
+                valid = group->IsRaycastLocationValid(sp, eventCamera);
+            } else {
+                Component::Guard("IsRaycastLocationValid", c.get(),
+                                 [&] { valid = filter->IsRaycastLocationValid(sp, eventCamera); });
+            }
+            if (!valid) return false;
+        }
+        if (!keepGoing) break;
+    }
+    return true;
+}
+
+}  // namespace engine
