@@ -15,7 +15,9 @@
 #include "engine/AppPaths.h"
 #include "engine/FileIO.h"
 #include "engine/Random.h"
+#include "engine/SceneObject.h"
 #include "engine/StoredSettings.h"
+#include "engine/Text.h"
 
 namespace {
 
@@ -480,6 +482,48 @@ std::string CFunc::PPGetString(std::string_view key) { return engine::StoredSett
 void CFunc::PPSetInt(std::string_view key, int val) { engine::StoredSettings::SetInt(key, val); }
 
 int CFunc::PPGetInt(std::string_view key) { return engine::StoredSettings::GetInt(key, 0); }
+
+// ---- Scene and picture helpers ----
+
+std::optional<std::uint32_t> CFunc::ParseHex(std::string_view text) {
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
+    if (text.empty() || text.size() > 8) return std::nullopt;
+    std::uint32_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+glm::vec4 CFunc::StrToColor(std::string_view hexStr, float alpha) {
+    const auto value = ParseHex(hexStr);
+    if (!value) {
+        Fun::LogError("StrToColor: not a hexadecimal colour: " + std::string(hexStr));
+        return glm::vec4(0.0f, 0.0f, 0.0f, alpha);
+    }
+    const auto channel = [&](int shift) { return static_cast<float>((*value >> shift) & 0xFFu) / 255.0f; };
+    return glm::vec4(channel(16), channel(8), channel(0), alpha);
+}
+
+float CFunc::WidthOfText(const engine::Text* text, std::string_view str) {
+    if (!text) {
+        Fun::LogError("WidthOfText: no label");
+        return 0.0f;
+    }
+    // The label's estimate is in its own units already: no pixel scale to divide out.
+    return text->PreferredWidthOf(str);
+}
+
+void CFunc::ClearChildObejct(engine::SceneObject* oList) {
+    if (!oList) return;
+    while (oList->childCount() > 0) {
+        const int before = oList->childCount();
+        engine::SceneObject::DestroyImmediate(oList->GetChild(0));
+        if (oList->childCount() >= before) {
+            Fun::LogError("ClearChildObejct: a child of " + oList->name() + " could not be destroyed");
+            return;
+        }
+    }
+}
 
 // ---- Randomness ----
 

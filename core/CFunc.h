@@ -9,9 +9,15 @@
 #include <type_traits>
 #include <vector>
 
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
 #include "core/DateTime.h"
+
+namespace engine {
+class SceneObject;
+class Text;
+}  // namespace engine
 
 // Loosely typed values the converters take: texts (table cells, headers) and JSON members.
 // A JSON null or a null C string is the "no value" case.
@@ -107,6 +113,8 @@ public:
     static std::optional<std::int64_t> ParseInt64(std::string_view text);
     static std::optional<double> ParseDouble(std::string_view text);
     static std::optional<float> ParseFloat(std::string_view text);
+    // 1 to 8 hexadecimal digits, with or without "0x".
+    static std::optional<std::uint32_t> ParseHex(std::string_view text);
     // Shortest text that reads back to the same number: plain digits for exponents from -5 to 14,
     // otherwise "1.5E+20" / "1E-07". NaN and infinities as "NaN", "Infinity", "-Infinity".
     static std::string NumberText(double value);
@@ -182,6 +190,17 @@ public:
     static std::string PPGetString(std::string_view key);
     static void PPSetInt(std::string_view key, int val);
     static int PPGetInt(std::string_view key);
+
+    // ---- Scene and picture helpers ----
+
+    // A colour from six hexadecimal digits red-green-blue ("FF8000"), each channel / 255, with
+    // that alpha. Text that is not hexadecimal is logged and gives black with that alpha.
+    static glm::vec4 StrToColor(std::string_view hexStr, float alpha);
+    // The unwrapped width of str in the label's text settings, in the label's own units.
+    static float WidthOfText(const engine::Text* text, std::string_view str);
+    // Destroys every child of the object at once, first child first.
+    static void ClearChildObejct(engine::SceneObject* oList);
+    static bool IsIphoneXAbove() { return false; }
 
     // ---- Randomness ----
 

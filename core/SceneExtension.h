@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -9,7 +10,12 @@
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 
-// Showing and hiding by scale, and typed component lookup by path.
+namespace engine {
+class Button;
+}  // namespace engine
+
+// Showing and hiding by scale, binding a click action to any scene object, and typed
+// component lookup by path.
 class SceneExtension {
 public:
     static void SetHide(engine::Transform* transform);
@@ -19,6 +25,19 @@ public:
     // Scale 1 when state, else 0.
     static void SetShowState(engine::Transform* transform, bool state);
     static void SetShowState(engine::SceneObject* object, bool state);
+
+    // Makes the object clickable and runs action on each click. An object without a button gets
+    // one, and, when it has no graphic to catch touches, an invisible one first (a bare graphic,
+    // which draws nothing). normalEffectAudio is kept for callers; it has no effect. Returns the
+    // button; null, with an error, for no object.
+    static engine::Button* BindEvent(engine::SceneObject* object, std::function<void()> action,
+                                     bool normalEffectAudio = true);
+    static engine::Button* BindEvent(engine::Transform* transform, std::function<void()> action,
+                                     bool normalEffectAudio = true);
+    // Adds a click listener running action (when given). No button: the error
+    // "BindEvent button is null" and nothing bound.
+    static engine::Button* BindEvent(engine::Button* button, std::function<void()> action,
+                                     bool normalEffectAudio = true);
 
     // The T on the object (empty path) or on its descendant at fullPath. When there is none the
     // error "<object> not <T> component!" is logged and null returned.

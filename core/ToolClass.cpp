@@ -6,6 +6,11 @@
 
 #include "core/CFunc.h"
 #include "core/Fun.h"
+#include "engine/Log.h"
+#include "engine/RectTransform.h"
+#include "engine/RectTransformUtility.h"
+#include "engine/SceneObject.h"
+#include "engine/Tweens.h"
 
 namespace {
 
@@ -72,4 +77,29 @@ float ToolClass::NumSimpleToFull(std::string_view simpleValue) {
 float ToolClass::Round(float value, int digits) {
     const float scale = Pow10(digits);
     return static_cast<float>(ToInt(std::floor(0.5f + value * scale))) / scale;
+}
+
+engine::TweenHandle ToolClass::DTDelayMethod(float time, std::function<void()> act) {
+    // A tween of a value that never changes: only its completion matters.
+    return engine::Tweens::Float(1.0f, 1.0f, time).OnComplete([act = std::move(act)] {
+        if (act) act();
+    });
+}
+
+glm::vec2 ToolClass::WorldToUI(const engine::CameraView* uiCamera, const engine::Transform* target,
+                               const engine::RectTransform* parent) {
+    if (!target || !parent) {
+        engine::Log::Error(std::string("ToolClass.WorldToUI: no ") + (target ? "parent rect" : "target"));
+        return glm::vec2(0.0f);
+    }
+    const glm::vec2 screen = engine::RectTransformUtility::WorldToScreenPoint(uiCamera, target->position());
+    glm::vec2 local(0.0f);
+    if (!engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(parent, screen, uiCamera, local))
+        return glm::vec2(0.0f);
+    return local;
+}
+
+void ToolClass::SetAllState(bool state, const std::vector<engine::Transform*>& list) {
+    for (engine::Transform* t : list)
+        if (t) t->gameObject()->SetActive(state);
 }

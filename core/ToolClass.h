@@ -1,7 +1,19 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/TweenHandle.h"
+
+namespace engine {
+struct CameraView;
+class RectTransform;
+class Transform;
+}  // namespace engine
 
 // Static helpers of the screens and the simulation.
 class ToolClass {
@@ -20,5 +32,15 @@ public:
     static float Round(float value, int digits);
 
     // ---- Delayed calls and screen conversions ----
-    // DTDelayMethod, WorldToUI and SetAllState come with the tween clock and the transforms.
+
+    // Calls act once `time` seconds of tween time have passed (0: at the next tween update,
+    // never at once). Tied to no scene object; scaled game time, so it halts at time scale 0.
+    static engine::TweenHandle DTDelayMethod(float time, std::function<void()> act);
+    // The target's world position as a local point of `parent`, through the UI camera (none
+    // for a screen-space overlay canvas). A point outside the rect still converts; the origin
+    // when the conversion fails.
+    static glm::vec2 WorldToUI(const engine::CameraView* uiCamera, const engine::Transform* target,
+                               const engine::RectTransform* parent);
+    // Every listed object active or inactive.
+    static void SetAllState(bool state, const std::vector<engine::Transform*>& list);
 };

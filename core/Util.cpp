@@ -267,6 +267,25 @@ float Util::MaxAbs(std::span<const float> list) {
     return std::max(*hi, std::fabs(*lo));
 }
 
+int Util::ColorToInt(const glm::u8vec4& color) { return (color.r << 16) | (color.g << 8) | color.b; }
+
+int Util::ColorToInt(const glm::vec4& color) {
+    const auto byte = [](float c) {
+        const float clamped = std::isnan(c) ? 0.0f : std::clamp(c, 0.0f, 1.0f);
+        return static_cast<std::uint8_t>(std::nearbyint(clamped * 255.0f));  // halves to even
+    };
+    return ColorToInt(glm::u8vec4(byte(color.r), byte(color.g), byte(color.b), byte(color.a)));
+}
+
+glm::vec4 Util::ToColor(std::string_view colorStr) {
+    if (colorStr.empty()) return glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    if (!CFunc::ParseHex(colorStr)) {
+        engine::Log::Error("Util.ToColor: not a hexadecimal colour: " + std::string(colorStr));
+        return glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    }
+    return CFunc::StrToColor(colorStr, 1.0f);
+}
+
 std::string Util::ToAdaptPlatform(std::string_view path) {
     if (path.find(CFunc::filelink) != std::string_view::npos) return std::string(path);
     return std::string(CFunc::filelink) + std::string(path);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
 #include "core/DateTime.h"
@@ -83,6 +84,16 @@ public:
     // The path unchanged when it holds "file://", else with it in front.
     static std::string ToAdaptPlatform(std::string_view path);
     static bool IsAndroid() { return true; }
+
+    // ---- Colours ----
+
+    // A 32-bit colour (red, green, blue, alpha bytes) as 0xRRGGBB; alpha is dropped.
+    static int ColorToInt(const glm::u8vec4& color);
+    // A colour of 0..1 channels, each clamped, times 255 and rounded (halves to even) to a byte.
+    static int ColorToInt(const glm::vec4& color);
+    // Hexadecimal 0xRRGGBB as a colour, alpha 1; empty text is opaque black. Text that is not
+    // hexadecimal is logged and gives opaque black.
+    static glm::vec4 ToColor(std::string_view colorStr);
 
     // ---- Hashes and files ----
 

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Routine.h"
+
+// Destroys its object `_delayTime` seconds (scaled) after it starts.
+class AutoDestroy : public engine::Component {
+public:
+    float _delayTime = 3.0f;
+
+    void Start() override;
+    engine::Routine DelayDestroy();
+};
