@@ -92,7 +92,8 @@ bool Animation::Play() {
 bool Animation::Play(std::string_view clipName) {
     ClipState* target = Find(clipName);
     if (!target) {
-        Log::Warning("Animation on \"" + name() + "\": clip \"" + std::string(clipName) + "\" could not be found", this);
+        Log::Warning("Animation on \"" + name() + "\": clip \"" + std::string(clipName) + "\" could not be found",
+                     this);
         return false;
     }
     for (auto& s : states_)
@@ -202,7 +203,8 @@ void Animation::Advance(float deltaTime) {
         SceneObject* owner = gameObject();
         if (!owner) return;
         if (!owner->SendMessage(p.function, p.arg) && warnedReceivers_.insert(p.function).second)
-            Log::Warning("Animation on \"" + name() + "\": animation event \"" + p.function + "\" has no receiver", this);
+            Log::Warning("Animation on \"" + name() + "\": animation event \"" + p.function + "\" has no receiver",
+                         this);
         if (!self) return;
     }
 }

@@ -41,7 +41,8 @@ void AnimationClip::CollectEvents(double from, double to, bool includeFrom, Wrap
             if (t > 0.0 && t < len) AddPeriodic(2.0 * len - t, 2.0 * len, from, to, includeFrom, &e, out, cap);
         }
     }
-    if (out.size() >= cap) Log::Warning("AnimationClip \"" + name + "\": too many events in one step; some were skipped");
+    if (out.size() >= cap)
+        Log::Warning("AnimationClip \"" + name + "\": too many events in one step; some were skipped");
     std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
                      [](const Firing& a, const Firing& b) { return a.at < b.at; });
 }
@@ -73,8 +74,10 @@ std::optional<AnimationClip> AnimationClip::FromJson(const nlohmann::json& json,
     clip.wrapMode = named.Bool("loop", false) ? WrapMode::Loop : WrapMode::Once;
     if (named.Has("wrapMode")) {
         const std::string text = named.String("wrapMode", "once");
-        if (auto mode = ParseWrapMode(text)) clip.wrapMode = *mode;
-        else named.Error("unknown wrapMode \"" + text + "\"");
+        if (auto mode = ParseWrapMode(text))
+            clip.wrapMode = *mode;
+        else
+            named.Error("unknown wrapMode \"" + text + "\"");
     }
     if (const nlohmann::json* events = named.Array("events")) {
         for (const nlohmann::json& ej : *events)

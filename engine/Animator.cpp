@@ -68,7 +68,8 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
                     std::shared_ptr<StateMachineBehaviour> b =
                         spec.factory ? spec.factory() : StateMachineBehaviour::Create(spec.type);
                     if (!b) {
-                        Log::Error("Animator on \"" + name() + "\": unknown state behaviour \"" + spec.type + "\"", this);
+                        Log::Error("Animator on \"" + name() + "\": unknown state behaviour \"" + spec.type + "\"",
+                                   this);
                         continue;
                     }
                     std::string error;
@@ -91,7 +92,8 @@ void Animator::ResetRuntime() {
     layers_.clear();
     for (auto& g : ik_) g = IKGoal{};
     if (!controller_) return;
-    for (const AnimatorParameter& p : controller_->parameters()) params_.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
+    for (const AnimatorParameter& p : controller_->parameters())
+        params_.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
     const auto& layers = controller_->layers();
     layers_.resize(layers.size());
     const std::int64_t frame = Time::frameCount();
@@ -157,8 +159,8 @@ int Animator::ResolveParameter(std::string_view name, int hash, AnimatorParamete
         return -1;
     }
     const AnimatorParameterType actual = controller_->parameters()[static_cast<std::size_t>(i)].type;
-    const bool ok = actual == type || (type == AnimatorParameterType::Bool && actual == AnimatorParameterType::Trigger &&
-                                       std::string_view(use) == "GetBool");
+    const bool ok = actual == type || (type == AnimatorParameterType::Bool &&
+                                       actual == AnimatorParameterType::Trigger && std::string_view(use) == "GetBool");
     if (!ok) {
         WarnOnce("type:" + label + use, std::string(use) + ": parameter \"" + label + "\" is of another type");
         return -1;
@@ -193,67 +195,80 @@ bool Animator::ResolveState(std::string_view name, int hash, int& layer, int& st
 // ---------------------------------------------------------------------------------------------
 // Parameters
 
+using PT = AnimatorParameterType;
+
+Animator::ParamValue* Animator::Param(std::string_view n, int hash, AnimatorParameterType type, const char* use) {
+    const int i = ResolveParameter(n, hash, type, use);
+    return i >= 0 ? &params_[static_cast<std::size_t>(i)] : nullptr;
+}
+
+const Animator::ParamValue* Animator::Param(std::string_view n, int hash, AnimatorParameterType type,
+                                            const char* use) const {
+    const int i = ResolveParameter(n, hash, type, use);
+    return i >= 0 ? &params_[static_cast<std::size_t>(i)] : nullptr;
+}
+
 void Animator::SetBool(std::string_view n, bool v) {
-    if (int i = ResolveParameter(n, 0, AnimatorParameterType::Bool, "SetBool"); i >= 0) params_[static_cast<std::size_t>(i)].b = v;
+    if (ParamValue* p = Param(n, 0, PT::Bool, "SetBool")) p->b = v;
 }
 void Animator::SetBool(int id, bool v) {
-    if (int i = ResolveParameter({}, id, AnimatorParameterType::Bool, "SetBool"); i >= 0) params_[static_cast<std::size_t>(i)].b = v;
+    if (ParamValue* p = Param({}, id, PT::Bool, "SetBool")) p->b = v;
 }
 bool Animator::GetBool(std::string_view n) const {
-    const int i = ResolveParameter(n, 0, AnimatorParameterType::Bool, "GetBool");
-    return i >= 0 && params_[static_cast<std::size_t>(i)].b;
+    const ParamValue* p = Param(n, 0, PT::Bool, "GetBool");
+    return p && p->b;
 }
 bool Animator::GetBool(int id) const {
-    const int i = ResolveParameter({}, id, AnimatorParameterType::Bool, "GetBool");
-    return i >= 0 && params_[static_cast<std::size_t>(i)].b;
+    const ParamValue* p = Param({}, id, PT::Bool, "GetBool");
+    return p && p->b;
 }
 void Animator::SetInteger(std::string_view n, int v) {
-    if (int i = ResolveParameter(n, 0, AnimatorParameterType::Int, "SetInteger"); i >= 0) params_[static_cast<std::size_t>(i)].i = v;
+    if (ParamValue* p = Param(n, 0, PT::Int, "SetInteger")) p->i = v;
 }
 void Animator::SetInteger(int id, int v) {
-    if (int i = ResolveParameter({}, id, AnimatorParameterType::Int, "SetInteger"); i >= 0) params_[static_cast<std::size_t>(i)].i = v;
+    if (ParamValue* p = Param({}, id, PT::Int, "SetInteger")) p->i = v;
 }
 int Animator::GetInteger(std::string_view n) const {
-    const int i = ResolveParameter(n, 0, AnimatorParameterType::Int, "GetInteger");
-    return i >= 0 ? params_[static_cast<std::size_t>(i)].i : 0;
+    const ParamValue* p = Param(n, 0, PT::Int, "GetInteger");
+    return p ? p->i : 0;
 }
 int Animator::GetInteger(int id) const {
-    const int i = ResolveParameter({}, id, AnimatorParameterType::Int, "GetInteger");
-    return i >= 0 ? params_[static_cast<std::size_t>(i)].i : 0;
+    const ParamValue* p = Param({}, id, PT::Int, "GetInteger");
+    return p ? p->i : 0;
 }
 void Animator::SetFloat(std::string_view n, float v) {
     if (!std::isfinite(v)) {
         WarnOnce("nan:" + std::string(n), "SetFloat: \"" + std::string(n) + "\" refused a value that is not finite");
         return;
     }
-    if (int i = ResolveParameter(n, 0, AnimatorParameterType::Float, "SetFloat"); i >= 0) params_[static_cast<std::size_t>(i)].f = v;
+    if (ParamValue* p = Param(n, 0, PT::Float, "SetFloat")) p->f = v;
 }
 void Animator::SetFloat(int id, float v) {
     if (!std::isfinite(v)) {
         WarnOnce("nan:#" + std::to_string(id), "SetFloat: refused a value that is not finite");
         return;
     }
-    if (int i = ResolveParameter({}, id, AnimatorParameterType::Float, "SetFloat"); i >= 0) params_[static_cast<std::size_t>(i)].f = v;
+    if (ParamValue* p = Param({}, id, PT::Float, "SetFloat")) p->f = v;
 }
 float Animator::GetFloat(std::string_view n) const {
-    const int i = ResolveParameter(n, 0, AnimatorParameterType::Float, "GetFloat");
-    return i >= 0 ? params_[static_cast<std::size_t>(i)].f : 0.0f;
+    const ParamValue* p = Param(n, 0, PT::Float, "GetFloat");
+    return p ? p->f : 0.0f;
 }
 float Animator::GetFloat(int id) const {
-    const int i = ResolveParameter({}, id, AnimatorParameterType::Float, "GetFloat");
-    return i >= 0 ? params_[static_cast<std::size_t>(i)].f : 0.0f;
+    const ParamValue* p = Param({}, id, PT::Float, "GetFloat");
+    return p ? p->f : 0.0f;
 }
 void Animator::SetTrigger(std::string_view n) {
-    if (int i = ResolveParameter(n, 0, AnimatorParameterType::Trigger, "SetTrigger"); i >= 0) params_[static_cast<std::size_t>(i)].b = true;
+    if (ParamValue* p = Param(n, 0, PT::Trigger, "SetTrigger")) p->b = true;
 }
 void Animator::SetTrigger(int id) {
-    if (int i = ResolveParameter({}, id, AnimatorParameterType::Trigger, "SetTrigger"); i >= 0) params_[static_cast<std::size_t>(i)].b = true;
+    if (ParamValue* p = Param({}, id, PT::Trigger, "SetTrigger")) p->b = true;
 }
 void Animator::ResetTrigger(std::string_view n) {
-    if (int i = ResolveParameter(n, 0, AnimatorParameterType::Trigger, "ResetTrigger"); i >= 0) params_[static_cast<std::size_t>(i)].b = false;
+    if (ParamValue* p = Param(n, 0, PT::Trigger, "ResetTrigger")) p->b = false;
 }
 void Animator::ResetTrigger(int id) {
-    if (int i = ResolveParameter({}, id, AnimatorParameterType::Trigger, "ResetTrigger"); i >= 0) params_[static_cast<std::size_t>(i)].b = false;
+    if (ParamValue* p = Param({}, id, PT::Trigger, "ResetTrigger")) p->b = false;
 }
 bool Animator::HasParameter(std::string_view n) const { return controller_ && controller_->FindParameter(n) >= 0; }
 int Animator::parameterCount() const { return controller_ ? static_cast<int>(controller_->parameters().size()) : 0; }
@@ -309,14 +324,16 @@ void Animator::Play(std::string_view state, int layer, float normalizedTime) {
     int s = -1;
     if (!ResolveState(state, 0, layer, s, "Play")) return;
     const double len = StateData(layer, s)->clip.length;
-    PlayImpl(layer, s, IsKeep(normalizedTime) ? 0.0 : static_cast<double>(normalizedTime) * len, IsKeep(normalizedTime));
+    PlayImpl(layer, s, IsKeep(normalizedTime) ? 0.0 : static_cast<double>(normalizedTime) * len,
+             IsKeep(normalizedTime));
 }
 
 void Animator::Play(int stateHash, int layer, float normalizedTime) {
     int s = -1;
     if (!ResolveState({}, stateHash, layer, s, "Play")) return;
     const double len = StateData(layer, s)->clip.length;
-    PlayImpl(layer, s, IsKeep(normalizedTime) ? 0.0 : static_cast<double>(normalizedTime) * len, IsKeep(normalizedTime));
+    PlayImpl(layer, s, IsKeep(normalizedTime) ? 0.0 : static_cast<double>(normalizedTime) * len,
+             IsKeep(normalizedTime));
 }
 
 void Animator::PlayInFixedTime(std::string_view state, int layer, float seconds) {
@@ -575,9 +592,12 @@ void Animator::Dispatch(const Notice& n) {
             Handle<Animator> self(this);
             for (const auto& b : list) {
                 Component::Guard("state behaviour", this, [&] {
-                    if (n.kind == NoticeKind::Enter) b->OnStateEnter(*this, n.info, n.layer);
-                    else if (n.kind == NoticeKind::Update) b->OnStateUpdate(*this, n.info, n.layer);
-                    else b->OnStateExit(*this, n.info, n.layer);
+                    if (n.kind == NoticeKind::Enter)
+                        b->OnStateEnter(*this, n.info, n.layer);
+                    else if (n.kind == NoticeKind::Update)
+                        b->OnStateUpdate(*this, n.info, n.layer);
+                    else
+                        b->OnStateExit(*this, n.info, n.layer);
                 });
                 if (!self || n.generation != generation_) return;
             }
@@ -605,9 +625,7 @@ bool Animator::IsInTransition(int layer) const {
 
 std::string Animator::GetCurrentStateName(int layer) const { return GetCurrentAnimatorStateInfo(layer).name; }
 
-float Animator::GetCurrentNormalizedTime(int layer) const {
-    return GetCurrentAnimatorStateInfo(layer).normalizedTime;
-}
+float Animator::GetCurrentNormalizedTime(int layer) const { return GetCurrentAnimatorStateInfo(layer).normalizedTime; }
 
 bool Animator::IsInState(std::string_view state, int layer) const {
     if (layer < 0 || layer >= layerCount()) return false;

@@ -178,6 +178,8 @@ private:
     AnimatorStateInfo Info(int layer, const Playing& p) const;
     static double Normalized(const AnimatorState& s, double time);
     int ResolveParameter(std::string_view name, int hash, AnimatorParameterType type, const char* use) const;
+    ParamValue* Param(std::string_view name, int hash, AnimatorParameterType type, const char* use);
+    const ParamValue* Param(std::string_view name, int hash, AnimatorParameterType type, const char* use) const;
     bool ResolveState(std::string_view name, int hash, int& layer, int& state, const char* use);
     bool CheckLayer(int layer, const char* use) const;
     void WarnOnce(const std::string& key, const std::string& message) const;

@@ -129,8 +129,8 @@ bool AnimatorController::AddState(int layerIndex, AnimatorState state) {
     }
     state.nameHash = StringToHash(state.name);
     if (state.name.empty() || l->stateByHash.count(state.nameHash)) {
-        Log::Error("AnimatorController \"" + name_ + "\": state \"" + state.name + "\" is empty or already in layer \"" +
-                   l->name + "\"");
+        Log::Error("AnimatorController \"" + name_ + "\": state \"" + state.name +
+                   "\" is empty or already in layer \"" + l->name + "\"");
         return false;
     }
     if (!std::isfinite(state.speed) || state.speed < 0.0f) {
@@ -214,16 +214,20 @@ bool AnimatorController::Validate() const {
     if (layers_.empty()) problem("no layers");
     for (const AnimatorControllerLayer& l : layers_) {
         const std::string where = "layer \"" + l.name + "\": ";
-        if (l.states.empty()) problem(where + "no states");
-        else if (l.FindState(l.defaultState) < 0) problem(where + "default state \"" + l.defaultState + "\" is missing");
+        if (l.states.empty())
+            problem(where + "no states");
+        else if (l.FindState(l.defaultState) < 0)
+            problem(where + "default state \"" + l.defaultState + "\" is missing");
         for (const AnimatorState& s : l.states)
             if (!(s.clip.length > 0.0f)) problem(where + "state \"" + s.name + "\" has a clip without length");
         auto check = [&](const AnimatorTransition& t) {
-            const std::string name = where + "transition " + (t.from.empty() ? "from any state" : "from \"" + t.from + "\"") +
-                                     " to \"" + t.to + "\": ";
+            const std::string name = where + "transition " +
+                                     (t.from.empty() ? "from any state" : "from \"" + t.from + "\"") + " to \"" + t.to +
+                                     "\": ";
             if (!t.from.empty() && l.FindState(t.from) < 0) problem(name + "unknown source state");
             if (l.FindState(t.to) < 0) problem(name + "unknown destination state");
-            if (t.conditions.empty() && !t.hasExitTime) problem(name + "no conditions and no exit time; it never fires");
+            if (t.conditions.empty() && !t.hasExitTime)
+                problem(name + "no conditions and no exit time; it never fires");
             if (t.conditions.empty() && t.from.empty()) problem(name + "an any-state transition without conditions");
             for (const AnimatorCondition& c : t.conditions) {
                 const int p = FindParameter(c.parameter);
@@ -235,7 +239,8 @@ bool AnimatorController::Validate() const {
                 const bool flag = type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger;
                 const bool test = c.mode == AnimatorConditionMode::If || c.mode == AnimatorConditionMode::IfNot;
                 if (flag != test)
-                    problem(name + "condition on " + TypeName(type) + " parameter \"" + c.parameter + "\" does not suit it");
+                    problem(name + "condition on " + TypeName(type) + " parameter \"" + c.parameter +
+                            "\" does not suit it");
                 if (type == AnimatorParameterType::Trigger && c.mode == AnimatorConditionMode::IfNot)
                     problem(name + "a trigger can only be tested as set");
                 if (type == AnimatorParameterType::Int && c.threshold != std::floor(c.threshold))
@@ -334,11 +339,14 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
                     const nlohmann::json& clipJson = sj.contains("clip") ? sj["clip"] : nlohmann::json();
                     if (clipJson.is_string()) {
                         auto it = clips.find(clipJson.get<std::string>());
-                        if (it == clips.end()) sr.Error("state \"" + s.name + "\" names an unknown clip \"" +
-                                                        clipJson.get<std::string>() + "\"");
-                        else s.clip = it->second;
+                        if (it == clips.end())
+                            sr.Error("state \"" + s.name + "\" names an unknown clip \"" + clipJson.get<std::string>() +
+                                     "\"");
+                        else
+                            s.clip = it->second;
                     } else if (clipJson.is_object()) {
-                        if (auto clip = AnimationClip::FromJson(clipJson, sr.context() + " clip")) s.clip = std::move(*clip);
+                        if (auto clip = AnimationClip::FromJson(clipJson, sr.context() + " clip"))
+                            s.clip = std::move(*clip);
                     } else {
                         sr.Error("state \"" + s.name + "\" has no clip");
                     }
@@ -349,8 +357,10 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
                             AnimatorBehaviourSpec spec;
                             spec.type = br.String("type");
                             spec.settings = bj;
-                            if (spec.type.empty()) br.Error("a behaviour needs a \"type\"");
-                            else s.behaviours.push_back(std::move(spec));
+                            if (spec.type.empty())
+                                br.Error("a behaviour needs a \"type\"");
+                            else
+                                s.behaviours.push_back(std::move(spec));
                         }
                     }
                     c->AddState(li, std::move(s));

@@ -20,8 +20,8 @@ std::shared_ptr<AudioMixerGroup> AudioMixer::AddGroup(std::string groupName, std
                                                       std::string volumeParameter) {
     if (parent.empty()) parent = "Master";
     if (groupName.empty() || FindGroup(groupName) || !FindGroup(parent)) {
-        Log::Error("AudioMixer \"" + name_ + "\": group \"" + groupName + "\" is empty, already there or under an "
-                   "unknown parent \"" + parent + "\"");
+        Log::Error("AudioMixer \"" + name_ + "\": group \"" + groupName +
+                   "\" is empty, already there or under an unknown parent \"" + parent + "\"");
         return nullptr;
     }
     auto g = std::make_shared<AudioMixerGroup>();
@@ -41,8 +41,8 @@ std::shared_ptr<AudioMixerGroup> AudioMixer::FindGroup(std::string_view groupNam
 
 bool AudioMixer::ExposeParameter(std::string parameter, float defaultValue) {
     if (parameter.empty() || parameters_.count(parameter) || !std::isfinite(defaultValue)) {
-        Log::Error("AudioMixer \"" + name_ + "\": parameter \"" + parameter + "\" is empty, already exposed or has "
-                   "a default that is not finite");
+        Log::Error("AudioMixer \"" + name_ + "\": parameter \"" + parameter +
+                   "\" is empty, already exposed or has a default that is not finite");
         return false;
     }
     parameters_[std::move(parameter)] = {defaultValue, defaultValue};
@@ -57,7 +57,8 @@ bool AudioMixer::SetFloat(std::string_view parameter, float value) {
         return false;
     }
     if (!std::isfinite(value)) {
-        Log::Warning("AudioMixer \"" + name_ + "\": \"" + std::string(parameter) + "\" refused a value that is not finite");
+        Log::Warning("AudioMixer \"" + name_ + "\": \"" + std::string(parameter) +
+                     "\" refused a value that is not finite");
         return false;
     }
     it->second.value = value;

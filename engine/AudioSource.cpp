@@ -33,7 +33,8 @@ void AudioSource::SetClip(std::shared_ptr<const AudioClip> clip) {
     if (clip == clip_) return;
     if (playing_ || paused_) {
         // The old clip stops; one-shots go on.
-        if (AudioSystem* sys = AudioSystem::Find()) sys->Record(AudioEventKind::Stop, *this, clip_.get(), EffectiveVolume());
+        if (AudioSystem* sys = AudioSystem::Find())
+            sys->Record(AudioEventKind::Stop, *this, clip_.get(), EffectiveVolume());
         playing_ = false;
         paused_ = false;
     }
@@ -65,7 +66,8 @@ void AudioSource::StopPlayback(bool record) {
     time_ = 0.0;
     oneShots_.clear();
     if (record && was)
-        if (AudioSystem* sys = AudioSystem::Find()) sys->Record(AudioEventKind::Stop, *this, clip_.get(), EffectiveVolume());
+        if (AudioSystem* sys = AudioSystem::Find())
+            sys->Record(AudioEventKind::Stop, *this, clip_.get(), EffectiveVolume());
 }
 
 void AudioSource::Stop() { StopPlayback(true); }
@@ -73,13 +75,15 @@ void AudioSource::Stop() { StopPlayback(true); }
 void AudioSource::Pause() {
     if (paused_ || (!playing_ && oneShots_.empty())) return;
     paused_ = true;
-    if (AudioSystem* sys = AudioSystem::Find()) sys->Record(AudioEventKind::Pause, *this, clip_.get(), EffectiveVolume());
+    if (AudioSystem* sys = AudioSystem::Find())
+        sys->Record(AudioEventKind::Pause, *this, clip_.get(), EffectiveVolume());
 }
 
 void AudioSource::UnPause() {
     if (!paused_) return;
     paused_ = false;
-    if (AudioSystem* sys = AudioSystem::Find()) sys->Record(AudioEventKind::UnPause, *this, clip_.get(), EffectiveVolume());
+    if (AudioSystem* sys = AudioSystem::Find())
+        sys->Record(AudioEventKind::UnPause, *this, clip_.get(), EffectiveVolume());
 }
 
 void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale) {
@@ -157,7 +161,8 @@ void AudioSource::Advance(float deltaTime) {
     for (auto it = oneShots_.begin(); it != oneShots_.end();) {
         if (it->startFrame != frame) it->elapsed += step;
         if (it->startFrame != frame && it->elapsed >= it->clip->length) {
-            if (sys) sys->Record(AudioEventKind::OneShotEnd, *this, it->clip.get(), EffectiveVolume() * it->volumeScale);
+            if (sys)
+                sys->Record(AudioEventKind::OneShotEnd, *this, it->clip.get(), EffectiveVolume() * it->volumeScale);
             it = oneShots_.erase(it);
         } else {
             ++it;

@@ -159,7 +159,8 @@ glm::mat4 Camera::projectionMatrix() const { return customProjection_ ? projecti
 
 void Camera::SetProjectionMatrix(const glm::mat4& matrix) {
     if (!Finite(matrix)) {
-        Log::Warning("Camera on \"" + name() + "\": projection matrix refused; it has values that are not finite", this);
+        Log::Warning("Camera on \"" + name() + "\": projection matrix refused; it has values that are not finite",
+                     this);
         return;
     }
     projection_ = matrix;
@@ -178,8 +179,7 @@ glm::mat4 Camera::worldToCameraMatrix() const {
     const Transform* t = transform();
     const glm::vec3 position = t ? t->position() : glm::vec3(0.0f);
     const glm::quat rotation = t ? t->rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    const glm::mat4 inversePose =
-        glm::mat4_cast(glm::conjugate(rotation)) * glm::translate(glm::mat4(1.0f), -position);
+    const glm::mat4 inversePose = glm::mat4_cast(glm::conjugate(rotation)) * glm::translate(glm::mat4(1.0f), -position);
     return glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * inversePose;
 }
 
@@ -250,6 +250,8 @@ Ray Camera::ViewportPointToRay(const glm::vec3& viewport) const {
     return Ray(origin, end - origin);
 }
 
-Ray Camera::ScreenPointToRay(const glm::vec3& screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
+Ray Camera::ScreenPointToRay(const glm::vec3& screen) const {
+    return ViewportPointToRay(ScreenToViewportPoint(screen));
+}
 
 }  // namespace engine

@@ -31,7 +31,8 @@ void SkeletonAnimation::SetSkeletonData(std::shared_ptr<const SkeletonData> data
 
 bool SkeletonAnimation::SetAnimation(int track, std::string_view animation, bool loop) {
     if (track < 0 || track >= kMaxTracks) {
-        Log::Error("SkeletonAnimation on \"" + name() + "\": track " + std::to_string(track) + " is out of range", this);
+        Log::Error("SkeletonAnimation on \"" + name() + "\": track " + std::to_string(track) + " is out of range",
+                   this);
         return false;
     }
     std::optional<float> duration = data_ ? data_->FindAnimation(animation) : std::nullopt;
