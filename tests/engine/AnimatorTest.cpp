@@ -465,7 +465,8 @@ TEST_F(AnimatorTest, ControllerFromJsonRunsTheCarryFlow) {
         "name": "player",
         "parameters": [{"name": "IsCarry", "type": "bool"}, {"name": "IsPutUp", "type": "float", "default": 0}],
         "clips": [{"name": "Idle", "length": 2, "loop": true},
-                  {"name": "Lift", "length": 1, "events": [{"time": 1, "normalized": true, "function": "FinishCarryBox"}]},
+                  {"name": "Lift", "length": 1,
+                   "events": [{"time": 1, "normalized": true, "function": "FinishCarryBox"}]},
                   {"name": "PutUp", "length": 0.5, "events": [{"time": 0.5, "function": "Say", "string": "up"}]}],
         "layers": [{"name": "Base", "ikPass": true, "defaultState": "idle",
             "states": [{"name": "idle", "clip": "Idle"}, {"name": "lift", "clip": "Lift"},
@@ -473,8 +474,10 @@ TEST_F(AnimatorTest, ControllerFromJsonRunsTheCarryFlow) {
                        {"name": "carry", "clip": {"name": "Carry", "length": 1.5, "wrapMode": "loop"}}],
             "transitions": [
                 {"from": "idle", "to": "lift", "conditions": [{"parameter": "IsCarry", "mode": "if"}]},
-                {"from": "lift", "to": "carry", "hasExitTime": true, "exitTime": 1, "duration": 0.1, "fixedDuration": true},
-                {"from": "carry", "to": "putUp", "conditions": [{"parameter": "IsPutUp", "mode": "equals", "threshold": 1}]}
+                {"from": "lift", "to": "carry", "hasExitTime": true, "exitTime": 1,
+                 "duration": 0.1, "fixedDuration": true},
+                {"from": "carry", "to": "putUp",
+                 "conditions": [{"parameter": "IsPutUp", "mode": "equals", "threshold": 1}]}
             ]}]
     })");
     auto c = AnimatorController::FromJson(json);

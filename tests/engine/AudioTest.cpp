@@ -219,7 +219,8 @@ TEST_F(Audio, GroupVolumesReachTheSourcesRoutedToThem) {
 
 TEST(AudioMixerTest, BadContentIsLoggedAndSkipped) {
     int errors = 0;
-    const int id = Log::Subscribe([&](const std::string&, const std::string&, LogType t) { errors += t == LogType::Error; });
+    const int id =
+        Log::Subscribe([&](const std::string&, const std::string&, LogType t) { errors += t == LogType::Error; });
     auto mixer = AudioMixer::FromJson(nlohmann::json::parse(R"({
         "name": "Main", "parameters": [{"name": "a"}, {"name": "a"}, {"default": 1}],
         "groups": [{"name": "Late", "parent": "Missing"}, {"name": "Clip", "volumeParameter": "b"}]

@@ -25,7 +25,8 @@ public:
     void Knock(int n) { calls.push_back("Knock " + std::to_string(n)); }
 };
 
-const bool registered = TypeRegistry::Register<ClipReceiver>("ClipReceiver").Message("Knock", &ClipReceiver::Knock).Done();
+const bool registered =
+    TypeRegistry::Register<ClipReceiver>("ClipReceiver").Message("Knock", &ClipReceiver::Knock).Done();
 
 // Legacy clip animation, as on the appliances.
 class LegacyAnimation : public EngineFixture {
