@@ -44,7 +44,9 @@ void AnimationClip::CollectEvents(double from, double to, bool includeFrom, Wrap
     if (out.size() >= cap)
         Log::Warning("AnimationClip \"" + name + "\": too many events in one step; some were skipped");
     // At a loop boundary the end of the finished loop comes before the start of the next one.
-    auto isEnd = [len](const Firing& f) { return static_cast<double>(f.event->SecondsIn(static_cast<float>(len))) >= len; };
+    auto isEnd = [len](const Firing& f) {
+        return static_cast<double>(f.event->SecondsIn(static_cast<float>(len))) >= len;
+    };
     std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
                      [&](const Firing& a, const Firing& b) {
                          if (a.at != b.at) return a.at < b.at;

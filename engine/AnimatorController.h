@@ -143,6 +143,7 @@ public:
 
     const std::vector<AnimatorParameter>& parameters() const { return parameters_; }
     const std::vector<AnimatorControllerLayer>& layers() const { return layers_; }
+    // For adjusting what was added (behaviours, settings); add states only through AddState.
     AnimatorControllerLayer* layer(int index);
     int FindParameter(std::string_view parameterName) const;
     int FindParameter(int hash) const;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,8 @@ struct ConditionCase {
     float value;  // set through the matching setter
     bool fires;
 };
+
+void PrintTo(const ConditionCase& c, std::ostream* os) { *os << c.name; }
 
 class AnimatorConditions : public EngineFixture, public ::testing::WithParamInterface<ConditionCase> {};
 
