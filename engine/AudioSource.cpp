@@ -12,7 +12,13 @@ namespace engine {
 
 namespace {
 
-const bool registered = TypeRegistry::Register<AudioSource>("AudioSource").Done();
+const bool registered = TypeRegistry::Register<AudioSource>("AudioSource")
+    .Property<bool>("loop", &AudioSource::loop, &AudioSource::SetLoop)
+    .Property<float>("volume", &AudioSource::volume, &AudioSource::SetVolume)
+    .Property<bool>("mute", &AudioSource::mute, &AudioSource::SetMute)
+    .Property<float>("pitch", &AudioSource::pitch, &AudioSource::SetPitch)
+    .Property<bool>("playOnAwake", &AudioSource::playOnAwake, &AudioSource::SetPlayOnAwake)
+    .Done();
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "engine/Camera.h"
 
+#include "engine/Screen.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,10 +17,16 @@ namespace engine {
 
 namespace {
 
-const bool registered = TypeRegistry::Register<Camera>("Camera").Done();
+const bool registered = TypeRegistry::Register<Camera>("Camera")
+    .Property<bool>("orthographic", &Camera::orthographic, &Camera::SetOrthographic)
+    .Property<float>("fieldOfView", &Camera::fieldOfView, &Camera::SetFieldOfView)
+    .Property<float>("orthographicSize", &Camera::orthographicSize, &Camera::SetOrthographicSize)
+    .Property<float>("nearClipPlane", &Camera::nearClipPlane, &Camera::SetNearClipPlane)
+    .Property<float>("farClipPlane", &Camera::farClipPlane, &Camera::SetFarClipPlane)
+    .Property<glm::vec4>("rect", &Camera::rect, &Camera::SetRect)
+    .Property<float>("depth", &Camera::depth, &Camera::SetDepth)
+    .Done();
 
-int gScreenWidth = 1080;
-int gScreenHeight = 1920;
 
 // Enabled cameras, in creation order.
 std::vector<Handle<Camera>>& Enabled() {
@@ -41,12 +49,12 @@ void Camera::SetScreenSize(int width, int height) {
                    " refused; it must be positive");
         return;
     }
-    gScreenWidth = width;
-    gScreenHeight = height;
+    Screen::SetResolution(width, height);
 }
 
-int Camera::screenWidth() { return gScreenWidth; }
-int Camera::screenHeight() { return gScreenHeight; }
+// One screen for the UI and the cameras.
+int Camera::screenWidth() { return Screen::width(); }
+int Camera::screenHeight() { return Screen::height(); }
 
 void Camera::OnEnable() {
     auto& list = Enabled();
@@ -134,8 +142,8 @@ void Camera::SetRect(const glm::vec4& rect) {
     rect_ = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-int Camera::pixelWidth() const { return static_cast<int>(std::lround(rect_.z * static_cast<float>(gScreenWidth))); }
-int Camera::pixelHeight() const { return static_cast<int>(std::lround(rect_.w * static_cast<float>(gScreenHeight))); }
+int Camera::pixelWidth() const { return static_cast<int>(std::lround(rect_.z * static_cast<float>(Screen::width()))); }
+int Camera::pixelHeight() const { return static_cast<int>(std::lround(rect_.w * static_cast<float>(Screen::height()))); }
 
 float Camera::aspect() const {
     if (aspectOverride_ > 0.0f) return aspectOverride_;
@@ -193,12 +201,12 @@ glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
 }
 
 glm::vec3 Camera::ViewportToScreenPoint(const glm::vec3& v) const {
-    const float w = static_cast<float>(gScreenWidth), h = static_cast<float>(gScreenHeight);
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
     return {rect_.x * w + v.x * rect_.z * w, rect_.y * h + v.y * rect_.w * h, v.z};
 }
 
 glm::vec3 Camera::ScreenToViewportPoint(const glm::vec3& s) const {
-    const float w = static_cast<float>(gScreenWidth), h = static_cast<float>(gScreenHeight);
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
     const float pw = rect_.z * w, ph = rect_.w * h;
     return {pw > 0.0f ? (s.x - rect_.x * w) / pw : 0.0f, ph > 0.0f ? (s.y - rect_.y * h) / ph : 0.0f, s.z};
 }

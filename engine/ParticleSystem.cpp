@@ -14,7 +14,16 @@ namespace engine {
 
 namespace {
 
-const bool registered = TypeRegistry::Register<ParticleSystem>("ParticleSystem").Done();
+const bool registered = TypeRegistry::Register<ParticleSystem>("ParticleSystem")
+    .Property<float>("duration", &ParticleSystem::duration, &ParticleSystem::SetDuration)
+    .Property<bool>("loop", &ParticleSystem::loop, &ParticleSystem::SetLoop)
+    .Property<float>("startLifetime", &ParticleSystem::startLifetime, &ParticleSystem::SetStartLifetime)
+    .Property<glm::vec4>("startColor", &ParticleSystem::startColor, &ParticleSystem::SetStartColor)
+    .Property<bool>("playOnAwake", &ParticleSystem::playOnAwake, &ParticleSystem::SetPlayOnAwake)
+    .Property<int>("maxParticles", &ParticleSystem::maxParticles, &ParticleSystem::SetMaxParticles)
+    .Property<float>("simulationSpeed", &ParticleSystem::simulationSpeed, &ParticleSystem::SetSimulationSpeed)
+    .Property<bool>("useUnscaledTime", &ParticleSystem::useUnscaledTime, &ParticleSystem::SetUseUnscaledTime)
+    .Done();
 
 // This object's systems and those of its active descendants.
 void CollectTree(const SceneObject& object, std::vector<ParticleSystem*>& out) {
