@@ -152,7 +152,8 @@ private:
                     return Fail(where, "no sprite \"" + name.get<std::string>() + "\" in this file");
                 Sprite& sprite = **found;
                 if (!sprite.atlasTag().empty() && sprite.atlasTag() != tag)
-                    return Fail(where, "sprite \"" + sprite.name() + "\" belongs to atlas \"" + sprite.atlasTag() + "\"");
+                    return Fail(where,
+                                "sprite \"" + sprite.name() + "\" belongs to atlas \"" + sprite.atlasTag() + "\"");
                 sprite.SetAtlasTag(tag);
                 if (std::find(members.begin(), members.end(), *found) == members.end()) members.push_back(*found);
             }
@@ -227,6 +228,8 @@ bool BundleContent::Parse(std::string_view text, const std::string& source, Bund
     return true;
 }
 
-std::string BundleContent::ScenePath(std::string_view sceneName) { return "scenes/" + std::string(sceneName) + ".json"; }
+std::string BundleContent::ScenePath(std::string_view sceneName) {
+    return "scenes/" + std::string(sceneName) + ".json";
+}
 
 }  // namespace engine
