@@ -8,7 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/AnimatorController.h"
 #include "engine/AssetBundle.h"
+#include "engine/AudioClip.h"
 #include "engine/AssetBundleCreateRequest.h"
 #include "engine/AssetRegistry.h"
 #include "engine/ContentLoader.h"
@@ -291,27 +293,19 @@ TEST_F(Bundles, ATypedKindReadsItsEntriesThroughItsParser) {
 }
 
 TEST_F(Bundles, TheShorthandListsUseTheirKindsParsers) {
-    // Audio registers the real "AudioClip" kind once it is in; until then the test brings its own.
-    struct Clip {
-        float length = 0.0f;
-    };
-    if (AssetRegistry::IsKind("AudioClip")) GTEST_SKIP() << "the audio clip kind is the real one";
-    ASSERT_TRUE(AssetRegistry::RegisterKind<Clip>("AudioClip", [](const nlohmann::json& entry, std::string&) {
-        return std::make_shared<Clip>(Clip{entry.at("length").get<float>()});
-    }));
-    AssetBundle* bundle =
-        AssetBundle::LoadFromMemory(R"({"audioClips": [{"name": "click", "length": 0.25}]})", "sound.ab");
-    ASSERT_NE(bundle, nullptr);
-    auto clip = bundle->LoadAsset("AudioClip", "click").As<Clip>();
+    // "audioClips" and "animatorControllers" are read by the audio and animation kinds' own parsers.
+    std::string error;
+    AssetBundle* bundle = AssetBundle::LoadFromMemory(
+        R"({"audioClips": [{"name": "click", "length": 0.25}], "animatorControllers": [{"name": "Guest"}]})",
+        "sound.ab", &error);
+    ASSERT_NE(bundle, nullptr) << error;
+    auto clip = bundle->LoadAsset<AudioClip>("click");
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->length, 0.25f);
-    std::string error;
-    if (!AssetRegistry::IsKind("AnimatorController")) {
-        EXPECT_EQ(AssetBundle::LoadFromMemory(R"({"animatorControllers": [{"name": "Guest"}]})", "anim.ab", &error),
-                  nullptr);
-        EXPECT_EQ(error, "anim.ab: animatorControllers[0]: unknown asset kind \"AnimatorController\": "
-                         "no parser is registered for it");
-    }
+    EXPECT_NE(bundle->LoadAsset<AnimatorController>("Guest"), nullptr);
+    EXPECT_EQ(AssetBundle::LoadFromMemory(R"({"audioClips": [{"name": "bad", "length": -1}]})", "bad.ab", &error),
+              nullptr);
+    EXPECT_NE(error.find("bad.ab: audioClips[0]"), std::string::npos) << error;
 }
 
 // A bad bundle names itself and the member, and nothing of it stays: not its templates, sprites
