@@ -448,6 +448,10 @@ void ContentLoader::InstallSceneSource(Engine& engine) {
 
 bool ContentLoader::ReadContent(const std::string& path, std::string& text, std::string& error) const {
     if (reader_) return reader_(path, text, error);
+    return ReadFromContentRoot(path, text, error);
+}
+
+bool ContentLoader::ReadFromContentRoot(const std::string& path, std::string& text, std::string& error) const {
     const std::filesystem::path full =
         contentRoot_.empty() ? std::filesystem::path(path) : std::filesystem::path(contentRoot_) / path;
     std::error_code ec;

@@ -41,7 +41,10 @@ public:
     // Reads content paths from elsewhere (tests, downloaded bundles); an empty reader goes back
     // to the folder.
     void SetFileReader(FileReader reader) { reader_ = std::move(reader); }
+    const FileReader& fileReader() const { return reader_; }
     bool ReadContent(const std::string& path, std::string& text, std::string& error) const;
+    // Always from the content root folder, whatever reader is set.
+    bool ReadFromContentRoot(const std::string& path, std::string& text, std::string& error) const;
 
     // A scene file's roots into `scene`, woken. False (error logged, and copied to *error) on failure.
     bool LoadScene(std::string_view path, Scene& scene, std::string* error = nullptr);

@@ -1,5 +1,9 @@
 #include "engine/Image.h"
 
+#include "engine/AssetRegistry.h"
+#include "engine/Engine.h"
+#include "engine/Sprite.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -37,9 +41,15 @@ void Image::SetFillAmount(float amount) {
 }
 
 std::optional<glm::vec2> Image::spriteSize() const {
-    if (sprite_.empty() || !lookup()) return std::nullopt;
+    if (sprite_.empty()) return std::nullopt;
     std::optional<glm::vec2> size;
-    Component::Guard("sprite size lookup", this, [&] { size = lookup()(sprite_); });
+    if (lookup()) {
+        Component::Guard("sprite size lookup", this, [&] { size = lookup()(sprite_); });
+        return size;
+    }
+    // Without a lookup of its own, a sprite is found in the loaded bundles and packaged sprites.
+    if (Engine* engine = Engine::Get())
+        if (auto sprite = AssetRegistry::Of(*engine).FindSprite(sprite_)) size = glm::vec2(sprite->size());
     return size;
 }
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -68,7 +69,8 @@ public:
         while (std::chrono::steady_clock::now() < deadline) {
             const auto found = output_.find(text);
             if (found != std::string::npos && output_.find('\n', found) != std::string::npos) return output_;
-            if (!ReadSome(100)) break;
+            // A slow start (sanitizers) is no reason to stop waiting; the end of output is.
+            if (ReadSome(100) < 0) break;
         }
         return std::nullopt;
     }
@@ -80,7 +82,7 @@ public:
             int status = 0;
             if (::waitpid(pid_, &status, WNOHANG) == pid_) {
                 exited_ = true;
-                while (ReadSome(10)) {
+                while (ReadSome(10) > 0) {
                 }
                 return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             }
@@ -91,14 +93,17 @@ public:
     const std::string& output() const { return output_; }
 
 private:
-    bool ReadSome(int ms) {
+    // 1: read something; 0: nothing within the time; -1: the output has ended.
+    int ReadSome(int ms) {
         pollfd p{out_, POLLIN, 0};
-        if (::poll(&p, 1, ms) <= 0) return false;
+        const int ready = ::poll(&p, 1, ms);
+        if (ready == 0) return 0;
+        if (ready < 0) return errno == EINTR ? 0 : -1;
         char buffer[4096];
         const auto n = ::read(out_, buffer, sizeof buffer);
-        if (n <= 0) return false;
+        if (n <= 0) return -1;
         output_.append(buffer, static_cast<std::size_t>(n));
-        return true;
+        return 1;
     }
 
     pid_t pid_ = -1;
