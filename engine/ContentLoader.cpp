@@ -86,13 +86,7 @@ Component* FindComponent(SceneObject* object, const std::string& key) {
     }
     for (auto& c : object->components()) {
         if (c->IsDestroying()) continue;
-        const ComponentType* t = TypeRegistry::Find(std::type_index(typeid(*c)));
-        bool matches = false;
-        for (int depth = 0; t && depth < 32 && !matches; ++depth) {
-            matches = t->name == name;
-            t = t->baseName.empty() || t->baseName == t->name ? nullptr : TypeRegistry::Find(t->baseName);
-        }
-        if (matches && index-- == 0) return c.get();
+        if (TypeRegistry::IsA(*c, name) && index-- == 0) return c.get();
     }
     return nullptr;
 }
