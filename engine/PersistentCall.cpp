@@ -97,7 +97,7 @@ bool FieldTraits<PersistentCall>::Load(PersistentCall& out, const nlohmann::json
             ctx.Warn("UI call: unknown member \"" + key + "\"; ignored");
     PersistentCall call;
     auto target = j.find("target");
-    if (target == j.end() || target->is_null()) {
+    if (target == j.end()) {
         error = ".target: a call needs a target object ({\"ref\": path})";
         return false;
     }
@@ -125,8 +125,14 @@ bool FieldTraits<PersistentCall>::Load(PersistentCall& out, const nlohmann::json
     }
     if (auto arg = j.find("argument"); arg != j.end() && !ReadArgument(*arg, call.argument, error)) return false;
 
-    // Components may still be added in Awake, so a call that can't be made yet only warns.
+    // A null target is what a writer leaves for an object it can't name: the call stays, dead.
     const SceneObject* o = call.target.Get();
+    if (!o) {
+        ctx.Warn(Describe(call) + ": no target; the call fails when it runs");
+        out = std::move(call);
+        return true;
+    }
+    // Components may still be added in Awake, so a call that can't be made yet only warns.
     bool reachable = false;
     if (!call.component.empty()) {
         const ComponentType* type = TypeRegistry::Find(call.component);

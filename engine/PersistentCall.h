@@ -34,8 +34,8 @@ struct FieldTraits<PersistentCall> {
     static constexpr bool hasReferences = true;
     static std::string Name() { return "PersistentCall"; }
     static nlohmann::json Save(const PersistentCall& v, FieldContext& ctx);
-    // An unknown component type is an error; a message the type doesn't have only warns (the
-    // call then fails, with an error, when it runs).
+    // An unknown component type is an error; a null target or a message the target doesn't
+    // have only warns (the call then fails, with an error, when it runs).
     static bool Load(PersistentCall& out, const nlohmann::json& j, FieldContext& ctx, std::string& error);
     static void Copy(const PersistentCall& from, PersistentCall& to, const ObjectRemap& remap);
 };
