@@ -360,7 +360,12 @@ private:
         } else {
             if (!type->create)
                 return Fail(Member(path, "type"), "component type \"" + typeName + "\" can't be created");
-            c = o->AddComponent(type->create());
+            std::unique_ptr<Component> made = type->create();
+            // A second specialised transform would silently replace the first and its values.
+            if (dynamic_cast<Transform*>(made.get()) && typeid(*o->transform()) != typeid(Transform))
+                return Fail(Member(path, "type"), "\"" + o->name() + "\" has its " + o->transform()->TypeName() +
+                                                      " already; an object takes one transform entry");
+            c = o->AddComponent(std::move(made));
             if (dynamic_cast<Transform*>(c))
                 components_[transformSlot] = Handle<Component>(c);
             else

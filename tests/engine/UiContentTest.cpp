@@ -340,6 +340,13 @@ TEST_F(UiContent, ARectTransformEntryTakesTheTransformsPlaceAndKeepsItsPose) {
     ExpectVec(rt->anchoredPosition(), {5, 6}, "anchoredPosition");
     // A graphic without a rect entry gets a default rect on waking.
     EXPECT_NE(dynamic_cast<RectTransform*>(SceneObject::Find("UI/Plain")->transform()), nullptr);
+
+    // A second rect entry would drop the first one's values: refused.
+    std::string error;
+    EXPECT_FALSE(LoadText(R"({"objects": [{"name": "Twice", "components": [
+        {"type": "RectTransform", "fields": {"sizeDelta": [80, 40]}}, {"type": "RectTransform"}]}]})",
+                          &error));
+    EXPECT_NE(error.find("components[1].type: \"Twice\" has its RectTransform already"), std::string::npos) << error;
 }
 
 TEST_F(UiContent, BadCallBindingsFailOrWarnAndCallsThatCannotBeMadeLog) {
