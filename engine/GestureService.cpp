@@ -82,7 +82,8 @@ void GestureService::ProcessTouches(const std::vector<Touch>& touches) {
     const float now = Time::unscaledTime();
     std::erase_if(tracked_, [](const GestureTouch& t) { return t.ended; });
     for (const Touch& t : touches) {
-        auto it = std::find_if(tracked_.begin(), tracked_.end(), [&t](const GestureTouch& g) { return g.id == t.fingerId; });
+        auto it = std::find_if(tracked_.begin(), tracked_.end(),
+                               [&t](const GestureTouch& g) { return g.id == t.fingerId; });
         if (t.phase == TouchPhase::Began) {
             if (IsBlocked(t.position)) continue;
             GestureTouch g;

@@ -64,7 +64,8 @@ bool InputSystem::Apply(const Event& e, std::vector<int>& settled, std::vector<E
     Touch* t = FindTouch(e.fingerId);
     if (e.kind == EventKind::Down) {
         if (t) {
-            Log::Warning("Input: finger " + std::to_string(e.fingerId) + " is already down; the second down is dropped");
+            Log::Warning("Input: finger " + std::to_string(e.fingerId) +
+                         " is already down; the second down is dropped");
             return true;
         }
         Touch fresh;

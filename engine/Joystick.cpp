@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
 #include "engine/RectTransformUtility.h"
+#include "engine/SceneObject.h"
 #include "engine/TypeRegistry.h"
 
 namespace engine {
@@ -115,7 +116,16 @@ void Joystick::Update() {
     Report();
 }
 
-void Joystick::OnDisable() { Reset(); }
+void Joystick::OnDisable() {
+    // Going down with its object (a scene switch, the engine's end): the listener may be gone
+    // already, so the hold ends without a report.
+    if (IsDestroying() || (gameObject() && gameObject()->IsDestroying())) {
+        held_ = false;
+        axis_ = glm::vec2(0.0f);
+        return;
+    }
+    Reset();
+}
 
 void Joystick::OnPointerDown(PointerEventData& e) {
     if (held_) return;

@@ -17,7 +17,8 @@ class RectTransform;
 // Update, the execute callback gets the deflection, the finger's offset from the centre divided
 // by the radius (local UI units), at most 1 long, and (0, 0) inside the dead zone (a fraction of
 // the radius). Releasing the finger, Reset() and switching the stick off end the hold with one
-// (0, 0) report, at that moment; only a new press holds it again. With followTouch the centre is
+// (0, 0) report, at that moment (not when the stick is destroyed: its listener may be gone
+// already); only a new press holds it again. With followTouch the centre is
 // where the finger went down, not the element's centre. Fingers other than the holding one are
 // ignored.
 class Joystick : public Component,

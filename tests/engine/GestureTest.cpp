@@ -42,7 +42,8 @@ protected:
     std::shared_ptr<T> Add(std::vector<Report>& log) {
         auto g = std::make_shared<T>();
         g->AddStateUpdated([&log](GestureRecognizer& r) {
-            Report rep{r.state(), {r.focusX(), r.focusY()}, {r.startFocusX(), r.startFocusY()}, {r.deltaX(), r.deltaY()}};
+            Report rep{r.state(), {r.focusX(), r.focusY()}, {r.startFocusX(), r.startFocusY()},
+                       {r.deltaX(), r.deltaY()}};
             if (auto* s = dynamic_cast<ScaleGestureRecognizer*>(&r)) rep.scale = s->scaleMultiplier();
             log.push_back(rep);
         });

@@ -61,8 +61,10 @@ TEST_F(InputScripts, TapsANamedButtonAtItsTimeAndGoesOnAfterAMissingNode) {
     engine_->Step();  // frame 30: 0.5 s
     ASSERT_EQ(clicks.size(), 1u);
     EXPECT_EQ(clicks[0], 30);
-    EXPECT_TRUE(Logged(LogType::Log, "Input script: actions[0] tap \"UIMain/UIGame/BtnUpgrade\" (t 0.500 s, frame 30)"));
-    EXPECT_TRUE(Logged(LogType::Warning, "InputDriver.Tap \"UIMain/UIGame/BtnMissing\": no active object at that path"));
+    EXPECT_TRUE(
+        Logged(LogType::Log, "Input script: actions[0] tap \"UIMain/UIGame/BtnUpgrade\" (t 0.500 s, frame 30)"));
+    EXPECT_TRUE(
+        Logged(LogType::Warning, "InputDriver.Tap \"UIMain/UIGame/BtnMissing\": no active object at that path"));
 
     engine_->RunFrames(20);
     ASSERT_EQ(clicks.size(), 2u);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/ContentLoader.h"
 #include "engine/Input.h"
 #include "engine/InputDriver.h"
 #include "engine/Joystick.h"
@@ -124,6 +125,15 @@ TEST_F(JoystickTest, ResetAndSwitchingOffEndTheHold) {
     const std::size_t n = reports.size();
     engine_->RunFrames(2);
     EXPECT_EQ(reports.size(), n);
+
+    // Destroyed while held, it calls no one: its listener may be going down with it.
+    node->SetActive(true);
+    Input::InjectTouchDown(1, centre + glm::vec2(0, 100));
+    engine_->Step();
+    ASSERT_TRUE(stick->isHeld());
+    const std::size_t held = reports.size();
+    SceneObject::DestroyImmediate(node);
+    EXPECT_EQ(reports.size(), held);
 }
 
 TEST_F(JoystickTest, FollowTouchCentresOnThePressAndTheKnobFollows) {
@@ -162,6 +172,23 @@ TEST_F(JoystickTest, TheDriverHoldsTheStickForItsSeconds) {
 
     EXPECT_FALSE(InputDriver::HoldJoystick({1, 0}, 1.0f, "UIMain/Nope"));
     EXPECT_TRUE(Logged(LogType::Warning, "\"UIMain/Nope\": no active object at that path"));
+}
+
+TEST_F(JoystickTest, SettingsComeFromContent) {
+    const char* text = R"({"objects": [{"name": "Stick", "components": [
+        {"type": "RectTransform"},
+        {"type": "Joystick", "fields": {"radius": 80, "deadZone": 0.25, "followTouch": true,
+                                        "knob": {"ref": "Stick/Knob", "component": "RectTransform"}}}],
+      "children": [{"name": "Knob", "components": [{"type": "RectTransform"}]}]}]})";
+    Scene* scene = engine_->scenes().CreateScene("content");
+    std::string error;
+    ASSERT_TRUE(ContentLoader::Of(*engine_).LoadSceneFromText(text, "scenes/stick.json", *scene, &error)) << error;
+    auto* loaded = SceneObject::Find("Stick")->GetComponent<Joystick>();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->radius(), 80.0f);
+    EXPECT_EQ(loaded->deadZone(), 0.25f);
+    EXPECT_TRUE(loaded->followTouch());
+    EXPECT_EQ(loaded->knob.Get(), RT(SceneObject::Find("Stick/Knob")));
 }
 
 TEST_F(JoystickTest, BadSettingsAreRefused) {
