@@ -21,6 +21,9 @@ class SceneObject;
 // even templates it read on the way. Every object of a file exists and has its fields set
 // before any component of it hears OnAfterLoad, and OnAfterLoad comes before Awake.
 // Unknown fields and members only warn (content may be newer than the code).
+// A UI object states its rect as a component entry, {"type": "RectTransform", "fields":
+// {"anchorMin": [0, 1], "anchoredPosition": [40, -100], ...}}: it takes the place of the plain
+// transform (keeping the "transform" member's pose) and an object takes one such entry.
 // One per engine: ContentLoader::Of(engine).
 class ContentLoader : public EngineSystem {
 public:

@@ -10,12 +10,37 @@
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
 #include "engine/TypeRegistry.h"
+#include "engine/EnumNames.h"
 
 namespace engine {
 
 namespace {
 
-const bool registered = TypeRegistry::Register<Image>("Image").Base<Graphic>().Done();
+using Type = Image::Type;
+using Method = Image::FillMethod;
+
+const bool names = EnumNames<Type>::Set({{"Simple", Type::Simple},
+                                         {"Sliced", Type::Sliced},
+                                         {"Tiled", Type::Tiled},
+                                         {"Filled", Type::Filled}}) &&
+                   EnumNames<Method>::Set({{"Horizontal", Method::Horizontal},
+                                           {"Vertical", Method::Vertical},
+                                           {"Radial90", Method::Radial90},
+                                           {"Radial180", Method::Radial180},
+                                           {"Radial360", Method::Radial360}});
+
+const bool registered =
+    names && TypeRegistry::Register<Image>("Image")
+                 .Base<Graphic>()
+                 .Property<std::string>("sprite", &Image::sprite, &Image::SetSprite)
+                 .Property<Type>("type", &Image::type, &Image::SetType)
+                 .Property<Method>("fillMethod", &Image::fillMethod, &Image::SetFillMethod)
+                 .Property<int>("fillOrigin", &Image::fillOrigin, &Image::SetFillOrigin)
+                 .Property<bool>("fillClockwise", &Image::fillClockwise, &Image::SetFillClockwise)
+                 .Property<float>("fillAmount", &Image::fillAmount, &Image::SetFillAmount)
+                 .Property<bool>("preserveAspect", &Image::preserveAspect, &Image::SetPreserveAspect)
+                 .Property<bool>("greyscale", &Image::greyscale, &Image::SetGreyscale)
+                 .Done();
 
 Image::SpriteSizeLookup& lookup() {
     static Image::SpriteSizeLookup fn;
