@@ -28,8 +28,9 @@ protected:
     }
     void TearDown() override {
         release_ = true;
-        server_.Stop();
+        // The engine closes its kept-alive connections first, so the server stops at once.
         EngineFixture::TearDown();
+        server_.Stop();
         globalData::ResetToDefaults();
         engine::AppPaths::SetDataFolder({});
         engine::AppPaths::SetPackagedFolder({});
