@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "engine/ContentLoader.h"
 #include "engine/Engine.h"
 #include "engine/HeadlessOptions.h"
+#include "engine/InputScript.h"
+#include "engine/InputScriptPlayer.h"
 #include "engine/Log.h"
 #include "engine/NativeBridge.h"
 #include "engine/Random.h"
@@ -41,6 +44,16 @@ int main(int argc, char** argv) {
 #endif
     engine::Random::InitState(options->seed);
 
+    // A bad input script stops the run before anything starts: a run without its input is no run.
+    std::optional<engine::InputScript> inputScript;
+    if (!options->inputFile.empty()) {
+        inputScript = engine::InputScript::LoadFile(options->inputFile, error);
+        if (!inputScript) {
+            engine::Log::Error("Input script rejected: " + error);
+            return 1;
+        }
+    }
+
     std::unique_ptr<engine::FrameClock> clock;
     if (options->realtime) clock = std::make_unique<engine::RealClock>();
     else clock = std::make_unique<engine::VirtualClock>();
@@ -62,10 +75,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::Log::Info("Boot scene loaded: " + std::to_string(boot->rootCount()) + " root objects");
+    if (inputScript) engine::InputScriptPlayer::Instance()->Play(std::move(*inputScript));
 
     if (options->frames) game.RunFrames(*options->frames);
     else game.RunGameSeconds(options->seconds.value_or(30.0));
 
+    if (auto* player = engine::InputScriptPlayer::Find(); player && player->playing())
+        engine::Log::Warning("Input script: " + std::to_string(player->actionCount() - player->nextAction()) +
+                             " actions never ran (the run ended first)");
     game.SendApplicationQuit();
     engine::StoredSettings::Save();
     engine::Log::Info("Stopped after " + std::to_string(engine::Time::frameCount()) + " frames, " +

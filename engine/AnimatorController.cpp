@@ -1,5 +1,7 @@
 #include "engine/AnimatorController.h"
 
+#include "engine/AssetRegistry.h"
+
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -8,6 +10,19 @@
 #include "engine/Log.h"
 
 namespace engine {
+
+namespace {
+
+// Bundles carry these as typed assets of kind "AnimatorController".
+const bool registeredKind = AssetRegistry::RegisterKind<AnimatorController>(
+    "AnimatorController", [](const nlohmann::json& entry, std::string& error) -> std::shared_ptr<const AnimatorController> {
+        auto asset = AnimatorController::FromJson(entry);
+        if (!asset) error = "not a valid AnimatorController";
+        return asset;
+    });
+
+}  // namespace
+
 
 namespace {
 

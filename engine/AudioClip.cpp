@@ -1,8 +1,23 @@
 #include "engine/AudioClip.h"
 
+#include "engine/AssetRegistry.h"
+
 #include "engine/AssetJsonReader.h"
 
 namespace engine {
+
+namespace {
+
+// Bundles carry these as typed assets of kind "AudioClip".
+const bool registeredKind = AssetRegistry::RegisterKind<AudioClip>(
+    "AudioClip", [](const nlohmann::json& entry, std::string& error) -> std::shared_ptr<const AudioClip> {
+        auto asset = AudioClip::FromJson(entry);
+        if (!asset) error = "not a valid AudioClip";
+        return asset;
+    });
+
+}  // namespace
+
 
 std::shared_ptr<const AudioClip> AudioClip::FromJson(const nlohmann::json& json) {
     AssetJsonReader r(json, "AudioClip");

@@ -1,11 +1,26 @@
 #include "engine/AudioMixer.h"
 
+#include "engine/AssetRegistry.h"
+
 #include <cmath>
 
 #include "engine/AssetJsonReader.h"
 #include "engine/Log.h"
 
 namespace engine {
+
+namespace {
+
+// Bundles carry these as typed assets of kind "AudioMixer".
+const bool registeredKind = AssetRegistry::RegisterKind<AudioMixer>(
+    "AudioMixer", [](const nlohmann::json& entry, std::string& error) -> std::shared_ptr<const AudioMixer> {
+        auto asset = AudioMixer::FromJson(entry);
+        if (!asset) error = "not a valid AudioMixer";
+        return asset;
+    });
+
+}  // namespace
+
 
 std::shared_ptr<AudioMixer> AudioMixer::Create(std::string name) {
     std::shared_ptr<AudioMixer> mixer(new AudioMixer(std::move(name)));

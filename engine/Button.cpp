@@ -6,8 +6,15 @@ namespace engine {
 
 namespace {
 
+// "onClick": the calls bound in content; listeners added in code are not content.
 const bool registered =
-    TypeRegistry::Register<Button>("Button").Base<Selectable>().Message("Press", &Button::Press).Done();
+    TypeRegistry::Register<Button>("Button")
+        .Base<Selectable>()
+        .Property<std::vector<PersistentCall>>(
+            "onClick", [](const Button& b) { return b.onClick().persistentCalls(); },
+            [](Button& b, const std::vector<PersistentCall>& calls) { b.onClick().SetPersistentCalls(calls); })
+        .Message("Press", &Button::Press)
+        .Done();
 
 }  // namespace
 

@@ -5,11 +5,13 @@
 
 namespace engine {
 
-// A pressable control: a click (press and release on it, without a drag) runs the onClick
-// listeners in the order they were added, while the button is interactable.
+// A pressable control: a click (press and release on it, without a drag) runs onClick while
+// the button is interactable: first the calls bound in content (field "onClick"), then the
+// listeners code added, each in its order.
 class Button : public Selectable, public IPointerClickHandler {
 public:
     UIEvent<>& onClick() { return onClick_; }
+    const UIEvent<>& onClick() const { return onClick_; }
 
     void OnPointerClick(PointerEventData& eventData) override;
     // Runs the listeners as a click does (only while interactable).

@@ -8,12 +8,22 @@
 #include "engine/Screen.h"
 #include "engine/SceneObject.h"
 #include "engine/TypeRegistry.h"
+#include "engine/EnumNames.h"
 
 namespace engine {
 
 namespace {
 
-const bool registered = TypeRegistry::Register<Canvas>("Canvas").Done();
+const bool names = EnumNames<Canvas::RenderMode>::Set({{"ScreenSpaceOverlay", Canvas::RenderMode::ScreenSpaceOverlay},
+                                                       {"ScreenSpaceCamera", Canvas::RenderMode::ScreenSpaceCamera},
+                                                       {"WorldSpace", Canvas::RenderMode::WorldSpace}});
+
+const bool registered =
+    names && TypeRegistry::Register<Canvas>("Canvas")
+                 .Property<Canvas::RenderMode>("renderMode", &Canvas::renderMode, &Canvas::SetRenderMode)
+                 .Property<bool>("overrideSorting", &Canvas::overrideSorting, &Canvas::SetOverrideSorting)
+                 .Property<int>("sortingOrder", &Canvas::sortingOrder, &Canvas::SetSortingOrder)
+                 .Done();
 
 bool Live(const Canvas* c) { return c && c->enabled() && c->gameObject() && c->gameObject()->activeInHierarchy(); }
 

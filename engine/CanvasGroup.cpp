@@ -10,7 +10,13 @@ namespace engine {
 
 namespace {
 
-const bool registered = TypeRegistry::Register<CanvasGroup>("CanvasGroup").Done();
+const bool registered =
+    TypeRegistry::Register<CanvasGroup>("CanvasGroup")
+        .Property<float>("alpha", &CanvasGroup::alpha, &CanvasGroup::SetAlpha)
+        .Property<bool>("interactable", &CanvasGroup::interactable, &CanvasGroup::SetInteractable)
+        .Property<bool>("blocksRaycasts", &CanvasGroup::blocksRaycasts, &CanvasGroup::SetBlocksRaycasts)
+        .Property<bool>("ignoreParentGroups", &CanvasGroup::ignoreParentGroups, &CanvasGroup::SetIgnoreParentGroups)
+        .Done();
 
 }  // namespace
 

@@ -8,12 +8,34 @@
 #include "engine/Screen.h"
 #include "engine/SceneObject.h"
 #include "engine/TypeRegistry.h"
+#include "engine/EnumNames.h"
 
 namespace engine {
 
 namespace {
 
-const bool registered = TypeRegistry::Register<CanvasScaler>("CanvasScaler").Done();
+using ScaleMode = CanvasScaler::ScaleMode;
+using MatchMode = CanvasScaler::ScreenMatchMode;
+
+const bool names =
+    EnumNames<ScaleMode>::Set({{"ConstantPixelSize", ScaleMode::ConstantPixelSize},
+                               {"ScaleWithScreenSize", ScaleMode::ScaleWithScreenSize}}) &&
+    EnumNames<MatchMode>::Set({{"MatchWidthOrHeight", MatchMode::MatchWidthOrHeight},
+                               {"Expand", MatchMode::Expand},
+                               {"Shrink", MatchMode::Shrink}});
+
+const bool registered =
+    names && TypeRegistry::Register<CanvasScaler>("CanvasScaler")
+                 .Property<ScaleMode>("uiScaleMode", &CanvasScaler::uiScaleMode, &CanvasScaler::SetUiScaleMode)
+                 .Property<glm::vec2>("referenceResolution", &CanvasScaler::referenceResolution,
+                                      &CanvasScaler::SetReferenceResolution)
+                 .Property<MatchMode>("screenMatchMode", &CanvasScaler::screenMatchMode,
+                                      &CanvasScaler::SetScreenMatchMode)
+                 .Property<float>("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight,
+                                  &CanvasScaler::SetMatchWidthOrHeight)
+                 .Property<float>("scaleFactor", &CanvasScaler::constantScaleFactor,
+                                  &CanvasScaler::SetConstantScaleFactor)
+                 .Done();
 
 }  // namespace
 

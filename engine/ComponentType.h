@@ -42,7 +42,9 @@ struct ComponentType {
     std::string name;
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
-    std::string baseName;                              // registered base, for inherited entries
+    // The registered base's C++ type (void when none); TypeRegistry::BaseOf resolves it at lookup
+    // time, so a derived type may register before its base does.
+    std::type_index baseType = typeid(void);
     std::vector<FieldInfo> fields;
     std::map<std::string, std::function<void(Component&, const MessageArg&)>, std::less<>> messages;
     std::map<std::string, std::function<Routine(Component&)>, std::less<>> routines;

@@ -86,13 +86,7 @@ Component* FindComponent(SceneObject* object, const std::string& key) {
     }
     for (auto& c : object->components()) {
         if (c->IsDestroying()) continue;
-        const ComponentType* t = TypeRegistry::Find(std::type_index(typeid(*c)));
-        bool matches = false;
-        for (int depth = 0; t && depth < 32 && !matches; ++depth) {
-            matches = t->name == name;
-            t = t->baseName.empty() || t->baseName == t->name ? nullptr : TypeRegistry::Find(t->baseName);
-        }
-        if (matches && index-- == 0) return c.get();
+        if (TypeRegistry::IsA(*c, name) && index-- == 0) return c.get();
     }
     return nullptr;
 }
@@ -366,7 +360,12 @@ private:
         } else {
             if (!type->create)
                 return Fail(Member(path, "type"), "component type \"" + typeName + "\" can't be created");
-            c = o->AddComponent(type->create());
+            std::unique_ptr<Component> made = type->create();
+            // A second specialised transform would silently replace the first and its values.
+            if (dynamic_cast<Transform*>(made.get()) && typeid(*o->transform()) != typeid(Transform))
+                return Fail(Member(path, "type"), "\"" + o->name() + "\" has its " + o->transform()->TypeName() +
+                                                      " already; an object takes one transform entry");
+            c = o->AddComponent(std::move(made));
             if (dynamic_cast<Transform*>(c))
                 components_[transformSlot] = Handle<Component>(c);
             else
@@ -448,6 +447,10 @@ void ContentLoader::InstallSceneSource(Engine& engine) {
 
 bool ContentLoader::ReadContent(const std::string& path, std::string& text, std::string& error) const {
     if (reader_) return reader_(path, text, error);
+    return ReadFromContentRoot(path, text, error);
+}
+
+bool ContentLoader::ReadFromContentRoot(const std::string& path, std::string& text, std::string& error) const {
     const std::filesystem::path full =
         contentRoot_.empty() ? std::filesystem::path(path) : std::filesystem::path(contentRoot_) / path;
     std::error_code ec;

@@ -21,6 +21,9 @@ class SceneObject;
 // even templates it read on the way. Every object of a file exists and has its fields set
 // before any component of it hears OnAfterLoad, and OnAfterLoad comes before Awake.
 // Unknown fields and members only warn (content may be newer than the code).
+// A UI object states its rect as a component entry, {"type": "RectTransform", "fields":
+// {"anchorMin": [0, 1], "anchoredPosition": [40, -100], ...}}: it takes the place of the plain
+// transform (keeping the "transform" member's pose) and an object takes one such entry.
 // One per engine: ContentLoader::Of(engine).
 class ContentLoader : public EngineSystem {
 public:
@@ -41,7 +44,10 @@ public:
     // Reads content paths from elsewhere (tests, downloaded bundles); an empty reader goes back
     // to the folder.
     void SetFileReader(FileReader reader) { reader_ = std::move(reader); }
+    const FileReader& fileReader() const { return reader_; }
     bool ReadContent(const std::string& path, std::string& text, std::string& error) const;
+    // Always from the content root folder, whatever reader is set.
+    bool ReadFromContentRoot(const std::string& path, std::string& text, std::string& error) const;
 
     // A scene file's roots into `scene`, woken. False (error logged, and copied to *error) on failure.
     bool LoadScene(std::string_view path, Scene& scene, std::string* error = nullptr);

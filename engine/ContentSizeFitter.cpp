@@ -5,12 +5,23 @@
 #include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
 #include "engine/TypeRegistry.h"
+#include "engine/EnumNames.h"
 
 namespace engine {
 
 namespace {
 
-const bool registered = TypeRegistry::Register<ContentSizeFitter>("ContentSizeFitter").Done();
+using Fit = ContentSizeFitter::FitMode;
+
+const bool names = EnumNames<Fit>::Set(
+    {{"Unconstrained", Fit::Unconstrained}, {"MinSize", Fit::MinSize}, {"PreferredSize", Fit::PreferredSize}});
+
+const bool registered =
+    names &&
+    TypeRegistry::Register<ContentSizeFitter>("ContentSizeFitter")
+        .Property<Fit>("horizontalFit", &ContentSizeFitter::horizontalFit, &ContentSizeFitter::SetHorizontalFit)
+        .Property<Fit>("verticalFit", &ContentSizeFitter::verticalFit, &ContentSizeFitter::SetVerticalFit)
+        .Done();
 
 }  // namespace
 

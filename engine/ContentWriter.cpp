@@ -19,14 +19,7 @@ using nlohmann::json;
 
 namespace {
 
-bool IsOfTypeName(const Component& c, const std::string& name) {
-    const ComponentType* t = TypeRegistry::Find(std::type_index(typeid(c)));
-    for (int depth = 0; t && depth < 32; ++depth) {
-        if (t->name == name) return true;
-        t = t->baseName.empty() || t->baseName == t->name ? nullptr : TypeRegistry::Find(t->baseName);
-    }
-    return false;
-}
+bool IsOfTypeName(const Component& c, const std::string& name) { return TypeRegistry::IsA(c, name); }
 
 class Writer : public FieldContext {
 public:

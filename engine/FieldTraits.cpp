@@ -27,14 +27,7 @@ bool WholeDouble(const nlohmann::json& j, double& d) {
     return std::isfinite(d) && std::floor(d) == d;
 }
 
-bool IsOfTypeName(const Component& c, std::string_view name) {
-    const ComponentType* t = TypeRegistry::Find(std::type_index(typeid(c)));
-    for (int depth = 0; t && depth < 32; ++depth) {
-        if (t->name == name) return true;
-        t = t->baseName.empty() || t->baseName == t->name ? nullptr : TypeRegistry::Find(t->baseName);
-    }
-    return false;
-}
+bool IsOfTypeName(const Component& c, std::string_view name) { return TypeRegistry::IsA(c, name); }
 
 }  // namespace
 

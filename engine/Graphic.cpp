@@ -13,7 +13,10 @@ namespace engine {
 
 namespace {
 
-const bool registered = TypeRegistry::Register<Graphic>("Graphic").Done();
+const bool registered = TypeRegistry::Register<Graphic>("Graphic")
+                            .Property<glm::vec4>("color", &Graphic::color, &Graphic::SetColor)
+                            .Property<bool>("raycastTarget", &Graphic::raycastTarget, &Graphic::SetRaycastTarget)
+                            .Done();
 
 }  // namespace
 

@@ -7,12 +7,34 @@
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
 #include "engine/TypeRegistry.h"
+#include "engine/EnumNames.h"
 
 namespace engine {
 
 namespace {
 
-const bool registered = TypeRegistry::Register<GridLayoutGroup>("GridLayoutGroup").Base<LayoutGroup>().Done();
+using Grid = GridLayoutGroup;
+
+const bool names = EnumNames<Grid::Corner>::Set({{"UpperLeft", Grid::Corner::UpperLeft},
+                                                 {"UpperRight", Grid::Corner::UpperRight},
+                                                 {"LowerLeft", Grid::Corner::LowerLeft},
+                                                 {"LowerRight", Grid::Corner::LowerRight}}) &&
+                   EnumNames<Grid::StartAxis>::Set(
+                       {{"Horizontal", Grid::StartAxis::Horizontal}, {"Vertical", Grid::StartAxis::Vertical}}) &&
+                   EnumNames<Grid::Constraint>::Set({{"Flexible", Grid::Constraint::Flexible},
+                                                     {"FixedColumnCount", Grid::Constraint::FixedColumnCount},
+                                                     {"FixedRowCount", Grid::Constraint::FixedRowCount}});
+
+const bool registered = names && TypeRegistry::Register<Grid>("GridLayoutGroup")
+                                     .Base<LayoutGroup>()
+                                     .Property<glm::vec2>("cellSize", &Grid::cellSize, &Grid::SetCellSize)
+                                     .Property<glm::vec2>("spacing", &Grid::spacing, &Grid::SetSpacing)
+                                     .Property<Grid::Corner>("startCorner", &Grid::startCorner, &Grid::SetStartCorner)
+                                     .Property<Grid::StartAxis>("startAxis", &Grid::startAxis, &Grid::SetStartAxis)
+                                     .Property<Grid::Constraint>("constraint", &Grid::constraint, &Grid::SetConstraint)
+                                     .Property<int>("constraintCount", &Grid::constraintCount,
+                                                    &Grid::SetConstraintCount)
+                                     .Done();
 
 int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
 int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }

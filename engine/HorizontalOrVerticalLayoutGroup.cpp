@@ -10,9 +10,19 @@ namespace engine {
 
 namespace {
 
-const bool registered = TypeRegistry::Register<HorizontalOrVerticalLayoutGroup>("HorizontalOrVerticalLayoutGroup")
-                            .Base<LayoutGroup>()
-                            .Done();
+using Group = HorizontalOrVerticalLayoutGroup;
+
+const bool registered =
+    TypeRegistry::Register<Group>("HorizontalOrVerticalLayoutGroup")
+        .Base<LayoutGroup>()
+        .Property<float>("spacing", &Group::spacing, &Group::SetSpacing)
+        .Property<bool>("childForceExpandWidth", &Group::childForceExpandWidth, &Group::SetChildForceExpandWidth)
+        .Property<bool>("childForceExpandHeight", &Group::childForceExpandHeight, &Group::SetChildForceExpandHeight)
+        .Property<bool>("childControlWidth", &Group::childControlWidth, &Group::SetChildControlWidth)
+        .Property<bool>("childControlHeight", &Group::childControlHeight, &Group::SetChildControlHeight)
+        .Property<bool>("childScaleWidth", &Group::childScaleWidth, &Group::SetChildScaleWidth)
+        .Property<bool>("childScaleHeight", &Group::childScaleHeight, &Group::SetChildScaleHeight)
+        .Done();
 
 }  // namespace
 

@@ -1,17 +1,46 @@
 #include "engine/Image.h"
 
+#include "engine/AssetRegistry.h"
+#include "engine/Engine.h"
+#include "engine/Sprite.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
 #include "engine/TypeRegistry.h"
+#include "engine/EnumNames.h"
 
 namespace engine {
 
 namespace {
 
-const bool registered = TypeRegistry::Register<Image>("Image").Base<Graphic>().Done();
+using Type = Image::Type;
+using Method = Image::FillMethod;
+
+const bool names = EnumNames<Type>::Set({{"Simple", Type::Simple},
+                                         {"Sliced", Type::Sliced},
+                                         {"Tiled", Type::Tiled},
+                                         {"Filled", Type::Filled}}) &&
+                   EnumNames<Method>::Set({{"Horizontal", Method::Horizontal},
+                                           {"Vertical", Method::Vertical},
+                                           {"Radial90", Method::Radial90},
+                                           {"Radial180", Method::Radial180},
+                                           {"Radial360", Method::Radial360}});
+
+const bool registered =
+    names && TypeRegistry::Register<Image>("Image")
+                 .Base<Graphic>()
+                 .Property<std::string>("sprite", &Image::sprite, &Image::SetSprite)
+                 .Property<Type>("type", &Image::type, &Image::SetType)
+                 .Property<Method>("fillMethod", &Image::fillMethod, &Image::SetFillMethod)
+                 .Property<int>("fillOrigin", &Image::fillOrigin, &Image::SetFillOrigin)
+                 .Property<bool>("fillClockwise", &Image::fillClockwise, &Image::SetFillClockwise)
+                 .Property<float>("fillAmount", &Image::fillAmount, &Image::SetFillAmount)
+                 .Property<bool>("preserveAspect", &Image::preserveAspect, &Image::SetPreserveAspect)
+                 .Property<bool>("greyscale", &Image::greyscale, &Image::SetGreyscale)
+                 .Done();
 
 Image::SpriteSizeLookup& lookup() {
     static Image::SpriteSizeLookup fn;
@@ -37,9 +66,15 @@ void Image::SetFillAmount(float amount) {
 }
 
 std::optional<glm::vec2> Image::spriteSize() const {
-    if (sprite_.empty() || !lookup()) return std::nullopt;
+    if (sprite_.empty()) return std::nullopt;
     std::optional<glm::vec2> size;
-    Component::Guard("sprite size lookup", this, [&] { size = lookup()(sprite_); });
+    if (lookup()) {
+        Component::Guard("sprite size lookup", this, [&] { size = lookup()(sprite_); });
+        return size;
+    }
+    // Without a lookup of its own, a sprite is found in the loaded bundles and packaged sprites.
+    if (Engine* engine = Engine::Get())
+        if (auto sprite = AssetRegistry::Of(*engine).FindSprite(sprite_)) size = glm::vec2(sprite->size());
     return size;
 }
 

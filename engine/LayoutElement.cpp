@@ -9,7 +9,18 @@ namespace engine {
 
 namespace {
 
-const bool registered = TypeRegistry::Register<LayoutElement>("LayoutElement").Done();
+// Sizes below 0 mean "not set", as in code.
+const bool registered =
+    TypeRegistry::Register<LayoutElement>("LayoutElement")
+        .Property<bool>("ignoreLayout", &LayoutElement::ignoreLayout, &LayoutElement::SetIgnoreLayout)
+        .Property<float>("minWidth", &LayoutElement::minWidth, &LayoutElement::SetMinWidth)
+        .Property<float>("minHeight", &LayoutElement::minHeight, &LayoutElement::SetMinHeight)
+        .Property<float>("preferredWidth", &LayoutElement::preferredWidth, &LayoutElement::SetPreferredWidth)
+        .Property<float>("preferredHeight", &LayoutElement::preferredHeight, &LayoutElement::SetPreferredHeight)
+        .Property<float>("flexibleWidth", &LayoutElement::flexibleWidth, &LayoutElement::SetFlexibleWidth)
+        .Property<float>("flexibleHeight", &LayoutElement::flexibleHeight, &LayoutElement::SetFlexibleHeight)
+        .Property<int>("layoutPriority", &LayoutElement::layoutPriority, &LayoutElement::SetLayoutPriority)
+        .Done();
 
 }  // namespace
 

@@ -9,7 +9,55 @@ namespace engine {
 
 namespace {
 
-const bool registered = TypeRegistry::Register<LayoutGroup>("LayoutGroup").Done();
+// padding in content: {"left": 10, "right": 10, "top": 20, "bottom": 0}; sides left out keep their value.
+FieldInfo PaddingField() {
+    static constexpr const char* kSides[] = {"left", "right", "top", "bottom"};
+    auto side = [](RectOffset& p, int i) -> int& {
+        return i == 0 ? p.left : i == 1 ? p.right : i == 2 ? p.top : p.bottom;
+    };
+    FieldInfo f;
+    f.name = "padding";
+    f.typeName = "RectOffset";
+    f.save = [side](const Component& c, FieldContext&) {
+        RectOffset p = static_cast<const LayoutGroup&>(c).padding();
+        nlohmann::json j = nlohmann::json::object();
+        for (int i = 0; i < 4; ++i) j[kSides[i]] = side(p, i);
+        return j;
+    };
+    f.load = [side](Component& c, const nlohmann::json& j, FieldContext& ctx, std::string& error) {
+        if (!j.is_object()) {
+            error = "expected {\"left\": n, \"right\": n, \"top\": n, \"bottom\": n}";
+            return false;
+        }
+        auto& group = static_cast<LayoutGroup&>(c);
+        RectOffset p = group.padding();
+        for (auto& [key, value] : j.items()) {
+            int i = 0;
+            while (i < 4 && key != kSides[i]) ++i;
+            if (i == 4) {
+                ctx.Warn("padding: unknown side \"" + key + "\"; ignored");
+                continue;
+            }
+            std::string why;
+            if (!FieldTraits<int>::Load(side(p, i), value, ctx, why)) {
+                error = "." + key + ": " + why;
+                return false;
+            }
+        }
+        group.SetPadding(p);
+        return true;
+    };
+    f.copy = [](const Component& from, Component& to, const ObjectRemap&) {
+        static_cast<LayoutGroup&>(to).SetPadding(static_cast<const LayoutGroup&>(from).padding());
+    };
+    return f;
+}
+
+const bool registered =
+    TypeRegistry::Register<LayoutGroup>("LayoutGroup")
+        .AddField(PaddingField())
+        .Property<TextAnchor>("childAlignment", &LayoutGroup::childAlignment, &LayoutGroup::SetChildAlignment)
+        .Done();
 
 bool Ignored(const SceneObject* o) {
     for (auto& c : o->components()) {

@@ -10,6 +10,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/RectTransform.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 #include "engine/TypeRegistry.h"
@@ -148,7 +149,11 @@ SceneObject* BuildClone(const SceneObject& original, SceneObject* parent) {
     SceneObject* copy = root.Get();
     if (!copy) return nullptr;
     if (parent) {
+        // A UI rect keeps its anchored position (not its raw local position) under the new parent.
+        auto* rect = dynamic_cast<RectTransform*>(copy->transform());
+        const glm::vec3 anchored = rect ? rect->anchoredPosition3D() : glm::vec3(0.0f);
         copy->SetParent(parent, false);
+        if (rect) rect->SetAnchoredPosition3D(anchored);
     } else if (Scene* scene = Engine::Get()->scenes().GetActiveScene()) {
         copy->MoveToScene(*scene);
     } else {

@@ -8,7 +8,18 @@ namespace engine {
 
 namespace {
 
-const bool registered = TypeRegistry::Register<RectTransform>("RectTransform").Base<Transform>().Done();
+// Every setter keeps the anchored position, so content may list these in any order (and JSON
+// objects come back sorted by name).
+const bool registered =
+    TypeRegistry::Register<RectTransform>("RectTransform")
+        .Base<Transform>()
+        .Property<glm::vec2>("anchorMin", &RectTransform::anchorMin, &RectTransform::SetAnchorMin)
+        .Property<glm::vec2>("anchorMax", &RectTransform::anchorMax, &RectTransform::SetAnchorMax)
+        .Property<glm::vec2>("pivot", &RectTransform::pivot, &RectTransform::SetPivot)
+        .Property<glm::vec2>("sizeDelta", &RectTransform::sizeDelta, &RectTransform::SetSizeDelta)
+        .Property<glm::vec2>("anchoredPosition", &RectTransform::anchoredPosition,
+                             &RectTransform::SetAnchoredPosition)
+        .Done();
 
 }  // namespace
 

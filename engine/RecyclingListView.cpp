@@ -8,12 +8,31 @@
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "engine/TypeRegistry.h"
+#include "engine/EnumNames.h"
 
 namespace engine {
 
 namespace {
 
-const bool registered = TypeRegistry::Register<RecyclingListView>("RecyclingListView").Done();
+using List = RecyclingListView;
+
+const bool names = EnumNames<List::Orientation>::Set(
+    {{"Vertical", List::Orientation::Vertical}, {"Horizontal", List::Orientation::Horizontal}});
+
+// The adapter hooks are code; content sets the geometry.
+const bool registered =
+    names && TypeRegistry::Register<List>("RecyclingListView")
+                 .Property<List::Orientation>("orientation", &List::orientation, &List::SetOrientation)
+                 .Property<float>("itemSize", &List::itemSize, &List::SetItemSize)
+                 .Property<float>("crossSize", &List::crossSize, &List::SetCrossSize)
+                 .Property<float>("spacing", &List::spacing, &List::SetSpacing)
+                 .Property<float>(
+                     "paddingStart", &List::paddingStart,
+                     [](List& l, float v) { l.SetPadding(v, l.paddingEnd()); })
+                 .Property<float>(
+                     "paddingEnd", &List::paddingEnd, [](List& l, float v) { l.SetPadding(l.paddingStart(), v); })
+                 .Property<int>("columns", &List::columns, &List::SetColumns)
+                 .Done();
 
 // Bind hooks may change the list again; a few rounds settle it.
 constexpr int kMaxUpdateRounds = 4;

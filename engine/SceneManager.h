@@ -33,6 +33,7 @@ public:
     Scene* GetSceneAt(int index) const;
 
     void SetSceneSource(SceneSource source) { source_ = std::move(source); }
+    const SceneSource& sceneSource() const { return source_; }
     // Loads now. Null (with an error log) when the source fails; nothing half-loaded stays.
     Scene* LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
     AsyncOperationPtr LoadSceneAsync(std::string name, LoadSceneMode mode = LoadSceneMode::Single);

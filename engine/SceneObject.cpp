@@ -384,11 +384,7 @@ Component* SceneObject::AddComponent(std::string_view typeName) {
 Component* SceneObject::GetComponent(std::string_view typeName) const {
     for (auto& c : components_) {
         if (c->IsDestroying()) continue;
-        const ComponentType* t = TypeRegistry::Find(std::type_index(typeid(*c)));
-        for (int depth = 0; t && depth < 32; ++depth) {
-            if (t->name == typeName) return c.get();
-            t = t->baseName.empty() ? nullptr : TypeRegistry::Find(t->baseName);
-        }
+        if (TypeRegistry::IsA(*c, typeName)) return c.get();
     }
     return nullptr;
 }

@@ -9,7 +9,13 @@ namespace engine {
 
 namespace {
 
-const bool registered = TypeRegistry::Register<Selectable>("Selectable").Done();
+const bool registered =
+    TypeRegistry::Register<Selectable>("Selectable")
+        .Property<bool>("interactable", &Selectable::interactable, &Selectable::SetInteractable)
+        .Property<Handle<Graphic>>(
+            "targetGraphic", [](const Selectable& s) { return Handle<Graphic>(s.targetGraphic()); },
+            [](Selectable& s, const Handle<Graphic>& g) { s.SetTargetGraphic(g.Get()); })
+        .Done();
 
 }  // namespace
 

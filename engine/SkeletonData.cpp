@@ -1,11 +1,26 @@
 #include "engine/SkeletonData.h"
 
+#include "engine/AssetRegistry.h"
+
 #include <cmath>
 
 #include "engine/AssetJsonReader.h"
 #include "engine/Log.h"
 
 namespace engine {
+
+namespace {
+
+// Bundles carry these as typed assets of kind "SkeletonData".
+const bool registeredKind = AssetRegistry::RegisterKind<SkeletonData>(
+    "SkeletonData", [](const nlohmann::json& entry, std::string& error) -> std::shared_ptr<const SkeletonData> {
+        auto asset = SkeletonData::FromJson(entry);
+        if (!asset) error = "not a valid SkeletonData";
+        return asset;
+    });
+
+}  // namespace
+
 
 bool SkeletonData::AddAnimation(std::string animation, float duration) {
     if (animation.empty() || !std::isfinite(duration) || duration < 0.0f) {

@@ -7,12 +7,29 @@
 #include "engine/Log.h"
 #include "engine/RectTransform.h"
 #include "engine/TypeRegistry.h"
+#include "engine/EnumNames.h"
 
 namespace engine {
 
 namespace {
 
-const bool registered = TypeRegistry::Register<Text>("Text").Base<Graphic>().Done();
+using HWrap = Text::HorizontalWrapMode;
+using VWrap = Text::VerticalWrapMode;
+
+const bool names = EnumNames<HWrap>::Set({{"Wrap", HWrap::Wrap}, {"Overflow", HWrap::Overflow}}) &&
+                   EnumNames<VWrap>::Set({{"Truncate", VWrap::Truncate}, {"Overflow", VWrap::Overflow}});
+
+const bool registered =
+    names && TypeRegistry::Register<Text>("Text")
+                 .Base<Graphic>()
+                 .Property<std::string>("text", &Text::text, &Text::SetText)
+                 .Property<int>("fontSize", &Text::fontSize, &Text::SetFontSize)
+                 .Property<float>("lineSpacing", &Text::lineSpacing, &Text::SetLineSpacing)
+                 .Property<bool>("richText", &Text::supportRichText, &Text::SetSupportRichText)
+                 .Property<TextAnchor>("alignment", &Text::alignment, &Text::SetAlignment)
+                 .Property<HWrap>("horizontalOverflow", &Text::horizontalOverflow, &Text::SetHorizontalOverflow)
+                 .Property<VWrap>("verticalOverflow", &Text::verticalOverflow, &Text::SetVerticalOverflow)
+                 .Done();
 
 // Decodes UTF-8; a malformed byte stands for one character of its own.
 std::vector<char32_t> Decode(std::string_view s) {

@@ -11,8 +11,8 @@ class Transform;
 
 // Ready-made tweens of a transform. Each targets the transform: it dies quietly with it, and
 // Tweens::KillTarget(transform) stops it. A null transform logs an error and gives an empty
-// handle. Other properties (UI fill, alpha, anchored position, size) are one Tweens::To over
-// their getter and setter plus SetTarget(component).
+// handle. UI properties (fill, alpha, anchored position, size) are in UiTweenShortcuts; anything
+// else is one Tweens::To over its getter and setter plus SetTarget(component).
 class TweenShortcuts {
 public:
     // World position.

@@ -52,30 +52,53 @@ std::unique_ptr<Component> TypeRegistry::Create(std::string_view name) {
     return type->create();
 }
 
-const std::function<void(Component&, const MessageArg&)>* TypeRegistry::FindMessage(const ComponentType& type,
-                                                                                   std::string_view method) {
-    for (const ComponentType* t = &type; t; t = t->baseName.empty() ? nullptr : Find(t->baseName)) {
-        auto it = t->messages.find(method);
-        if (it != t->messages.end()) return &it->second;
-        if (t->baseName == t->name) break;
-    }
-    return nullptr;
+const ComponentType* TypeRegistry::BaseOf(const ComponentType& type) {
+    if (type.baseType == std::type_index(typeid(void)) || type.baseType == type.type) return nullptr;
+    return Find(type.baseType);
 }
 
-const std::function<Routine(Component&)>* TypeRegistry::FindRoutine(const ComponentType& type,
-                                                                   std::string_view name) {
-    for (const ComponentType* t = &type; t; t = t->baseName.empty() ? nullptr : Find(t->baseName)) {
-        auto it = t->routines.find(name);
-        if (it != t->routines.end()) return &it->second;
-        if (t->baseName == t->name) break;
-    }
-    return nullptr;
+namespace {
+
+// The type and its registered bases, most derived first; bounded in case of a broken table.
+template <class Fn>
+auto WalkChain(const ComponentType& type, Fn&& fn) -> decltype(fn(type)) {
+    int depth = 0;
+    for (const ComponentType* t = &type; t && depth < 32; t = TypeRegistry::BaseOf(*t), ++depth)
+        if (auto found = fn(*t)) return found;
+    return {};
+}
+
+}  // namespace
+
+bool TypeRegistry::IsA(const ComponentType& type, std::string_view name) {
+    return WalkChain(type, [name](const ComponentType& t) { return t.name == name; });
+}
+
+bool TypeRegistry::IsA(const Component& component, std::string_view name) {
+    const ComponentType* type = Find(std::type_index(typeid(component)));
+    return type && IsA(*type, name);
+}
+
+const TypeRegistry::MessageFn* TypeRegistry::FindMessage(const ComponentType& type, std::string_view method) {
+    return WalkChain(type, [method](const ComponentType& t) -> const MessageFn* {
+        auto it = t.messages.find(method);
+        return it == t.messages.end() ? nullptr : &it->second;
+    });
+}
+
+const TypeRegistry::RoutineFn* TypeRegistry::FindRoutine(const ComponentType& type, std::string_view name) {
+    return WalkChain(type, [name](const ComponentType& t) -> const RoutineFn* {
+        auto it = t.routines.find(name);
+        return it == t.routines.end() ? nullptr : &it->second;
+    });
 }
 
 std::vector<const FieldInfo*> TypeRegistry::AllFields(const ComponentType& type) {
     std::vector<const ComponentType*> chain;
-    for (const ComponentType* t = &type; t && chain.size() < 32; t = t->baseName.empty() ? nullptr : Find(t->baseName))
-        chain.push_back(t);
+    WalkChain(type, [&chain](const ComponentType& t) {
+        chain.push_back(&t);
+        return false;
+    });
     std::vector<const FieldInfo*> out;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         for (const auto& f : (*it)->fields) out.push_back(&f);

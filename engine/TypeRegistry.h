@@ -32,10 +32,18 @@ public:
     template <class T> static const ComponentType* Find() { return Find(std::type_index(typeid(T))); }
     static std::unique_ptr<Component> Create(std::string_view name);
 
+    using MessageFn = std::function<void(Component&, const MessageArg&)>;
+    using RoutineFn = std::function<Routine(Component&)>;
+
+    // The registered base of a type; null when it names none or the base isn't registered (yet).
+    static const ComponentType* BaseOf(const ComponentType& type);
+    // True when the type or one of its registered bases has that name.
+    static bool IsA(const ComponentType& type, std::string_view name);
+    // The same for a component's own type; false for unregistered types.
+    static bool IsA(const Component& component, std::string_view name);
     // Looks a message up on the type and then its registered bases.
-    static const std::function<void(Component&, const MessageArg&)>* FindMessage(const ComponentType& type,
-                                                                               std::string_view method);
-    static const std::function<Routine(Component&)>* FindRoutine(const ComponentType& type, std::string_view name);
+    static const MessageFn* FindMessage(const ComponentType& type, std::string_view method);
+    static const RoutineFn* FindRoutine(const ComponentType& type, std::string_view name);
     // Every field of the type, bases first.
     static std::vector<const FieldInfo*> AllFields(const ComponentType& type);
 
@@ -93,10 +101,13 @@ class TypeRegistry::Builder {
 public:
     explicit Builder(ComponentType& type) : type_(type) {}
 
+    // Inherit the base's fields and messages. Only the base's C++ type is kept here: the base may
+    // register in another file, after this one (static registration order is not defined).
     template <class B>
     Builder& Base() {
         static_assert(std::is_base_of_v<B, T>);
-        if (auto* b = TypeRegistry::Find<B>()) type_.baseName = b->name;
+        static_assert(!std::is_same_v<B, T>, "a type can't be its own base");
+        type_.baseType = std::type_index(typeid(B));
         return *this;
     }
 
@@ -105,25 +116,12 @@ public:
         return *this;
     }
     Builder& Message(const std::string& name, void (T::*m)(const std::string&)) {
-        type_.messages[name] = [m](Component& c, const MessageArg& a) { (static_cast<T&>(c).*m)(detail::ArgAsString(a)); };
-        return *this;
+        return Bind(name, m, &detail::ArgAsString);
     }
-    Builder& Message(const std::string& name, void (T::*m)(std::string)) {
-        type_.messages[name] = [m](Component& c, const MessageArg& a) { (static_cast<T&>(c).*m)(detail::ArgAsString(a)); };
-        return *this;
-    }
-    Builder& Message(const std::string& name, void (T::*m)(int)) {
-        type_.messages[name] = [m](Component& c, const MessageArg& a) { (static_cast<T&>(c).*m)(detail::ArgAsInt(a)); };
-        return *this;
-    }
-    Builder& Message(const std::string& name, void (T::*m)(float)) {
-        type_.messages[name] = [m](Component& c, const MessageArg& a) { (static_cast<T&>(c).*m)(detail::ArgAsFloat(a)); };
-        return *this;
-    }
-    Builder& Message(const std::string& name, void (T::*m)(bool)) {
-        type_.messages[name] = [m](Component& c, const MessageArg& a) { (static_cast<T&>(c).*m)(detail::ArgAsBool(a)); };
-        return *this;
-    }
+    Builder& Message(const std::string& name, void (T::*m)(std::string)) { return Bind(name, m, &detail::ArgAsString); }
+    Builder& Message(const std::string& name, void (T::*m)(int)) { return Bind(name, m, &detail::ArgAsInt); }
+    Builder& Message(const std::string& name, void (T::*m)(float)) { return Bind(name, m, &detail::ArgAsFloat); }
+    Builder& Message(const std::string& name, void (T::*m)(bool)) { return Bind(name, m, &detail::ArgAsBool); }
     Builder& Routine(const std::string& name, engine::Routine (T::*m)()) {
         type_.routines[name] = [m](Component& c) { return (static_cast<T&>(c).*m)(); };
         return *this;
@@ -191,6 +189,12 @@ public:
     operator bool() const { return true; }
 
 private:
+    template <class M, class Convert>
+    Builder& Bind(const std::string& name, M m, Convert convert) {
+        type_.messages[name] = [m, convert](Component& c, const MessageArg& a) { (static_cast<T&>(c).*m)(convert(a)); };
+        return *this;
+    }
+
     ComponentType& type_;
 };
 

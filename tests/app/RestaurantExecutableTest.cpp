@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "engine/FileIO.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -47,10 +48,42 @@ TEST(RestaurantExecutable, BadArgumentsAndMissingContentFail) {
     EXPECT_NE(r.output.find("boot scene could not be loaded"), std::string::npos) << r.output;
 }
 
+TEST(RestaurantExecutable, PlaysAnInputScriptAndRefusesABadOne) {
+    TempFolder data;
+    const auto script = data / "input.json";
+    ASSERT_TRUE(engine::FileIO::WriteText(script, R"({"actions": [
+        {"frame": 2, "do": "pause", "paused": true},
+        {"frame": 3, "do": "pause", "paused": false},
+        {"at": 0.1, "do": "focus", "focused": true},
+        {"at": 0.2, "do": "tap", "node": "UIMain/UIGame/BtnUpgrade"}
+    ]})"));
+    auto r = RunGame("--frames 30 --data " + data.Path().string() + " --input " + script.string());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("Input script: actions[0] pause (t 0.033 s, frame 2)"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Input script: actions[3] tap \"UIMain/UIGame/BtnUpgrade\""), std::string::npos);
+    EXPECT_NE(r.output.find("InputDriver.Tap \"UIMain/UIGame/BtnUpgrade\": no active object at that path"),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("Stopped after 30 frames"), std::string::npos);
+
+    ASSERT_TRUE(engine::FileIO::WriteText(script, R"({"actions": [{"at": 1, "do": "tapAt", "point": [1]}]})"));
+    r = RunGame("--frames 30 --data " + data.Path().string() + " --input " + script.string());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("Input script rejected: " + script.string() +
+                            ": actions[0].point: expected [x, y] numbers"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(r.output.find("Boot scene loaded"), std::string::npos) << "nothing ran";
+
+    r = RunGame("--frames 1 --data " + data.Path().string() + " --input " + (data / "missing.json").string());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("missing.json: no such file"), std::string::npos) << r.output;
+}
+
 TEST(RestaurantExecutable, HelpNamesEveryOption) {
     auto r = RunGame("--help");
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* o : {"--content", "--data", "--seconds", "--frames", "--seed", "--realtime", "--log"})
+    for (const char* o : {"--content", "--data", "--seconds", "--frames", "--seed", "--realtime", "--log", "--input"})
         EXPECT_NE(r.output.find(o), std::string::npos) << o;
 }
 

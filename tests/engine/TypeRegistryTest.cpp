@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/SceneObject.h"
+#include "engine/TypeRegistry.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class RegBase : public Component {
+public:
+    int hits = 0;
+    float speed = 1.0f;
+    void Hit() { ++hits; }
+};
+
+class RegMiddle : public RegBase {
+public:
+    std::string label;
+};
+
+class RegLeaf : public RegMiddle {
+public:
+    bool Done() const { return hits > 0; }
+};
+
+// Registered leaf first, base last: the order static registrations in different files may run in.
+const bool leaf = TypeRegistry::Register<RegLeaf>("RegLeaf").Base<RegMiddle>().Done();
+const bool middle =
+    TypeRegistry::Register<RegMiddle>("RegMiddle").Base<RegBase>().Field("label", &RegMiddle::label).Done();
+const bool base =
+    TypeRegistry::Register<RegBase>("RegBase").Field("speed", &RegBase::speed).Message("Hit", &RegBase::Hit).Done();
+
+using TypeRegistryOrder = EngineFixture;
+
+TEST_F(TypeRegistryOrder, ATypeRegisteredBeforeItsBasesStillInheritsFromThem) {
+    ASSERT_TRUE(leaf && middle && base);
+    const ComponentType* type = TypeRegistry::Find<RegLeaf>();
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(TypeRegistry::BaseOf(*type), TypeRegistry::Find<RegMiddle>());
+    EXPECT_TRUE(TypeRegistry::IsA(*type, "RegBase"));
+    EXPECT_FALSE(TypeRegistry::IsA(*TypeRegistry::Find<RegBase>(), "RegLeaf"));
+
+    std::vector<std::string> names;
+    for (const FieldInfo* f : TypeRegistry::AllFields(*type)) names.push_back(f->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"speed", "label"})) << "bases first";
+
+    auto* go = SceneObject::Create("Thing");
+    auto* c = go->AddComponent<RegLeaf>();
+    EXPECT_EQ(go->GetComponent("RegBase"), c);
+    EXPECT_EQ(go->GetComponent("RegMiddle"), c);
+    EXPECT_TRUE(go->SendMessage("Hit"));
+    EXPECT_TRUE(c->Done());
+    // A type with no registered base ends the chain.
+    EXPECT_EQ(TypeRegistry::BaseOf(*TypeRegistry::Find<RegBase>()), nullptr);
+}
+
+}  // namespace
