@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "core/LMonoSingleton.h"
+#include "engine/AssetBundle.h"
+#include "engine/Handle.h"
 #include "engine/Routine.h"
 #include "startup/LoadRoot.h"
 #include "startup/LoadType.h"
@@ -17,7 +19,8 @@ public:
     // A missing follow-up keeps the one stored before.
     void LoadAB(std::string_view sceneName, std::string_view path, LoadRoot::SuccessCallback callBack,
                 std::function<void()> extraAct);
-    // The loader's success callback: par is the scene name.
+    // The loader's success callback: par is the scene name. The bundle is made from the download
+    // here, while the loader still holds its bytes.
     void LoadCallBack(const std::string& path, const std::any& par);
     // A background download through the awaitable entry; nothing waits for it.
     void AsyncLoadAB(std::string_view path, LoadType type, LoadRoot::SuccessCallback callBack);
@@ -26,5 +29,5 @@ public:
     std::function<void()> _extraAct;
 
 private:
-    engine::Routine LoadSceneRoutine(std::string path, std::string sceneName);
+    engine::Routine LoadSceneRoutine(std::string path, std::string sceneName, engine::Handle<engine::AssetBundle> bundle);
 };

@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/AssetBundle.h"
 #include "engine/AsyncOperation.h"
+#include "engine/Handle.h"
 #include "engine/WebRequest.h"
 
 // One download by URL, as the loaders see it: "http(s)://" goes through the engine's web requests,
@@ -38,6 +40,11 @@ public:
     const std::string& text() const { return body_; }
     std::span<const std::uint8_t> bytes() const;
 
+    // The bundle loaded from this download, when its receiver loaded one; null otherwise or once
+    // it is unloaded.
+    engine::AssetBundle* assetBundle() const { return bundle_.Get(); }
+    void SetAssetBundle(engine::AssetBundle* bundle) { bundle_ = bundle; }
+
     // Releases the bytes; a request still in flight is aborted.
     void Dispose();
 
@@ -54,6 +61,7 @@ private:
     std::string error_;
     long responseCode_ = 0;
     std::string body_;
+    engine::Handle<engine::AssetBundle> bundle_;
 };
 
 using WWWRequestPtr = std::shared_ptr<WWWRequest>;

@@ -78,7 +78,15 @@ WWWRequestPtr WWWRoot::Get(std::string_view url) const {
     return held == dictRes.end() ? nullptr : held->second;
 }
 
-void WWWRoot::UnLoad(std::string_view, bool) {}
+void WWWRoot::UnLoad(std::string_view url, bool all) {
+    auto held = dictRes.find(url);
+    if (held == dictRes.end() || !held->second) return;
+    if (engine::AssetBundle* bundle = held->second->assetBundle()) bundle->Unload(all);
+}
+
+bool WWWRoot::IsTextType(std::string_view fileType) {
+    return fileType == "xml" || fileType == "txt" || fileType == "json" || fileType == "svg";
+}
 
 void WWWRoot::Call(const WWWDict& entry, const WWWRequestPtr& www) {
     if (!entry.callback) return;
@@ -97,6 +105,10 @@ engine::Routine WWWRoot::QueueRoutine() {
             WWWRequestPtr request = WWWRequest::Send(entry.url, requestSettings);
             co_await request;
             if (request->isSuccess()) {
+                if (entry.skey != "header" && !IsTextType(FileType(entry.url))) {
+                    // A bad bundle is logged by the loader; the callback still gets the download.
+                    request->SetAssetBundle(engine::AssetBundle::LoadFromMemory(request->bytes(), entry.url));
+                }
                 dictRes[entry.url] = request;
                 wwwList.pop_front();
                 Call(entry, request);

@@ -43,8 +43,10 @@ public:
     void LoadAsset(std::string url, DownloadFinishCallBack callBackFun, std::any customParam, std::string skey);
     // The held request of a packaged file's relative path; never starts a download.
     WWWRequestPtr Get(std::string_view url) const;
-    // Bundles are not held by this queue yet; kept for its callers.
+    // Unloads the bundle held for that exact URL (with the objects loaded from it when `all`).
     void UnLoad(std::string_view url, bool all);
+    // Plain-text types; every other download is loaded as a resource bundle.
+    static bool IsTextType(std::string_view fileType);
 
     // "txt" for ".../MultiLanguage.txt", "sa" for "ui/x.sa?v=1", "" without a dot.
     static std::string FileType(std::string_view url);

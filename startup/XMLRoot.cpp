@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/Fun.h"
+#include "engine/AssetBundle.h"
+#include "engine/Image.h"
 #include "engine/TypeRegistry.h"
 #include "startup/GPLocalizeMgr.h"
 #include "startup/WWWRoot.h"
@@ -79,8 +81,9 @@ void XMLRoot::callbackLoadBase(const WWWRequestPtr& www, const std::any& sStyle)
         Fun::LogError("URL下载失败了" + key);
         return;
     }
-    // The sound, atlas and font bundles are not base resources of this build.
+    // The sound and font bundles are not base resources of this build.
     if (key == "lang") readLangXml(www->text());
+    else if (key == "common_bilinear" || key == "common_point") AssetBundleSpriteAtlasLoaded(key, www);
 }
 
 void XMLRoot::readLangXml(std::string_view txt) {
@@ -90,4 +93,68 @@ void XMLRoot::readLangXml(std::string_view txt) {
         return;
     }
     mgr->InitData(txt);
+}
+
+std::shared_ptr<const engine::SpriteAtlas> XMLRoot::AssetBundleSpriteAtlasLoaded(const std::string& nm,
+                                                                                const WWWRequestPtr& www) {
+    if (auto kept = atlasDict.find(nm); kept != atlasDict.end()) return kept->second;
+    engine::AssetBundle* bundle = www ? www->assetBundle() : nullptr;
+    if (!bundle) {
+        Fun::LogError("XMLRoot: no bundle for the atlas " + nm);
+        return nullptr;
+    }
+    auto atlas = bundle->LoadAsset<engine::SpriteAtlas>(nm);
+    if (!atlas) {
+        Fun::LogError("XMLRoot: the bundle " + bundle->name() + " has no atlas " + nm);
+        return nullptr;
+    }
+    atlasDict[nm] = atlas;
+    return atlas;
+}
+
+std::shared_ptr<const engine::SpriteAtlas> XMLRoot::SpriteAtlasLoaded(const std::string& nm, const WWWRequestPtr& www) {
+    if (auto kept = atlasDict.find(nm); kept != atlasDict.end()) return kept->second;
+    if (!www || !www->isSuccess()) return nullptr;
+    engine::AssetBundle* bundle = engine::AssetBundle::LoadFromMemory(www->bytes(), "atlas:" + nm);
+    if (!bundle) return nullptr;
+    auto atlas = bundle->LoadAsset<engine::SpriteAtlas>(nm);
+    bundle->Unload(false);
+    if (!atlas) {
+        Fun::LogError("XMLRoot: the download " + www->url() + " has no atlas " + nm);
+        return nullptr;
+    }
+    atlasDict[nm] = atlas;
+    return atlas;
+}
+
+void XMLRoot::DestoryAtlas(std::string_view nm) {
+    if (auto kept = atlasDict.find(nm); kept != atlasDict.end()) atlasDict.erase(kept);
+}
+
+std::shared_ptr<const engine::Sprite> XMLRoot::AtlasSprite(std::string_view atlas, std::string_view sName) const {
+    auto kept = atlasDict.find(atlas);
+    return kept == atlasDict.end() || !kept->second ? nullptr : kept->second->GetSprite(sName);
+}
+
+std::shared_ptr<const engine::Sprite> XMLRoot::GetAtlasSprite(std::string_view sName) const {
+    return AtlasSprite("common_bilinear", sName);
+}
+
+std::shared_ptr<const engine::Sprite> XMLRoot::GetAtlasSpritePoint(std::string_view sName) const {
+    return AtlasSprite("common_point", sName);
+}
+
+void XMLRoot::ShowAtlasSprite(engine::Image* img, std::string_view atlas, std::string_view sName) {
+    if (!img) return;
+    const std::string& old = img->sprite();
+    if (!old.empty() && !old.ends_with("(Clone)"))
+        Fun::LogError("请处理预设,含有动态加载图集的Image请置为null," + old);
+    auto sprite = AtlasSprite(atlas, sName);
+    img->SetSprite(sprite ? sprite->name() : std::string());
+}
+
+void XMLRoot::SetAtlasSprite(engine::Image* img, std::string_view sName) { ShowAtlasSprite(img, "common_bilinear", sName); }
+
+void XMLRoot::SetAtlasSpritePoint(engine::Image* img, std::string_view sName) {
+    ShowAtlasSprite(img, "common_point", sName);
 }

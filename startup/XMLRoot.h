@@ -2,6 +2,7 @@
 
 #include <any>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,7 +12,12 @@
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Routine.h"
+#include "engine/SpriteAtlas.h"
 #include "startup/WWWRequest.h"
+
+namespace engine {
+class Image;
+}
 
 // The remote-configuration loader on the root object. It holds the two anchors of the game
 // clock (Fun::GetServerDate) and loads the base resources (the localisation table) first.
@@ -39,6 +45,23 @@ public:
     void callbackLoadBase(const WWWRequestPtr& www, const std::any& sStyle);
     void readLangXml(std::string_view txt);
 
+    // ---- Sprite atlases ----
+    // Atlas name -> atlas; kept for the late-binding atlas requests.
+    std::map<std::string, std::shared_ptr<const engine::SpriteAtlas>, std::less<>> atlasDict;
+    // The atlas `nm` of the download's bundle, kept under `nm` (the kept one when there is one).
+    std::shared_ptr<const engine::SpriteAtlas> AssetBundleSpriteAtlasLoaded(const std::string& nm,
+                                                                            const WWWRequestPtr& www);
+    // The same from the raw bytes: a bundle is made for the atlas and unloaded again.
+    std::shared_ptr<const engine::SpriteAtlas> SpriteAtlasLoaded(const std::string& nm, const WWWRequestPtr& www);
+    void DestoryAtlas(std::string_view nm);
+    // A sprite of "common_bilinear" / "common_point"; null when not there.
+    std::shared_ptr<const engine::Sprite> GetAtlasSprite(std::string_view sName) const;
+    std::shared_ptr<const engine::Sprite> GetAtlasSpritePoint(std::string_view sName) const;
+    // Shows the atlas sprite on the image; an image that already shows a sprite is a content
+    // mistake, logged unless it is a copy's.
+    void SetAtlasSprite(engine::Image* img, std::string_view sName);
+    void SetAtlasSpritePoint(engine::Image* img, std::string_view sName);
+
     // ---- Read by the loaders ----
     // Resource path -> version, from the package's "verres" entry.
     std::map<std::string, int, std::less<>> verResDict;
@@ -50,6 +73,8 @@ public:
 private:
     engine::Routine LoadBaseRes();
     static void BaseResourcesDone();
+    std::shared_ptr<const engine::Sprite> AtlasSprite(std::string_view atlas, std::string_view sName) const;
+    void ShowAtlasSprite(engine::Image* img, std::string_view atlas, std::string_view sName);
 
     static inline engine::Handle<XMLRoot> _instance;
 };
