@@ -25,6 +25,10 @@ std::string FileUrl(const std::filesystem::path& path) { return std::string(WWWR
 
 bool IsWordChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
+std::string Prefix(int kind) {
+    return kind == 0 ? "txtLoader===" : kind == 1 ? "perfabLoader===" : "soundLoader===";
+}
+
 std::shared_ptr<LoadOperation> Finished(bool ok) {
     auto op = std::make_shared<LoadOperation>();
     op->Finish(ok);
@@ -215,7 +219,7 @@ std::shared_ptr<LoadOperation> AsyncTaskLoader::soundLoader(std::string_view pat
 
 std::shared_ptr<LoadOperation> AsyncTaskLoader::StartKind(Kind kind, std::string_view requested, SuccessCallback sucfun,
                                                           std::any sucparam, FailureCallback failfun) {
-    const std::string prefix = kind == Kind::Text ? "txtLoader===" : kind == Kind::Bundle ? "perfabLoader===" : "soundLoader===";
+    const std::string prefix = Prefix(static_cast<int>(kind));
     if (kind != Kind::Text) Fun::Log(prefix + "start===" + RealTime() + "===" + std::string(requested));
     if (kind == Kind::Bundle) CheckMax();
     const std::string path = LoadRoot::RewritePath(requested);
@@ -245,7 +249,7 @@ std::shared_ptr<LoadOperation> AsyncTaskLoader::StartKind(Kind kind, std::string
 
 engine::Routine AsyncTaskLoader::KindRoutine(Kind kind, std::string path, TxtLoadInfo record,
                                              std::shared_ptr<LoadOperation> op) {
-    const std::string prefix = kind == Kind::Text ? "txtLoader===" : kind == Kind::Bundle ? "perfabLoader===" : "soundLoader===";
+    const std::string prefix = Prefix(static_cast<int>(kind));
     auto& pendingList = kind == Kind::Text ? _txtLoadList : kind == Kind::Bundle ? _abLoadList : _soundLoadList;
     // Texts are served oldest first, bundles and sounds newest first: one record per download.
     auto takePending = [&]() -> std::optional<TxtLoadInfo> {
@@ -287,11 +291,13 @@ engine::Routine AsyncTaskLoader::KindRoutine(Kind kind, std::string path, TxtLoa
     if (!got.www) {
         Fun::Log(prefix + "cdnloaderr===" + last->resultName() + "===" + last->error());
         if (kind == Kind::Text) Fun::Log(prefix + "cdnloaderr===" + RealTime() + "===" + path);
-        else Fun::Log(std::string(kind == Kind::Bundle ? "perfabLoader" : "soundLoader") + "加载失败===" + RealTime() +
-                      "===" + path);
+        else Fun::Log(std::string(kind == Kind::Bundle ? "perfabLoader" : "soundLoader") + "加载失败===" +
+                      RealTime() + "===" + path);
         if (auto served = takePending(); served && served->failfun)
             Guard("AsyncTaskLoader failure callback", this, [&] { served->failfun(path); });
-        auto& errList = kind == Kind::Text ? _txtLoadErrList : kind == Kind::Bundle ? _abLoadErrList : _soundLoadErrList;
+        auto& errList = kind == Kind::Text     ? _txtLoadErrList
+                        : kind == Kind::Bundle ? _abLoadErrList
+                                               : _soundLoadErrList;
         errList.push_back(std::move(record));
         op->Finish(false);
         co_return;
@@ -303,7 +309,9 @@ engine::Routine AsyncTaskLoader::KindRoutine(Kind kind, std::string path, TxtLoa
         const std::string argument = kind == Kind::Text ? got.www->text() : path;
         Guard("AsyncTaskLoader callback", this, [&] { served->sucfun(argument, served->sucparam); });
     }
-    const char* where = got.source == Source::Local ? "localload===" : got.source == Source::Packaged ? "streamload===" : "cdnload===";
+    const char* where = got.source == Source::Local      ? "localload==="
+                        : got.source == Source::Packaged ? "streamload==="
+                                                         : "cdnload===";
     Fun::Log(prefix + where + RealTime() + "===" + got.www->url());
     op->Finish(true);
 }

@@ -128,7 +128,8 @@ std::string GPLocalizeMgr::Format(std::string_view text, const std::vector<std::
         std::string_view inner = ok ? text.substr(i + 1, close - i - 1) : std::string_view{};
         std::string_view indexText = inner.substr(0, inner.find(','));
         std::string_view widthText;
-        if (const std::size_t comma = inner.find(','); comma != std::string_view::npos) widthText = inner.substr(comma + 1);
+        if (const std::size_t comma = inner.find(','); comma != std::string_view::npos)
+            widthText = inner.substr(comma + 1);
         std::size_t index = 0;
         int width = 0;
         if (ok) {

@@ -29,5 +29,6 @@ public:
     std::function<void()> _extraAct;
 
 private:
-    engine::Routine LoadSceneRoutine(std::string path, std::string sceneName, engine::Handle<engine::AssetBundle> bundle);
+    engine::Routine LoadSceneRoutine(std::string path, std::string sceneName,
+                                     engine::Handle<engine::AssetBundle> bundle);
 };

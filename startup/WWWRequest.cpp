@@ -71,7 +71,8 @@ void WWWRequest::FinishFileRead() {
     auto read = engine::FileIO::ReadBytes(path);
     if (!read) {
         Finish(engine::WebResult::ConnectionError,
-               (read.IsMissing() ? "no file at " : "can't read ") + path + (read.error.empty() ? "" : ": " + read.error));
+               (read.IsMissing() ? "no file at " : "can't read ") + path +
+                   (read.error.empty() ? "" : ": " + read.error));
         return;
     }
     body_.assign(read.value.begin(), read.value.end());

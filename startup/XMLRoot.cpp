@@ -153,7 +153,9 @@ void XMLRoot::ShowAtlasSprite(engine::Image* img, std::string_view atlas, std::s
     img->SetSprite(sprite ? sprite->name() : std::string());
 }
 
-void XMLRoot::SetAtlasSprite(engine::Image* img, std::string_view sName) { ShowAtlasSprite(img, "common_bilinear", sName); }
+void XMLRoot::SetAtlasSprite(engine::Image* img, std::string_view sName) {
+    ShowAtlasSprite(img, "common_bilinear", sName);
+}
 
 void XMLRoot::SetAtlasSpritePoint(engine::Image* img, std::string_view sName) {
     ShowAtlasSprite(img, "common_point", sName);

@@ -18,7 +18,8 @@ bool IsLoopbackIPv4(std::string_view host) {
     std::size_t start = 0;
     while (true) {
         std::size_t end = host.find('.', start);
-        std::string_view part = host.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::size_t length = end == std::string_view::npos ? std::string_view::npos : end - start;
+        std::string_view part = host.substr(start, length);
         if (part.empty() || part.size() > 3) return false;
         int value = 0;
         for (char c : part) {
@@ -58,8 +59,8 @@ bool globalData::IsAllowedServerUrl(std::string_view url) {
         return false;
     }
     const std::size_t authorityEnd = lower.find_first_of("/?#", rest);
-    const std::string_view authority =
-        std::string_view(lower).substr(rest, authorityEnd == std::string::npos ? std::string::npos : authorityEnd - rest);
+    const std::size_t authorityLength = authorityEnd == std::string::npos ? std::string::npos : authorityEnd - rest;
+    const std::string_view authority = std::string_view(lower).substr(rest, authorityLength);
     if (authority.empty() || authority.find('@') != std::string_view::npos) return false;
     std::string_view host = authority;
     std::string_view port;

@@ -58,10 +58,11 @@ protected:
     }
     // Holds the request until the test ends (at most 3 s).
     void Stall(const std::string& relative) {
-        server_.server().Get(std::string(kRoot) + "/" + relative, [this](const httplib::Request&, httplib::Response& res) {
+        auto hold = [this](const httplib::Request&, httplib::Response& res) {
             for (int i = 0; i < 600 && !release_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
             res.set_content("late", "text/plain");
-        });
+        };
+        server_.server().Get(std::string(kRoot) + "/" + relative, hold);
     }
     void StartServer() {
         ASSERT_TRUE(server_.Start());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "engine/Application.h"
@@ -110,6 +111,21 @@ TEST_F(LocalizationTest, AMissingTableIsLoggedAndTheStartGoesOn) {
     EXPECT_TRUE(Logged(engine::LogType::Error, "URL下载失败了lang"));
     EXPECT_FALSE(mgr_->isReady);
     EXPECT_EQ(mgr_->GetLocalizedValue(1001), "");
+}
+
+TEST_F(LocalizationTest, TheBundledTableLoadsCleanlyInBothLanguages) {
+    const char* source = std::getenv("RESTAURANT_SOURCE_DIR");
+    if (!source) GTEST_SKIP() << "RESTAURANT_SOURCE_DIR is not set";
+    const auto file = engine::FileIO::ReadText(std::filesystem::path(source) / "content/Lang/MultiLanguage.txt");
+    ASSERT_TRUE(file.IsOk()) << file.error;
+    mgr_->InitData(file.value);
+    EXPECT_GT(mgr_->localizedText.size(), 50u);
+    EXPECT_EQ(mgr_->GetLocalizedValue(5151, 3), "You have used all 3 attempts.");
+    engine::Application::SetSystemLanguage("ChineseSimplified");
+    auto* zh = root_->AddComponent<GPLocalizeMgr>();
+    zh->InitData(file.value);
+    EXPECT_EQ(zh->GetLocalizedValue(5151, 3), "3次认证机会已全部用完。");
+    EXPECT_EQ(CountLogs(engine::LogType::Warning), 0);
 }
 
 }  // namespace
