@@ -20,6 +20,7 @@ struct ApplicationState {
     std::string version = "1.0.0";
     std::string identifier = "com.quelvarith.pellucids";
     std::string productName = "Pellucids";
+    std::string systemLanguage = "English";
     NetworkReachability reachability = NetworkReachability::ViaLocalAreaNetwork;
     bool focused = true;
 };
@@ -85,6 +86,9 @@ const std::string& Application::identifier() { return State().identifier; }
 void Application::SetIdentifier(std::string identifier) { State().identifier = std::move(identifier); }
 const std::string& Application::productName() { return State().productName; }
 void Application::SetProductName(std::string name) { State().productName = std::move(name); }
+
+const std::string& Application::systemLanguage() { return State().systemLanguage; }
+void Application::SetSystemLanguage(std::string language) { State().systemLanguage = std::move(language); }
 
 NetworkReachability Application::internetReachability() { return State().reachability; }
 void Application::SetInternetReachability(NetworkReachability reachability) { State().reachability = reachability; }

@@ -48,6 +48,10 @@ public:
     static const std::string& productName();
     static void SetProductName(std::string name);
 
+    // The device language's engine name ("English", "ChineseSimplified", "Thai"...); "English" unless set.
+    static const std::string& systemLanguage();
+    static void SetSystemLanguage(std::string language);
+
     static NetworkReachability internetReachability();
     static void SetInternetReachability(NetworkReachability reachability);
 

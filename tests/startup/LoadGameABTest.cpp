@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
+#include "startup/AtlasLoader.h"
+#include "startup/LoadGameAB.h"
+#include "startup/LoadRoot.h"
+#include "startup/WWWRoot.h"
+#include "startup/XMLRoot.h"
+#include "tests/startup/LoaderFixture.h"
+
+namespace {
+
+std::string SceneBundle(const std::string& scene) {
+    return R"({"scenes": {")" + scene + R"(": {"objects": [{"name": ")" + scene + R"(_Floor"}]}}})";
+}
+
+class LoadGameABTest : public LoaderFixture {
+protected:
+    void SetUp() override {
+        LoaderFixture::SetUp();
+        root_ = engine::SceneObject::Create("Root");
+        LoadRoot::SetInst(root_->AddComponent<LoadRoot>());
+    }
+    LoadRoot::SuccessCallback Callback() {
+        return [](const std::string& path, const std::any& par) { LoadGameAB::Instance()->LoadCallBack(path, par); };
+    }
+    engine::SceneObject* root_ = nullptr;
+};
+
+TEST_F(LoadGameABTest, TheBundlesSceneIsAddedAndTheStoredFollowUpRuns) {
+    WritePackaged("res/verres/scene1.ab", SceneBundle("scene1"));
+    WritePackaged("res/verres/scene2.ab", SceneBundle("scene2"));
+    LoadGameAB* loader = LoadGameAB::Instance();
+    int followUps = 0;
+    loader->LoadAB("scene1", "scene1.ab", Callback(), [&] { ++followUps; });
+    // No follow-up of its own: the first one is kept.
+    loader->LoadAB("scene2", "scene2.ab", Callback(), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return followUps > 0 && engine_->scenes().GetSceneByName("scene2"); }));
+    engine_->RunFrames(5);
+    EXPECT_EQ(followUps, 1);
+    EXPECT_TRUE(engine::SceneObject::Find("scene1_Floor"));
+    EXPECT_TRUE(engine::SceneObject::Find("scene2_Floor"));
+    EXPECT_TRUE(Logged(engine::LogType::Log, "AB场景本地实例化：scene2"));
+    EXPECT_FALSE(loader->_extraAct);
+    // Both bundles were unloaded once their scenes were in; the downloads are in the cache.
+    EXPECT_TRUE(engine::AssetBundle::GetAllLoadedAssetBundles().empty());
+    EXPECT_EQ(ReadData("res/verres/scene1.ab"), SceneBundle("scene1"));
+}
+
+TEST_F(LoadGameABTest, ADamagedCachedBundleIsFetchedAgain) {
+    WriteData("res/verres/scene3.ab", R"({"scenes": {"scene3": )");
+    WritePackaged("res/verres/scene3.ab", SceneBundle("scene3"));
+    int followUps = 0;
+    LoadGameAB::Instance()->LoadAB("scene3", "scene3.ab", Callback(), [&] { ++followUps; });
+    ASSERT_TRUE(RunUntil([&] { return followUps > 0; }));
+    EXPECT_TRUE(Logged(engine::LogType::Error, "res/verres/scene3.ab is bad"));
+    EXPECT_EQ(ReadData("res/verres/scene3.ab"), SceneBundle("scene3"));
+}
+
+TEST_F(LoadGameABTest, AtlasesComeFromTheQueuesHeldBundles) {
+    WritePackaged("ui/hud.sa", R"({"sprites": [{"name": "coin", "size": [64, 64], "atlas": "hud"}],
+                                  "atlases": [{"tag": "hud", "sprites": ["coin"]}]})");
+    auto* queue = root_->AddComponent<WWWRoot>();
+    queue->OnInit();
+    root_->AddComponent<XMLRoot>()->OnInit();
+    auto* atlases = root_->AddComponent<AtlasLoader>();
+    std::shared_ptr<const engine::SpriteAtlas> got;
+    int calls = 0;
+    auto take = [&](std::shared_ptr<const engine::SpriteAtlas> atlas) {
+        ++calls;
+        got = std::move(atlas);
+    };
+
+    atlases->RequestAtlas("hud", take);
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(Logged(engine::LogType::Error, "hud - Atlas is not ready ."));
+
+    bool loaded = false;
+    queue->Load("ui/hud.sa", [&](const WWWRequestPtr&, const std::any&) { loaded = true; }, {}, false);
+    ASSERT_TRUE(RunUntil([&] { return loaded; }));
+    atlases->RequestAtlas("hud", take);
+    ASSERT_EQ(calls, 1);
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(got->GetSprite("coin"));
+    EXPECT_TRUE(XMLRoot::inst()->atlasDict.contains("hud"));
+
+    // Hot-update tags never reach the queue; nothing has loaded them.
+    atlases->RequestAtlas("ilruntime_main_hud", take);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(Logged(engine::LogType::Error, "ilruntime_main_hud - Atlas is not ready ."));
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/Application.h"
+#include "engine/Text.h"
+#include "startup/GPLocalizeMgr.h"
+#include "startup/GPLocalizedText.h"
+#include "startup/WWWRoot.h"
+#include "startup/XMLRoot.h"
+#include "startup/gameRoot.h"
+#include "tests/startup/LoaderFixture.h"
+
+namespace {
+
+const char* kTable =
+    "key\tEnglish (US)\tChineseSimplified\n"
+    "1001\tHello\t你好\n"
+    "1002\tEarn {0} coins in {1} s\t{1}秒赚{0}\n"
+    "1003\tFirst line\\nsecond line\t第一行\\n第二行\n"
+    "1004\tBraces {{{0}}} and {0,4}|\t括号\n"
+    "1005\tToo few {0} {1}\t少\r\n"
+    "\n";
+
+class LocalizationTest : public LoaderFixture {
+protected:
+    void SetUp() override {
+        LoaderFixture::SetUp();
+        engine::Application::SetSystemLanguage("English");
+        root_ = engine::SceneObject::Create("Root");
+        mgr_ = root_->AddComponent<GPLocalizeMgr>();
+        mgr_->OnInit();
+    }
+    void TearDown() override {
+        engine::Application::ResetToDefaults();
+        LoaderFixture::TearDown();
+    }
+    engine::SceneObject* root_ = nullptr;
+    GPLocalizeMgr* mgr_ = nullptr;
+};
+
+TEST_F(LocalizationTest, LooksUpTextsAndFillsPlaceholders) {
+    mgr_->InitData(kTable);
+    EXPECT_TRUE(mgr_->isReady);
+    EXPECT_EQ(mgr_->localizedText.size(), 5u);
+    EXPECT_EQ(mgr_->GetLocalizedValue(1001), "Hello");
+    EXPECT_EQ(mgr_->GetLocalizedValue(1002, 5, 1.5f), "Earn 5 coins in 1.5 s");
+    EXPECT_EQ(mgr_->GetLocalizedValue(1003), "First line\nsecond line");
+    EXPECT_EQ(mgr_->GetLocalizedValue(1004, "x"), "Braces {x} and    x|");
+    // A missing key is "", also with values, and says nothing.
+    EXPECT_EQ(mgr_->GetLocalizedValue(42), "");
+    EXPECT_EQ(mgr_->GetLocalizedValue(42, 5), "");
+    EXPECT_EQ(CountLogs(engine::LogType::Warning), 0);
+    // A placeholder without a value stays as written (the line's CR is gone).
+    EXPECT_EQ(mgr_->GetLocalizedValue(1005, 7), "Too few 7 {1}");
+    EXPECT_TRUE(Logged(engine::LogType::Warning, "placeholder without a value"));
+}
+
+TEST_F(LocalizationTest, TheColumnFollowsTheDeviceLanguage) {
+    engine::Application::SetSystemLanguage("ChineseSimplified");
+    auto* zh = root_->AddComponent<GPLocalizeMgr>();
+    zh->InitData(kTable);
+    EXPECT_EQ(zh->GetLocalizedValue(1002, 5, 3), "3秒赚5");
+    EXPECT_EQ(zh->systemLanguage(), "ChineseSimplified");
+
+    // No column for the language: the first language column.
+    engine::Application::SetSystemLanguage("Thai");
+    auto* th = root_->AddComponent<GPLocalizeMgr>();
+    th->InitData(kTable);
+    EXPECT_EQ(th->GetLocalizedValue(1001), "Hello");
+    EXPECT_EQ(th->CurFont(), th->otherFont);
+}
+
+TEST_F(LocalizationTest, ShortRowsAndRepeatedKeysAreReported) {
+    mgr_->InitData("key\tEnglish\tChineseSimplified\n7\tseven\n7\tagain\nx\tzero\n");
+    EXPECT_EQ(mgr_->GetLocalizedValue(7), "seven");
+    EXPECT_EQ(mgr_->GetLocalizedValue(0), "zero");
+    EXPECT_TRUE(Logged(engine::LogType::Warning, "key 7 repeated"));
+    EXPECT_TRUE(Logged(engine::LogType::Warning, "has no number key: x"));
+}
+
+TEST_F(LocalizationTest, TheBaseResourcesLoadTheTableThenHandOver) {
+    WritePackaged("Lang/MultiLanguage.txt", kTable);
+    auto* text = engine::SceneObject::Create("Label")->AddComponent<engine::Text>();
+    text->SetText("editor text");
+    auto* label = text->gameObject()->AddComponent<GPLocalizedText>();
+    label->_key = 1001;
+
+    auto* boot = root_->AddComponent<gameRoot>();
+    root_->AddComponent<WWWRoot>()->OnInit();
+    auto* xml = root_->AddComponent<XMLRoot>();
+    xml->OnInit();
+    EXPECT_TRUE(xml->loadxmling == false && xml->loadList.size() == 1u);
+    ASSERT_TRUE(RunUntil([&] { return boot->initUIResCalls > 0; }));
+    EXPECT_TRUE(mgr_->isReady);
+    EXPECT_TRUE(xml->loadList.empty());
+    EXPECT_EQ(mgr_->GetLocalizedValue(1001), "Hello");
+    engine_->RunFrames(5);
+    EXPECT_EQ(boot->initUIResCalls, 1);
+
+    label->SetText(1003);
+    EXPECT_EQ(text->text(), "First line\nsecond line");
+}
+
+TEST_F(LocalizationTest, AMissingTableIsLoggedAndTheStartGoesOn) {
+    auto* boot = root_->AddComponent<gameRoot>();
+    root_->AddComponent<WWWRoot>()->OnInit();
+    root_->AddComponent<XMLRoot>()->OnInit();
+    ASSERT_TRUE(RunUntil([&] { return boot->initUIResCalls > 0; }));
+    EXPECT_TRUE(Logged(engine::LogType::Error, "URL下载失败了lang"));
+    EXPECT_FALSE(mgr_->isReady);
+    EXPECT_EQ(mgr_->GetLocalizedValue(1001), "");
+}
+
+TEST_F(LocalizationTest, TheBundledTableLoadsCleanlyInBothLanguages) {
+    const char* source = std::getenv("RESTAURANT_SOURCE_DIR");
+    if (!source) GTEST_SKIP() << "RESTAURANT_SOURCE_DIR is not set";
+    const auto file = engine::FileIO::ReadText(std::filesystem::path(source) / "content/Lang/MultiLanguage.txt");
+    ASSERT_TRUE(file.IsOk()) << file.error;
+    mgr_->InitData(file.value);
+    EXPECT_GT(mgr_->localizedText.size(), 50u);
+    EXPECT_EQ(mgr_->GetLocalizedValue(5151, 3), "You have used all 3 attempts.");
+    engine::Application::SetSystemLanguage("ChineseSimplified");
+    auto* zh = root_->AddComponent<GPLocalizeMgr>();
+    zh->InitData(file.value);
+    EXPECT_EQ(zh->GetLocalizedValue(5151, 3), "3次认证机会已全部用完。");
+    EXPECT_EQ(CountLogs(engine::LogType::Warning), 0);
+}
+
+}  // namespace
