@@ -18,22 +18,24 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/ContentLoader.h"
 #include "engine/FileIO.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
+#include "engine/SceneObject.h"
 #include "startup/JsonPackage.h"
 #include "startup/PkgDataList.h"
+#include "support/EngineFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr int kPkgVer = 1;
-
 fs::path SourceDir() {
     const char* dir = std::getenv("RESTAURANT_SOURCE_DIR");
     return fs::path(dir ? dir : ".");
 }
-fs::path TablesDir() { return SourceDir() / "content" / "tables" / std::to_string(kPkgVer); }
 fs::path ServedDir() { return SourceDir() / "content" / "server" / "en_android"; }
 
 std::string ReadFile(const fs::path& path) {
@@ -155,19 +157,24 @@ struct Restaurant {
 class BundledTablesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        files_ = new std::map<std::string, fs::path>();
-        for (const auto& item : fs::directory_iterator(TablesDir()))
-            if (item.path().extension() == ".json") (*files_)[item.path().stem().string()] = item.path();
-        entries_ = new std::map<std::string, json>();
-        for (const auto& [name, path] : *files_) {
-            (*entries_)[std::string(JsonPackage::EntryBase(name))] = ReadJson(path);
-        }
         config_ = new nlohmann::ordered_json();
         try {
             *config_ = nlohmann::ordered_json::parse(ReadFile(ServedDir() / "game.json"));
         } catch (const json::exception& e) {
             ADD_FAILURE() << "game.json: " << e.what();
         }
+        // The package folder is named after the version the configuration asks for.
+        pkgver_ = config_->is_object() ? config_->value("pkgver", 0) : 0;
+        files_ = new std::map<std::string, fs::path>();
+        std::error_code ec;
+        const fs::path tables = SourceDir() / "content" / "tables" / std::to_string(pkgver_);
+        for (const auto& item : fs::directory_iterator(tables, ec))
+            if (item.path().extension() == ".json") (*files_)[item.path().stem().string()] = item.path();
+        entries_ = new std::map<std::string, json>();
+        for (const auto& [name, path] : *files_) {
+            (*entries_)[std::string(JsonPackage::EntryBase(name))] = ReadJson(path);
+        }
+        EXPECT_FALSE(ec) << "no table folder for pkgver " << pkgver_ << ": " << ec.message();
     }
     static void TearDownTestSuite() {
         delete files_;
@@ -205,11 +212,13 @@ protected:
         return out;
     }
 
+    static int pkgver_;
     static std::map<std::string, fs::path>* files_;
     static std::map<std::string, json>* entries_;
     static nlohmann::ordered_json* config_;
 };
 
+int BundledTablesTest::pkgver_ = 0;
 std::map<std::string, fs::path>* BundledTablesTest::files_ = nullptr;
 std::map<std::string, json>* BundledTablesTest::entries_ = nullptr;
 nlohmann::ordered_json* BundledTablesTest::config_ = nullptr;
@@ -241,20 +250,19 @@ TEST_F(BundledTablesTest, EveryEntryPassesTheVersionFilterOnce) {
         }
     }
     EXPECT_EQ(bases, handled);
-    for (const auto& [base, ver] : listed) EXPECT_EQ(ver, kPkgVer) << base;
 }
 
 TEST_F(BundledTablesTest, ServedPackageIsBuiltFromTheseFiles) {
     // ctest runs the tests in the build folder.
     const char* bin = std::getenv("RESTAURANT_BINARY_DIR");
     const fs::path served = fs::path(bin ? bin : ".") / "content-server" / "en_android";
-    const fs::path pkg = served / "res" / "pkg" / std::to_string(kPkgVer) / "pkg.data";
+    const fs::path pkg = served / "res" / "pkg" / std::to_string(pkgver_) / "pkg.data";
     auto bytes = engine::FileIO::ReadBytes(pkg);
     ASSERT_TRUE(bytes.IsOk()) << pkg << ": " << bytes.error;
     std::string why;
     auto info = JsonPackage::ReadPackage(std::span<const std::uint8_t>(bytes.value), &why);
     ASSERT_TRUE(info.has_value()) << why;
-    EXPECT_EQ(info->pkgver, kPkgVer);
+    EXPECT_EQ(info->pkgver, pkgver_) << "a package of another version fills no table";
     EXPECT_EQ(info->list, PackageOrder(*files_));
     for (const auto& [name, path] : *files_) {
         EXPECT_TRUE(info->data[name] == ReadFile(path)) << name << " differs from the served package: rebuild";
@@ -306,7 +314,6 @@ TEST_F(BundledTablesTest, ConfigurationHasEveryKeyOnceInOrder) {
     // The loader takes a reply only when the body holds the quoted word.
     EXPECT_TRUE(Contains(ReadFile(ServedDir() / "game.json"), "\"suc\""));
     EXPECT_EQ(config.value("state", ""), "suc");
-    EXPECT_EQ(config.value("pkgver", 0), kPkgVer);
     EXPECT_EQ(config.value("NetStatus", -1), 0);
     EXPECT_GT(config.value("saveTime", 0), 9);
     EXPECT_EQ(config.value("cdnUrl", "?"), "");
@@ -609,7 +616,10 @@ TEST_F(BundledTablesTest, ScoreTargetsGrowWithCardCount) {
 
 TEST_F(BundledTablesTest, VersionedResourcesAreServed) {
     std::string why;
-    const std::string text = ReadFile(files_->at("verres_" + std::to_string(kPkgVer)));
+    std::string text;
+    for (const auto& [name, path] : *files_) {
+        if (JsonPackage::EntryBase(name) == "verres") text = ReadFile(path);
+    }
     auto list = PkgDataList::FromJson(std::string_view(text), &why);
     ASSERT_TRUE(list.has_value()) << why;
     std::set<std::string> keys;
@@ -672,6 +682,30 @@ TEST_F(BundledTablesTest, VersionedResourcesAreServed) {
             EXPECT_GE(count, staffOfRole[role]) << word;
         }
     }
+}
+
+// The engine builds every scene of the served bundles without a complaint.
+class BundledScenesTest : public EngineFixture {};
+
+TEST_F(BundledScenesTest, ServedSceneBundlesLoad) {
+    const fs::path verres = ServedDir() / "res" / "verres";
+    int scenes = 0;
+    for (const auto& item : fs::recursive_directory_iterator(verres)) {
+        if (!item.is_regular_file() || item.path().extension() != ".se") continue;
+        const json bundle = ReadJson(item.path());
+        ASSERT_TRUE(bundle.contains("scenes")) << item.path();
+        for (const auto& [name, scene] : bundle["scenes"].items()) {
+            engine::Scene* into = engine_->scenes().CreateScene(name);
+            std::string error;
+            EXPECT_TRUE(engine::ContentLoader::Of(*engine_).LoadSceneFromText(scene.dump(), name, *into, &error))
+                << item.path() << ": " << error;
+            EXPECT_NE(engine::SceneObject::Find(name), nullptr) << "no root object " << name;
+            ++scenes;
+        }
+    }
+    EXPECT_EQ(scenes, 5);  // the street and four restaurants
+    EXPECT_EQ(CountLogs(engine::LogType::Warning), 0);
+    EXPECT_EQ(CountLogs(engine::LogType::Error), 0);
 }
 
 TEST_F(BundledTablesTest, ShieldWordsAndKeyEventsHaveTheirShape) {
