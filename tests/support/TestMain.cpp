@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/Log.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    setenv("RESTAURANT_SOURCE_DIR", RESTAURANT_TEST_SOURCE_DIR, 0);
+    setenv("RESTAURANT_BINARY_DIR", RESTAURANT_TEST_BINARY_DIR, 0);
     // Tests assert on log entries through subscribers; keep the console quiet.
     engine::Log::SetConsoleMinimum(engine::LogType::Error);
     return RUN_ALL_TESTS();
