@@ -71,6 +71,7 @@ public:
     static bool Read(const Json& json, T& value, std::string* error = nullptr) {
         std::string why;
         if (JsonCodec<T>::Read(json, value, why)) return true;
+        if (why.starts_with(".")) why.erase(0, 1);
         if (error) *error = why;
         return false;
     }
@@ -124,7 +125,7 @@ public:
             ++count;
             std::string why;
             if (!f.read(*it, record, why)) {
-                error = RecordJson::JoinPath(f.name, why);
+                error = RecordJson::JoinPath("." + f.name, why);
                 return false;
             }
         }
