@@ -59,7 +59,7 @@ std::int64_t LoadedAccountNumber() {
         loaded = tbl_user::FromText(text, &error);
         return loaded != nullptr;
     });
-    return found.ok() ? loaded->cid() : -2;
+    return found.ok() && !found.fromLastGood ? loaded->cid() : -2;
 }
 
 // Saves generations start+1, start+2, ... through the store until killed, reporting each one
@@ -83,6 +83,7 @@ using SaveCrash = DataFixture;
 TEST_F(SaveCrash, AKillWhileSavingAlwaysLeavesTheOldOrTheNewState) {
     DB& db = MakeStore();
     db.user = std::make_shared<tbl_user>();
+    db.user->SetCid(0);
     UserData::inst = std::make_shared<UserData>();
     Fill(*UserData::inst, 0);
     ASSERT_TRUE(UserData::saveuserData());
