@@ -54,6 +54,9 @@ protected:
             res.status = reply.status;
             res.set_content(reply.body, "application/json");
         });
+        server_.server().Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content("got " + req.body, "text/plain");
+        });
         ASSERT_TRUE(server_.Start());
         globalData::_webUrl = server_.Url("");
         while (!globalData::_webUrl.empty() && globalData::_webUrl.back() == '/') globalData::_webUrl.pop_back();
@@ -235,6 +238,35 @@ TEST_F(Upload, TheAccountIsSentOnlyOverHttpsOrToThisMachine) {
         {"https://", false},
     };
     for (const auto& c : cases) EXPECT_EQ(CWebRequest::IsAllowedAddress(c.url), c.allowed) << c.url;
+}
+
+TEST_F(Upload, AGeneralRequestHandsBackTheReplyTextUnread) {
+    std::string msg;
+    std::string state = "unset";
+    int calls = 0;
+    const auto callback = [&](std::int64_t, const std::string& s, const std::string& m, const Json&,
+                              const std::string& custom) {
+        ++calls;
+        state = s;
+        msg = m + "/" + custom;
+    };
+    const auto run = [&](engine::Routine routine) {
+        const engine::RoutineHandle handle = root_->GetComponent<gameRoot>()->StartRoutine(std::move(routine));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (handle.IsRunning() && std::chrono::steady_clock::now() < deadline) {
+            engine_->Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    run(web_->GetPost("x", "{\"a\":1}", server_.Url("/echo"), callback, "POST", "mine"));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(state, "");
+    EXPECT_EQ(msg, "got {\"a\":1}/mine");
+
+    run(web_->GetPost("x", "{}", "http://192.0.2.1/echo", callback, "POST", "mine"));
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(state, "netError");
+    EXPECT_TRUE(Logged(engine::LogType::Error, "GetPost: refusing"));
 }
 
 TEST_F(Upload, SignedParameterSets) {
