@@ -23,7 +23,7 @@ XMLRoot* XMLRoot::OnInit() {
 
 std::optional<int> XMLRoot::VerResVersion(std::string_view resurl) const {
     auto found = verResDict.find(resurl);
-    return found == verResDict.end() ? std::nullopt : std::optional<int>(found->second);
+    return found == verResDict.end() ? std::nullopt : std::optional<int>(found->second.ver);
 }
 
 std::optional<int> XMLRoot::HotVersion(std::string_view module) const {

@@ -9,6 +9,16 @@
 #include <vector>
 
 #include "core/DateTime.h"
+#include "data/OrderedMap.h"
+#include "data/SceneBuildLevel.h"
+#include "data/SceneCard.h"
+#include "data/SceneData.h"
+#include "data/SceneFoodLevel.h"
+#include "data/SceneHireLevel.h"
+#include "data/SceneStation.h"
+#include "data/SceneUpTarget.h"
+#include "data/VerResData.h"
+#include "data/configJson.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Routine.h"
@@ -20,13 +30,26 @@ class Image;
 }
 
 // The remote-configuration loader on the root object. It holds the two anchors of the game
-// clock (Fun::GetServerDate) and loads the base resources (the localisation table) first.
+// clock (Fun::GetServerDate), loads the base resources (the localisation table) first, and holds
+// the accepted configuration and the tables of the table package, keyed by restaurant scene name
+// (verResDict by resource path), in the package's order.
 class XMLRoot : public engine::Component {
 public:
     // The registered loader; null before OnInit or once it is destroyed.
     static XMLRoot* inst() { return _instance.Get(); }
     // Registers this component as inst and starts loading the base resources.
     XMLRoot* OnInit();
+
+    // The accepted remote configuration; null until one is accepted.
+    std::shared_ptr<configJson> config;
+
+    OrderedMap<std::string, SceneCard> cardDic;
+    OrderedMap<std::string, SceneBuildLevel> buildLevelDic;
+    OrderedMap<std::string, SceneFoodLevel> foodLevelDic;
+    OrderedMap<std::string, SceneHireLevel> hireLevelDic;
+    OrderedMap<std::string, SceneUpTarget> upTargetDic;
+    OrderedMap<std::string, SceneStation> stationDic;
+    OrderedMap<std::string, SceneData> sceneDataDic;
 
     // The device's local time when the loader was made; the server's "Date" once a reply brings one.
     DateTime serverTime = DateTime::Now();
@@ -63,8 +86,8 @@ public:
     void SetAtlasSpritePoint(engine::Image* img, std::string_view sName);
 
     // ---- Read by the loaders ----
-    // Resource path -> version, from the package's "verres" entry.
-    std::map<std::string, int, std::less<>> verResDict;
+    // Resource path -> versioned resource, from the package's "verres" entry.
+    OrderedMap<std::string, VerResData> verResDict;
     std::optional<int> VerResVersion(std::string_view resurl) const;
     // Module versions of the hot-update layout (the configuration's "hotvers").
     std::map<std::string, int, std::less<>> hotvers;

@@ -1,6 +1,8 @@
 #include "startup/gameRoot.h"
 
 #include "core/Fun.h"
+#include "data/CWebRequest.h"
+#include "data/NetLiving.h"
 #include "engine/Application.h"
 #include "engine/TypeRegistry.h"
 

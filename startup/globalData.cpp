@@ -38,7 +38,7 @@ bool IsLoopbackIPv4(std::string_view host) {
 
 void globalData::ResetToDefaults() {
     _resUrl = RESTAURANT_CONTENT_SERVER "/Corvanthelume/res";
-    _webUrl = RESTAURANT_GAME_SERVER;
+    _webUrl = RESTAURANT_GAME_SERVER_URL;
     _nowResUrl.clear();
 }
 

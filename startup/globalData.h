@@ -7,8 +7,8 @@
 #ifndef RESTAURANT_CONTENT_SERVER
 #define RESTAURANT_CONTENT_SERVER "http://127.0.0.1:8080"
 #endif
-#ifndef RESTAURANT_GAME_SERVER
-#define RESTAURANT_GAME_SERVER "http://127.0.0.1:8081"
+#ifndef RESTAURANT_GAME_SERVER_URL
+#define RESTAURANT_GAME_SERVER_URL "https://game.restaurant.invalid"
 #endif
 
 // The build's fixed values: version, switches, the built-in content-server and game-server
@@ -24,7 +24,7 @@ public:
     // Built-in base of the resource root: the content server's address + "/Corvanthelume/res".
     static inline std::string _resUrl = RESTAURANT_CONTENT_SERVER "/Corvanthelume/res";
     // Base of the game server's upload requests.
-    static inline std::string _webUrl = RESTAURANT_GAME_SERVER;
+    static inline std::string _webUrl = RESTAURANT_GAME_SERVER_URL;
     static inline int HourNight = 0;
     static inline std::string webLogin = "/api/wechat";
     static inline std::string webSaveSvg = "/user/data";

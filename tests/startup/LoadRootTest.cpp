@@ -193,7 +193,7 @@ TEST_F(LoadRootTest, KeysThatLeaveTheCacheFolderAreRefused) {
     // A version table from the server cannot smuggle one in either.
     auto* xml = root_->AddComponent<XMLRoot>();
     xml->OnInit();
-    xml->verResDict["../../x"] = 3;
+    xml->verResDict["../../x"] = VerResData{"../../x", 3};
     EXPECT_EQ(LoadRoot::RewritePath("res/verres/../../x"), "res/verres/3/../../x");
     Outcome out;
     Load("res/verres/../../x", out);
@@ -207,7 +207,7 @@ TEST_F(LoadRootTest, RequestsForOneResourceShareOneDownload) {
     StartServer();
     auto* xml = root_->AddComponent<XMLRoot>();
     xml->OnInit();
-    xml->verResDict["scene1.ab"] = 2;
+    xml->verResDict["scene1.ab"] = VerResData{"scene1.ab", 2};
 
     Outcome queued1, queued2, awaited;
     Load("res/verres/scene1.ab", queued1);

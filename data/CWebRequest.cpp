@@ -1,0 +1,270 @@
+#include "data/CWebRequest.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include "core/CFunc.h"
+#include "core/Fun.h"
+#include "data/DB.h"
+#include "engine/Handle.h"
+#include "engine/TypeRegistry.h"
+#include "engine/WebRequest.h"
+#include "engine/WebRequests.h"
+#include "startup/globalData.h"
+
+#ifndef RESTAURANT_UPLOAD_SALT
+#error "RESTAURANT_UPLOAD_SALT (six characters) is a setting of the build"
+#endif
+
+namespace {
+
+const bool registered = engine::TypeRegistry::Register<CWebRequest>("CWebRequest").Done();
+
+constexpr const char* kSaveType = "save";
+
+// A member's value as the signature and the URL parameters take it: texts without quotes.
+std::string PlainText(const Json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_null()) return std::string();
+    return value.dump();
+}
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+bool IsLoopbackIpv4(std::string_view host) {
+    int parts = 0;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t dot = host.find('.', start);
+        const std::string_view part =
+            host.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        if (part.empty() || part.size() > 3 ||
+            !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            return false;
+        }
+        const int value = std::stoi(std::string(part));
+        if (value > 255 || (parts == 0 && value != 127)) return false;
+        ++parts;
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    return parts == 4;
+}
+
+std::string TransportError(const engine::WebRequest& request) {
+    std::string text = engine::WebResultName(request.result());
+    if (request.responseCode() != 0) text += " " + std::to_string(request.responseCode());
+    return text;
+}
+
+}  // namespace
+
+std::optional<webRet> webRet::FromText(std::string_view text) {
+    auto json = RecordJson::ParseObject(text, nullptr);
+    if (!json) return std::nullopt;
+    webRet ret;
+    std::string error;
+    if (auto it = json->find("state");
+        it != json->end() && !it->is_null() && !RecordJson::ReadText(*it, ret.state, error)) {
+        return std::nullopt;
+    }
+    if (auto it = json->find("cid"); it != json->end() && !it->is_null() &&
+                                     !RecordJson::ReadInt64(*it, std::numeric_limits<std::int64_t>::min(),
+                                                            std::numeric_limits<std::int64_t>::max(), ret.cid, error)) {
+        return std::nullopt;
+    }
+    if (auto it = json->find("msg");
+        it != json->end() && !it->is_null() && !RecordJson::ReadText(*it, ret.msg, error)) {
+        return std::nullopt;
+    }
+    if (auto it = json->find("data"); it != json->end()) ret.data = *it;
+    return ret;
+}
+
+std::string CWebRequest::Salt() const {
+    const std::string pieces = RESTAURANT_UPLOAD_SALT;
+    return pieces.substr(0, 3) + jing + pieces.substr(3);
+}
+
+std::string CWebRequest::JsonToMd5(const Json& jobj) const {
+    std::string text;
+    for (const auto& [name, value] : jobj.items()) text += name + PlainText(value);
+    return Fun::Md5Sum(text + Salt());
+}
+
+Json CWebRequest::BuildBody(std::string_view type, std::string_view db) const {
+    const tbl_user* user = DB::inst && DB::inst->user ? DB::inst->user.get() : nullptr;
+    Json body = Json::object();
+    body[jing + "version"] = kVersion;
+    body["type"] = type;
+    body["uid"] = user ? user->uid() : std::string();
+    body["cid"] = user ? user->cid() : 0;
+    body["t"] = CFunc::DateTime2Str(Fun::GetServerDate());
+    body["data"] = CFunc::EncodeBase64(db);
+    body[jing + "auth"] = JsonToMd5(body);
+    return body;
+}
+
+bool CWebRequest::IsAllowedAddress(std::string_view url) {
+    const std::string lower = Lower(url);
+    if (lower.starts_with("https://")) return lower.size() > 8;
+    if (!lower.starts_with("http://")) return false;
+    std::string_view authority = std::string_view(lower).substr(7);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    if (authority.find('@') != std::string_view::npos) return false;
+    if (authority.starts_with("[")) {
+        const std::size_t close = authority.find(']');
+        if (close == std::string_view::npos) return false;
+        const std::string_view rest = authority.substr(close + 1);
+        return authority.substr(0, close + 1) == "[::1]" && (rest.empty() || rest.starts_with(":"));
+    }
+    const std::string_view host = authority.substr(0, authority.find(':'));
+    return host == "localhost" || IsLoopbackIpv4(host);
+}
+
+void CWebRequest::SendFailed(const std::string& type, const WebSaveQueBack& callback, const std::string& state,
+                             const std::string& customParam) const {
+    // A failed save hands its key list back, so the store queues the records again.
+    const bool save = type == kSaveType;
+    if (save) Fun::LogError("HttpPostQueue失败");
+    if (!callback) return;
+    Guard("CWebRequest callback", this,
+          [&] { callback(0, state, save ? customParam : std::string(), Json(), customParam); });
+}
+
+engine::Routine CWebRequest::saveQueue(std::string type, std::string db, WebSaveQueBack callback,
+                                       std::string customParam, std::string apiurl) {
+    engine::Handle<CWebRequest> self(this);
+    const Json body = BuildBody(type, db);
+    const std::string path = apiurl.empty() ? std::string(globalData::webGameDB) : apiurl;
+    const std::string url = globalData::_webUrl + path + "?tp=" + type;
+    if (!IsAllowedAddress(url)) {
+        Fun::LogError("HttpPostQueue: not sending the account to " + url + ": only https or a loopback address");
+        SendFailed(type, callback, kNetError, customParam);
+        co_return;
+    }
+    auto request = engine::WebRequest::Post(url, body.dump());
+    request->SetHeader("Content-Type", "application/json;charset=utf-8");
+    request->SetConnectTimeout(connectTimeout);
+    request->SetTotalTimeout(totalTimeout);
+    request->SetVerifyTls(true);
+    engine::WebRequests::Instance().Send(request);
+    co_await request;
+    if (!self) co_return;
+
+    const std::string& reply = request->text();
+    const bool transportFailed = !request->isSuccess();
+    // Other operations must at least answer with a state member.
+    const bool noState = !transportFailed && type != kSaveType && reply.find("\"state\"") == std::string::npos;
+    if (transportFailed || noState) {
+        if (transportFailed) Fun::LogWarning("HttpPostQueue: " + TransportError(*request));
+        retryTimes -= 1;
+        if (retryTimes >= 1) {
+            co_await engine::WaitForSeconds{1.0f};
+            if (!self) co_return;
+            engine::Routine retry = saveQueue(type, db, callback, customParam, apiurl);
+            co_await std::move(retry);
+            co_return;
+        }
+        SendFailed(type, callback, transportFailed ? kNetError : "", customParam);
+        co_return;
+    }
+
+    std::int64_t cid = 0;
+    std::string state;
+    std::string msg;
+    Json data;
+    bool success = false;
+    if (auto ret = webRet::FromText(reply)) {
+        state = ret->state;
+        retryTimes = 2;
+        msg = ret->msg;
+        if (state == webRetSate::ok) {
+            success = true;
+            cid = ret->cid;
+            data = ret->data;
+        }
+    } else {
+        state = kJsonError;
+        Fun::LogError("HttpPostQueue 返回处理失败.");
+    }
+    if (!success && type == kSaveType) {
+        cid = 0;
+        msg = customParam;
+        Fun::LogError("HttpPostQueue失败");
+    }
+    if (callback) Guard("CWebRequest callback", this, [&] { callback(cid, state, msg, data, customParam); });
+}
+
+engine::Routine CWebRequest::GetPost(std::string type, std::string jsonStr, std::string apiurl, WebSaveQueBack callback,
+                                     std::string method, std::string customParam) {
+    engine::Handle<CWebRequest> self(this);
+    const std::string verb = Lower(method);
+    if (!IsAllowedAddress(apiurl) || (verb != "post" && verb != "get")) {
+        Fun::LogError("GetPost: refusing " + method + " " + apiurl + ": https or a loopback address, POST or GET");
+        if (callback) Guard("CWebRequest callback", this, [&] { callback(0, kNetError, "", Json(), customParam); });
+        co_return;
+    }
+    auto request = verb == "post" ? engine::WebRequest::Post(apiurl, jsonStr) : engine::WebRequest::Get(apiurl);
+    request->SetHeader("Content-Type", "application/json;charset=utf-8");
+    request->SetConnectTimeout(connectTimeout);
+    request->SetTotalTimeout(totalTimeout);
+    request->SetVerifyTls(true);
+    engine::WebRequests::Instance().Send(request);
+    co_await request;
+    if (!self) co_return;
+    if (!request->isSuccess()) {
+        Fun::LogWarning("GetPost: " + TransportError(*request));
+        retryTimes -= 1;
+        if (retryTimes >= 1) {
+            co_await engine::WaitForSeconds{1.0f};
+            if (!self) co_return;
+            engine::Routine retry = GetPost(type, jsonStr, apiurl, callback, method, customParam);
+            co_await std::move(retry);
+            co_return;
+        }
+        if (callback) Guard("CWebRequest callback", this, [&] { callback(0, kNetError, "", Json(), customParam); });
+        co_return;
+    }
+    const std::string reply = request->text();
+    if (callback) Guard("CWebRequest callback", this, [&] { callback(0, "", reply, Json(), customParam); });
+}
+
+std::string CWebRequest::getSignUrl(std::string_view ver, const Json* otherobj, std::string_view outType) const {
+    const tbl_user* user = DB::inst && DB::inst->user ? DB::inst->user.get() : nullptr;
+    Json obj = Json::object();
+    obj["ver"] = ver;
+    obj["uid"] = user ? user->uid() : std::string();
+    obj["cid"] = user ? user->cid() : 0;
+    obj["t"] = CFunc::GetRecordID();
+    const std::string sign = JsonToMd5(obj);
+    if (otherobj && otherobj->is_object()) {
+        for (const auto& [name, value] : otherobj->items()) obj[name] = value;
+    }
+    obj["auth"] = sign;
+    obj["pt"] = "android";
+    if (outType == "url") return ToUrlParams(obj);
+    if (outType == "json") return obj.dump();
+    return std::string();
+}
+
+std::string CWebRequest::ToUrlParams(const Json& map) {
+    std::string out;
+    for (const auto& [name, value] : map.items()) out += name + "=" + PlainText(value) + "&";
+    const std::size_t first = out.find_first_not_of('&');
+    if (first == std::string::npos) return std::string();
+    const std::size_t last = out.find_last_not_of('&');
+    return out.substr(first, last - first + 1);
+}
+
+void CWebRequest::SaveUserHyd(int nact) {
+    Json batch = Json::object();
+    batch["hyd"] = nact;
+    StartRoutine(saveQueue("hyd", batch.dump(), nullptr, "", "/api/room"), "saveQueue");
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/DateTime.h"
+#include "data/Common.h"
+#include "data/DB.h"
+#include "data/GameData.h"
+#include "data/UserData.h"
+#include "data/configJson.h"
+#include "data/tbl_db.h"
+#include "engine/AppPaths.h"
+#include "engine/DeviceClock.h"
+#include "engine/QualitySettings.h"
+#include "engine/SceneObject.h"
+#include "engine/StoredSettings.h"
+#include "services/ShareApi.h"
+#include "simulation/GameManager.h"
+#include "simulation/House.h"
+#include "startup/XMLRoot.h"
+#include "startup/globalData.h"
+#include "support/EngineFixture.h"
+#include "support/TempFolder.h"
+
+// A fresh engine, an empty data folder, a configuration loader with default settings and a fixed
+// device clock (2024-03-05 06:00 UTC). The save store is made by the test (MakeStore).
+class DataFixture : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        engine::DeviceClock::SetFixedTime(kStart);
+        engine::AppPaths::SetDataFolder(folder_.Path());
+        engine::StoredSettings::UseFolder(folder_.Path());
+        ResetStatics();
+        root_ = engine::SceneObject::Create("Root");
+        xml_ = root_->AddComponent<XMLRoot>()->OnInit();
+        xml_->config = std::make_shared<configJson>();
+    }
+    void TearDown() override {
+        db_.reset();
+        UserData::inst.reset();
+        ResetStatics();
+        engine::StoredSettings::UseFolder({});
+        engine::AppPaths::SetDataFolder({});
+        engine::DeviceClock::ResetToReal();
+        EngineFixture::TearDown();
+    }
+
+    static void ResetStatics() {
+        Common::firstSceneName.clear();
+        Common::maxSceneName.clear();
+        tbl_db::dbSavePath.clear();
+        tbl_db::needjiami = true;
+        ShareApi::inst.reset();
+        configJson::gAutoSaveTime = 60;
+        engine::QualitySettings::SetQualityLevel(1);
+        globalData::_webUrl = RESTAURANT_GAME_SERVER_URL;
+    }
+
+    // A save store over the fixture's data folder.
+    DB& MakeStore() {
+        db_.reset();
+        db_ = std::make_unique<DB>();
+        return *db_;
+    }
+    // Drops the store and the player state, as a new start of the app would.
+    void Restart() {
+        db_.reset();
+        UserData::inst.reset();
+    }
+
+    // Makes `name` the current restaurant.
+    House* EnterRestaurant(const std::string& name) {
+        House* house = engine::SceneObject::Create(name)->AddComponent<House>();
+        GameManager::Instance()->_house = house;
+        return house;
+    }
+
+    std::filesystem::path SaveFolder() const { return folder_.Path() / "gamedb"; }
+
+    static constexpr std::chrono::sys_seconds kStart =
+        std::chrono::sys_days(std::chrono::year{2024} / 3 / 5) + std::chrono::hours(6);
+
+    TempFolder folder_;
+    engine::SceneObject* root_ = nullptr;
+    XMLRoot* xml_ = nullptr;
+    std::unique_ptr<DB> db_;
+};

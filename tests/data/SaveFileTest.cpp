@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/CChangeStr.h"
+#include "data/tbl_db.h"
+#include "engine/FileIO.h"
+#include "DataFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::uint8_t> FileBytes(const fs::path& path) {
+    auto read = engine::FileIO::ReadBytes(path);
+    EXPECT_TRUE(read.IsOk()) << path;
+    return read.value;
+}
+
+void WriteRaw(const fs::path& path, std::string_view bytes) {
+    ASSERT_TRUE(engine::FileIO::WriteText(path, bytes));
+}
+
+class SaveFiles : public DataFixture {
+protected:
+    void SetUp() override {
+        DataFixture::SetUp();
+        tbl_db::CreateDBForder();
+    }
+    std::string File(std::string_view type) const { return tbl_db::FilePath(type); }
+};
+
+TEST(Scrambler, EveryByteComesBackForEveryKey) {
+    for (int k = 0; k < 256; ++k) {
+        for (int b = 0; b < 256; ++b) {
+            const auto key = static_cast<std::uint8_t>(k);
+            const auto byte = static_cast<std::uint8_t>(b);
+            ASSERT_EQ(CChangeStr::jied(CChangeStr::jiad(byte, key), key), byte) << k << " " << b;
+        }
+    }
+    // The text forms: Chinese text is scrambled from its UTF-8 bytes and comes back unchanged.
+    const std::string text = "{\"name\":\"当前场景为空\",\"n\":1}";
+    const std::string scrambled = CChangeStr::jja(text, tbl_db::kSaveKey);
+    EXPECT_EQ(scrambled.size(), text.size());
+    EXPECT_NE(scrambled, text);
+    EXPECT_EQ(CChangeStr::jje(scrambled, tbl_db::kSaveKey), text);
+    EXPECT_EQ(CChangeStr::jja("", tbl_db::kSaveKey), "");
+}
+
+TEST_F(SaveFiles, AFileIsTheScrambledTextWithHighBytesAsTwoUtf8Bytes) {
+    const std::string text = "{\"uid\":\"x\",\"城\":\"\\u0001\"}";
+    ASSERT_TRUE(tbl_db::save(text, "t"));
+    EXPECT_EQ(File("t"), (SaveFolder() / "db_t.dat").string());
+
+    const std::string scrambled = CChangeStr::jja(text, tbl_db::kSaveKey);
+    std::vector<std::uint8_t> expected;
+    for (char c : scrambled) {
+        const auto b = static_cast<std::uint8_t>(c);
+        if (b < 0x80) {
+            expected.push_back(b);
+        } else {
+            expected.push_back(static_cast<std::uint8_t>(0xC0 | (b >> 6)));
+            expected.push_back(static_cast<std::uint8_t>(0x80 | (b & 0x3F)));
+        }
+    }
+    EXPECT_EQ(FileBytes(File("t")), expected);
+    EXPECT_EQ(tbl_db::read("t"), text);
+
+    // Written again and read back: byte for byte the same file.
+    const auto first = FileBytes(File("t"));
+    ASSERT_TRUE(tbl_db::save(tbl_db::read("t"), "t"));
+    EXPECT_EQ(FileBytes(File("t")), first);
+}
+
+TEST_F(SaveFiles, TheEmptyTextIsAnEmptyFileAndAMissingFileIsAFirstStart) {
+    ASSERT_TRUE(tbl_db::save("", "empty"));
+    EXPECT_TRUE(FileBytes(File("empty")).empty());
+    EXPECT_EQ(tbl_db::read("empty"), "");
+
+    EXPECT_TRUE(tbl_db::Load("none", nullptr).missing());
+    EXPECT_EQ(tbl_db::read("none"), "");
+    EXPECT_EQ(CountLogs(engine::LogType::Error), 0);
+}
+
+TEST_F(SaveFiles, AnUndecodableFileIsMovedAsideWithItsBytesKept) {
+    // Bytes no save file can hold: a character above U+00FF.
+    const std::string garbage = "\xE2\x82\xAC not ours";
+    WriteRaw(File("user"), garbage);
+
+    const SaveLoad loaded = tbl_db::Load("user", nullptr);
+    EXPECT_TRUE(loaded.failed());
+    EXPECT_TRUE(Logged(engine::LogType::Error, "存档文件失败db_user.dat"));
+    EXPECT_FALSE(fs::exists(File("user")));
+    const fs::path aside = File("user") + ".corrupt";
+    ASSERT_TRUE(fs::exists(aside));
+    EXPECT_EQ(engine::FileIO::ReadText(aside).value, garbage);
+
+    // A second bad file does not replace the first one set aside.
+    WriteRaw(File("user"), garbage + "2");
+    EXPECT_TRUE(tbl_db::Load("user", nullptr).failed());
+    EXPECT_TRUE(fs::exists(File("user") + ".2.corrupt"));
+    EXPECT_EQ(engine::FileIO::ReadText(aside).value, garbage);
+}
+
+TEST_F(SaveFiles, TheLastGoodCopyStandsInForAnUnusableFile) {
+    ASSERT_TRUE(tbl_db::save("{\"n\":1}", "user"));
+    ASSERT_TRUE(tbl_db::save("{\"n\":2}", "user"));
+    EXPECT_EQ(tbl_db::read("user"), "{\"n\":2}");
+
+    // The file decodes but the caller rejects it (a record that does not parse, say).
+    const auto rejectTwo = [](const std::string& text, std::string& error) {
+        if (text == "{\"n\":2}") {
+            error = "rejected";
+            return false;
+        }
+        return true;
+    };
+    const SaveLoad loaded = tbl_db::Load("user", rejectTwo);
+    ASSERT_TRUE(loaded.ok());
+    EXPECT_TRUE(loaded.fromLastGood);
+    EXPECT_EQ(loaded.text, "{\"n\":1}");
+    EXPECT_TRUE(fs::exists(File("user") + ".corrupt"));
+
+    // The next save writes the file again and keeps the good copy.
+    ASSERT_TRUE(tbl_db::save("{\"n\":3}", "user"));
+    EXPECT_EQ(tbl_db::read("user"), "{\"n\":3}");
+    EXPECT_TRUE(tbl_db::Load("user", [](const std::string& text, std::string&) { return text == "{\"n\":3}"; }).ok());
+}
+
+TEST_F(SaveFiles, AnUnusableFileIsNotCopiedOverTheLastGoodOne) {
+    ASSERT_TRUE(tbl_db::save("{\"n\":1}", "user"));
+    ASSERT_TRUE(tbl_db::save("{\"n\":2}", "user"));
+    // Damaged on disk after it was written: the next save must not keep it as the good copy.
+    WriteRaw(File("user"), "\xE2\x82\xAC");
+    ASSERT_TRUE(tbl_db::save("{\"n\":3}", "user"));
+    WriteRaw(File("user"), "\xE2\x82\xAC");
+    const SaveLoad loaded = tbl_db::Load("user", nullptr);
+    ASSERT_TRUE(loaded.ok());
+    EXPECT_TRUE(loaded.fromLastGood);
+    EXPECT_EQ(loaded.text, "{\"n\":1}");
+}
+
+TEST_F(SaveFiles, WhenAnUnusableFileCannotBeMovedAsideSavingItsTypeIsRefused) {
+    WriteRaw(File("user"), "\xE2\x82\xAC");
+    WriteRaw(File("user") + ".corrupt", "old");
+    for (int n = 2; n <= 100; ++n) WriteRaw(File("user") + "." + std::to_string(n) + ".corrupt", "old");
+
+    EXPECT_TRUE(tbl_db::Load("user", nullptr).failed());
+    EXPECT_TRUE(tbl_db::IsSavingRefused("user"));
+    EXPECT_FALSE(tbl_db::save("{\"fresh\":1}", "user"));
+    EXPECT_TRUE(Logged(engine::LogType::Error, "存档文件保存失败=========db_user.dat"));
+    EXPECT_EQ(engine::FileIO::ReadText(File("user")).value, "\xE2\x82\xAC");
+    // Other types still save.
+    EXPECT_TRUE(tbl_db::save("{}", "userdata"));
+}
+
+TEST_F(SaveFiles, AFailedWriteIsReportedAndLeavesTheOldFile) {
+    ASSERT_TRUE(tbl_db::save("{\"n\":1}", "user"));
+    // The temporary file cannot be made: a folder stands in its place.
+    ASSERT_TRUE(engine::FileIO::CreateDirectories(File("user") + ".tmp/x"));
+    EXPECT_FALSE(tbl_db::save("{\"n\":2}", "user"));
+    EXPECT_TRUE(Logged(engine::LogType::Error, "文件写入失败:"));
+    EXPECT_TRUE(Logged(engine::LogType::Error, "存档文件保存失败=========db_user.dat"));
+    EXPECT_EQ(tbl_db::read("user"), "{\"n\":1}");
+}
+
+TEST_F(SaveFiles, FilesUnscrambledWhenScramblingIsOff) {
+    tbl_db::needjiami = false;
+    ASSERT_TRUE(tbl_db::save("{\"城\":1}", "plain"));
+    EXPECT_EQ(engine::FileIO::ReadText(File("plain")).value, "{\"城\":1}");
+    EXPECT_EQ(tbl_db::read("plain"), "{\"城\":1}");
+}
+
+}  // namespace
