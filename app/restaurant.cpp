@@ -19,6 +19,7 @@
 #include "engine/StoredSettings.h"
 #include "engine/Time.h"
 #include "engine/VirtualClock.h"
+#include "startup/globalData.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -43,6 +44,12 @@ int main(int argc, char** argv) {
         engine::AppPaths::SetPackagedFolder(RESTAURANT_DEFAULT_CONTENT);
 #endif
     engine::Random::InitState(options->seed);
+    // The content server is a build setting; --server points a run at another one (https, or a
+    // loopback address for the local server).
+    if (!options->serverBase.empty() && !globalData::SetContentServerBase(options->serverBase)) {
+        engine::Log::Error("--server " + options->serverBase + " refused: only https or loopback addresses");
+        return 1;
+    }
 
     // A bad input script stops the run before anything starts: a run without its input is no run.
     std::optional<engine::InputScript> inputScript;

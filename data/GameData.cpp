@@ -185,6 +185,12 @@ void GameData::SaveUpgradeOption(const std::string& scene, EUpgradeOption upgrad
 }
 
 void GameData::SaveNewScene(const std::string& sceneName) {
+    // No restaurant rows (a failed or mismatched package) give no name; an empty one saved would
+    // stay in the list for good.
+    if (sceneName.empty()) {
+        Fun::LogError("GameData.SaveNewScene: no restaurant name; nothing saved");
+        return;
+    }
     auto& list = *_unlockSceneList;
     if (std::find(list.begin(), list.end(), sceneName) == list.end()) list.push_back(sceneName);
     GAMEDATA_WRITE_BACK(unlockSceneList, _unlockSceneList, SetUnlockSceneList);

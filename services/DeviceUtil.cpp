@@ -10,3 +10,7 @@ DeviceUtil& DeviceUtil::inst() {
 void DeviceUtil::Vibrator(int milliseconds) { native_.CallStatic("vibrator", static_cast<std::int64_t>(milliseconds)); }
 
 std::string DeviceUtil::GetVersionName() { return native_.CallStatic<std::string>("getAppVersionName"); }
+
+void DeviceUtil::OnUnityError(const std::string& condition, const std::string& stackTrace) {
+    native_.CallStatic("OnUnityError", condition, stackTrace);
+}

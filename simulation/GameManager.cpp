@@ -1,7 +1,19 @@
 #include "simulation/GameManager.h"
 
+#include "engine/Log.h"
 #include "engine/TypeRegistry.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<GameManager>("GameManager").Done();
+}
+
+void GameManager::Init() {
+    ++initCalls;
+    engine::Log::Info("GameManager.Init");
+    _gameInit = true;
+}
+
+void GameManager::GameStart(bool isStart) {
+    ++gameStartCalls;
+    engine::Log::Info(std::string("GameManager.GameStart ") + (isStart ? "true" : "false"));
 }

@@ -1,8 +1,21 @@
 #include "startup/XMLRoot.h"
 
 #include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
 
+#include "core/CFunc.h"
 #include "core/Fun.h"
+#include "core/FunManager.h"
+#include "data/DB.h"
+#include "data/tbl_db.h"
+#include "engine/Application.h"
+#include "engine/StoredSettings.h"
+#include "engine/Time.h"
+#include "screens/UIMain.h"
+#include "startup/LoadRoot.h"
+#include "startup/globalData.h"
 #include "engine/AssetBundle.h"
 #include "engine/Image.h"
 #include "engine/TypeRegistry.h"
@@ -11,7 +24,10 @@
 #include "startup/gameRoot.h"
 
 namespace {
-const bool registered = engine::TypeRegistry::Register<XMLRoot>("XMLRoot").Done();
+const bool registered = engine::TypeRegistry::Register<XMLRoot>("XMLRoot")
+                            .Message("LoadCdnConfig", &XMLRoot::LoadCdnConfig)
+                            .Message("LoadCdnVer", &XMLRoot::LoadCdnVer)
+                            .Done();
 }
 
 XMLRoot* XMLRoot::OnInit() {
@@ -93,6 +109,8 @@ void XMLRoot::readLangXml(std::string_view txt) {
         return;
     }
     mgr->InitData(txt);
+    Fun::Log("Localisation table loaded: " + std::to_string(mgr->localizedText.size()) + " texts" +
+             (mgr->isReady ? "" : " (not ready)"));
 }
 
 std::shared_ptr<const engine::SpriteAtlas> XMLRoot::AssetBundleSpriteAtlasLoaded(const std::string& nm,
@@ -159,4 +177,396 @@ void XMLRoot::SetAtlasSprite(engine::Image* img, std::string_view sName) {
 
 void XMLRoot::SetAtlasSpritePoint(engine::Image* img, std::string_view sName) {
     ShowAtlasSprite(img, "common_point", sName);
+}
+
+// ---- Remote configuration ----
+
+namespace {
+
+std::string RealTimeText() {
+    char buf[32];
+    auto end = std::to_chars(buf, buf + sizeof buf, engine::Time::realtimeSinceStartup()).ptr;
+    return std::string(buf, end);
+}
+
+// A channel value as an integer: a JSON number, or a decimal text; anything else is 0.
+int LenientInt(const Json& value) {
+    if (value.is_number_integer()) {
+        const auto v = value.get<std::int64_t>();
+        return v > INT32_MAX || v < INT32_MIN ? 0 : static_cast<int>(v);
+    }
+    if (value.is_number()) {
+        const double v = value.get<double>();
+        return v >= INT32_MIN && v <= INT32_MAX ? static_cast<int>(v) : 0;
+    }
+    if (value.is_string()) return CFunc::ParseInt32(value.get<std::string>()).value_or(0);
+    return 0;
+}
+
+std::string LenientText(const Json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_null()) return {};
+    return value.dump();
+}
+
+}  // namespace
+
+engine::WebRequestSettings XMLRoot::DefaultConfigRequestSettings() {
+    engine::WebRequestSettings settings = WWWRequest::DefaultSettings();
+    settings.connectTimeout = std::chrono::seconds(5);
+    settings.totalTimeout = std::chrono::seconds(15);
+    return settings;
+}
+
+void XMLRoot::LoadCdnConfig() {
+    CancelInvoke("LoadCdnConfig");
+    std::string lan = engine::StoredSettings::GetString("lan_sys");
+    if (lan.empty()) {
+        lan = GPLocalizeMgr::GetLang() + "_" + globalData::ResForder();
+        engine::StoredSettings::SetString("lan_sys", lan);
+    }
+    configJson::lan_sys = lan;
+    globalData::setResUrl(globalData::defaultResUrl(), configJson::lan_sys);
+    const std::string url = globalData::resUrl() + "/game.json?t=" + ConfigCdnVer;
+    Fun::Log("loadgamejson===start===" + RealTimeText() + "===" + url);
+    cdnTime = engine::Time::realtimeSinceStartup();
+    StartRoutine(HttpCdnConfigGet(url), "HttpCdnConfigGet");
+}
+
+void XMLRoot::LoadCdnVer() {
+    loaderror = false;
+    LoadCdnConfig();
+}
+
+std::shared_ptr<configJson> XMLRoot::initCdnConfig(std::string_view result, int isLocal) {
+    std::string error;
+    auto parsed = configJson::FromText(result, &error);
+    if (!parsed) {
+        if (isLocal == 1) Fun::LogError("CdnConfig error" + error);
+        return nullptr;
+    }
+    return std::make_shared<configJson>(std::move(*parsed));
+}
+
+engine::Routine XMLRoot::HttpCdnConfigGet(std::string url) {
+    WWWRequestPtr request = globalData::resUrl().empty()
+                                ? WWWRequest::Failed(url, "no resource root (refused content-server address)")
+                                : WWWRequest::Send(url, configRequestSettings);
+    co_await request;
+    Fun::Log("loadgamejson===end====" + RealTimeText() + "===" + url);
+    if (!request->isSuccess()) {
+        Fun::LogError("Http获取远程参数返回失败了" + std::string(request->resultName()) + ": " + request->error());
+        loaderror = true;
+    }
+    startTime = engine::Time::time();
+    bool loaded = false;
+    if (!loaderror) {
+        FunManager* clock = FunManager::Instance();
+        const auto date = request->GetResponseHeader("Date");
+        const auto parsedDate = date && url.find("192.168") == std::string::npos ? DateTime::Parse(*date) : std::nullopt;
+        if (parsedDate) {
+            serverTime = *parsedDate;
+            if (clock) clock->SetServerTime(1, serverTime);
+            Fun::Log("serverTime:" + serverTime.ToString() + "?t=" + *date);
+        } else if (clock) {
+            clock->SetServerTime(0, DateTime::Now());
+        }
+        const std::string& body = request->text();
+        if (body.find("\"suc\"") != std::string::npos) {
+            config = initCdnConfig(body, 1);
+            loaded = config != nullptr;
+            if (config && config->state == "suc") tbl_db::save(config->ToString(), configJson::lan_sys);
+            if (loaded) Fun::Log("game.json accepted from the server: ver " + std::to_string(config->ver));
+        } else {
+            Fun::LogError("Http获取远程参数请求失败");
+            loaderror = true;
+        }
+    }
+    request->Dispose();
+    if (!loaded) {
+        const std::string copy = tbl_db::read(configJson::lan_sys);
+        if (copy.empty() || copy.find("\"suc\"") == std::string::npos) {
+            Fun::LogError("Http获取远程参数请求失败2");
+            loaderror = true;
+            co_return;
+        }
+        config = initCdnConfig(copy, 0);
+        if (!config || config->ver < globalData::allowMinVerGameJson) {
+            config.reset();
+            Fun::LogError("Http获取远程参数请求失败2");
+            loaderror = true;
+            co_return;
+        }
+        Fun::Log("game.json accepted from the saved copy: ver " + std::to_string(config->ver));
+    }
+    CdnConfigLoadOver();
+}
+
+void XMLRoot::CdnConfigLoadOver() {
+    ++configLoads;
+    if (DB::inst) DB::inst->initDB();
+    else Fun::LogError("XMLRoot: no save store; the player records stay closed");
+    if (!config) config = std::make_shared<configJson>();
+    config->ApplySaveTime();
+    if (!config->cdnUrl.empty()) globalData::setResUrl(config->cdnUrl, configJson::lan_sys);
+    if (!config->webUrl.empty()) globalData::setWebUrl(config->webUrl);
+    hotvers.clear();
+    for (const auto& [module, version] : config->hotvers) hotvers[module] = version;
+    if (config->apk_channel.is_object() && !config->apk_channel.empty()) {
+        if (engine::StoredSettings::GetString("CN_LoginTime").empty())
+            engine::StoredSettings::SetString("CN_LoginTime", serverTime.ToString());
+        const std::string channel;  // the build has no channel name
+        Fun::Log("channel:==" + channel);
+        const Json* entry = nullptr;
+        if (auto it = config->apk_channel.find(channel); it != config->apk_channel.end()) entry = &*it;
+        else if (auto zero = config->apk_channel.find("0"); zero != config->apk_channel.end()) entry = &*zero;
+        if (entry && entry->is_object()) {
+            const Json& e = *entry;
+            if (e.contains("apkautoupdate")) config->apkautoupdate = LenientInt(e["apkautoupdate"]);
+            if (e.contains("apkvercode")) config->apkvercode = LenientInt(e["apkvercode"]);
+            if (e.contains("apkurl")) config->apkurl = LenientText(e["apkurl"]);
+            if (e.contains("apkver")) config->apkver = LenientText(e["apkver"]);
+            if (e.contains("apkaddr")) config->apkaddr = LenientInt(e["apkaddr"]);
+            if (e.contains("ad_version")) config->ad_version = LenientInt(e["ad_version"]);
+            if (e.contains("store_icon")) config->store_icon = LenientInt(e["store_icon"]);
+        }
+    }
+    (void)engine::StoredSettings::GetString("gy_network");
+    if (gameRoot* root = gameRoot::inst()) root->initPlayerData();
+    LoadJsonData();
+}
+
+// ---- Table package ----
+
+std::string XMLRoot::PackagePath(int pkgver) { return "res/pkg/" + std::to_string(pkgver) + "/" + "pkg" + "." + "data"; }
+
+void XMLRoot::LoadJsonData() {
+    LoadRoot* loader = LoadRoot::inst();
+    if (!loader) {
+        Fun::LogError("XMLRoot.LoadJsonData: no resource loader; the table package is not requested");
+        return;
+    }
+    const int pkgver = config ? config->pkgver : 1;
+    engine::Handle<XMLRoot> self(this);
+    loader->CdnLoad(
+        PackagePath(pkgver), nullptr, LoadType::AssetBundle, !globalData::IsLocal(),
+        [self](const std::string& spath, const std::any& param) {
+            if (XMLRoot* root = self.Get()) root->LoadPkgDataBack(spath, param);
+        },
+        {}, {},
+        [](std::span<const std::uint8_t> bytes, std::string* why) {
+            return JsonPackage::ReadPackage(bytes, why).has_value();
+        });
+}
+
+void XMLRoot::LoadPkgDataBack(const std::string& spath, const std::any&) {
+    LoadRoot* loader = LoadRoot::inst();
+    const LoadRoot::WWWData* data = loader ? loader->GetWWW(spath) : nullptr;
+    if (!data || !data->wwwData) {
+        Fun::LogError("XMLRoot.LoadPkgDataBack: no download kept for " + spath);
+        return;
+    }
+    ProcessPKG(data->wwwData->bytes());
+    // A package that could not be read leaves the start where it is, as a missing one does.
+    if (pkgUnreadable) return;
+    if (UIMain* ui = UIMain::inst()) ui->InitUIMain();
+    if (gameRoot* root = gameRoot::inst()) root->_resLoadFinish = true;
+}
+
+bool XMLRoot::ProcessPKG(std::span<const std::uint8_t> _d) {
+    Fun::Log("ProcessPKG==11====");
+    pkgUnreadable = false;
+    std::string error;
+    auto pkg = JsonPackage::ReadPackage(_d, &error);
+    if (!pkg) {
+        pkgUnreadable = true;
+        Fun::LogError("ProcessPKG: the table package cannot be read: " + error);
+        return false;
+    }
+    const int configured = config ? config->pkgver : 1;
+    if (pkg->pkgver != configured) {
+        Fun::LogError("Pkg版本出现问题,包里的版本和game.json版本不符,pkg:" + std::to_string(pkg->pkgver) +
+                      ",game.json:" + std::to_string(configured));
+        return false;
+    }
+    bool result = true;
+    for (const std::string& name : pkg->list) {
+        Fun::Log("to : " + name);
+        const std::string& text = pkg->data[name];
+        if (!JsonPackage::ShouldUseEntry(name, pkgverList)) continue;
+        const std::string base(JsonPackage::EntryBase(name));
+        bool ok = true;
+        bool known = true;
+        if (base == "verjsons") {
+            std::string why;
+            ok = JsonPackage::ApplyVerJsons(text, pkgverList, &why);
+        } else if (base == "verres") {
+            if ((ok = LoadVerResJsonConfig(text))) Fun::Log("verresload===" + std::to_string(verResDict.size()));
+        } else if (base == "scene1") {
+            if ((ok = LoadSceneDataJsonConfig(text))) Fun::Log("sceneload===" + std::to_string(sceneDataDic.size()));
+        } else if (base == "Cards2") {
+            if ((ok = LoadCardJsonConfig(text))) Fun::Log("cardload===" + std::to_string(cardDic.size()));
+        } else if (base == "FoodLevel") {
+            if ((ok = LoadFoodLevelJsonConfig(text)))
+                Fun::Log("foodLevelload===" + std::to_string(foodLevelDic.size()));
+        } else if (base == "BuildLevel") {
+            if ((ok = LoadBuildJsonConfig(text))) Fun::Log("buildload===" + std::to_string(buildLevelDic.size()));
+        } else if (base == "HireLevel") {
+            if ((ok = LoadHireLevelJsonConfig(text)))
+                Fun::Log("hireLevelload===" + std::to_string(hireLevelDic.size()));
+        } else if (base == "Target2") {
+            if ((ok = LoadUpTargetJsonConfig(text))) Fun::Log("targetload===" + std::to_string(upTargetDic.size()));
+        } else if (base == "Station") {
+            if ((ok = LoadStationJsonConfig(text))) Fun::Log("stationload===" + std::to_string(stationDic.size()));
+        } else if (base == "shield") {
+            ok = ShieldTxt(text);
+        } else if (base == "keyevents") {
+            const int events = LoadKeyEvents(text);
+            if (events == 2) Fun::Log("[KeyEvents]:配表中无可用包名对应的事件]");
+            const int unlock = LoadUnlockMB(text);
+            if (unlock == 2) Fun::Log("[UnlockMB]:配表中无可用包名对应]");
+            ok = events != 0 && unlock != 0;
+        } else {
+            known = false;
+        }
+        if (!known) {
+            Fun::LogWarning("出现了错误的打包Json没有处理函数:" + name);
+            result = false;
+        } else if (!ok) {
+            Fun::LogError("解析出错:" + name);
+            result = false;
+        }
+    }
+    return result;
+}
+
+namespace {
+
+// A JSON array of per-restaurant records, each stored under its key; elements stored before an
+// error stay.
+template <class R, class Key>
+bool FillByScene(std::string_view text, OrderedMap<std::string, R>& dict, Key key, std::string_view what) {
+    std::string error;
+    auto json = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (json.is_discarded() || !json.is_array()) {
+        Fun::LogError(std::string(what) + ": not a JSON array");
+        return false;
+    }
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        R row;
+        if (!RecordJson::Read(json[i], row, &error)) {
+            Fun::LogError(std::string(what) + "[" + std::to_string(i) + "]: " + error);
+            return false;
+        }
+        dict.insert_or_assign(key(row), std::move(row));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool XMLRoot::LoadBuildJsonConfig(std::string_view text) {
+    return FillByScene(text, buildLevelDic, [](const SceneBuildLevel& r) { return r.sceneName; }, "BuildLevel");
+}
+bool XMLRoot::LoadCardJsonConfig(std::string_view text) {
+    return FillByScene(text, cardDic, [](const SceneCard& r) { return r.sceneName; }, "Cards2");
+}
+bool XMLRoot::LoadFoodLevelJsonConfig(std::string_view text) {
+    return FillByScene(text, foodLevelDic, [](const SceneFoodLevel& r) { return r.sceneName; }, "FoodLevel");
+}
+bool XMLRoot::LoadHireLevelJsonConfig(std::string_view text) {
+    return FillByScene(text, hireLevelDic, [](const SceneHireLevel& r) { return r.sceneName; }, "HireLevel");
+}
+bool XMLRoot::LoadUpTargetJsonConfig(std::string_view text) {
+    return FillByScene(text, upTargetDic, [](const SceneUpTarget& r) { return r.sceneName; }, "Target2");
+}
+bool XMLRoot::LoadStationJsonConfig(std::string_view text) {
+    return FillByScene(text, stationDic, [](const SceneStation& r) { return r.sceneName; }, "Station");
+}
+bool XMLRoot::LoadSceneDataJsonConfig(std::string_view text) {
+    return FillByScene(text, sceneDataDic, [](const SceneData& r) { return r.name; }, "scene1");
+}
+
+bool XMLRoot::LoadVerResJsonConfig(std::string_view text) {
+    verResDict.clear();
+    auto json = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (json.is_discarded() || !json.is_object()) return false;
+    auto datas = json.find("datas");
+    if (datas == json.end()) return true;
+    if (!datas->is_array()) return false;
+    for (const Json& element : *datas) {
+        VerResData row;
+        std::string error;
+        if (!RecordJson::Read(element, row, &error)) {
+            Fun::LogError("verres: " + error);
+            return false;
+        }
+        if (verResDict.contains(row.resurl)) {
+            Fun::LogError("verres: " + row.resurl + " is listed twice");
+            return false;
+        }
+        const std::string key = row.resurl;
+        verResDict.insert_or_assign(key, std::move(row));
+    }
+    return true;
+}
+
+bool XMLRoot::ShieldTxt(std::string_view text) {
+    auto json = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (json.is_discarded()) return false;
+    if (json.is_object()) {
+        if (auto data = json.find("data"); data != json.end() && data->is_string()) {
+            Fun::szBadChar.clear();
+            const std::string all = data->get<std::string>();
+            std::size_t start = 0;
+            while (true) {
+                const std::size_t comma = all.find(',', start);
+                Fun::szBadChar.push_back(all.substr(start, comma == std::string::npos ? comma : comma - start));
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
+        }
+    }
+    return true;
+}
+
+int XMLRoot::LoadKeyEvents(std::string_view text) {
+    const std::string& id = engine::Application::identifier();
+    Fun::Log("[KeyEvents]本项目的包名为：" + id);
+    auto json = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (json.is_discarded() || !json.is_object()) return 0;
+    std::vector<KeyEvents> list;
+    if (auto member = json.find("keyevents"); member != json.end()) {
+        std::string error;
+        if (!RecordJson::Read(*member, list, &error)) return 0;
+    }
+    if (id.empty()) return 2;
+    for (const KeyEvents& events : list) {
+        if (events.packageName != id) continue;
+        keyEvents = events;
+        if (auto def = events.events.find("default"); def != events.events.end())
+            keyEventList.insert(keyEventList.end(), def->second.begin(), def->second.end());
+        return 1;
+    }
+    return 2;
+}
+
+int XMLRoot::LoadUnlockMB(std::string_view text) {
+    const std::string& id = engine::Application::identifier();
+    Fun::Log("[UnlockMB]本项目的包名为：" + id);
+    auto json = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (json.is_discarded() || !json.is_object()) return 0;
+    std::vector<UnlockMB> list;
+    if (auto member = json.find("unlockmb"); member != json.end()) {
+        std::string error;
+        if (!RecordJson::Read(*member, list, &error)) return 0;
+    }
+    if (id.empty()) return 2;
+    for (const UnlockMB& entry : list) {
+        if (entry.packageName == id) {
+            unlockMB = entry;
+            return 1;
+        }
+    }
+    return 2;
 }

@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,11 +20,14 @@
 #include "data/SceneStation.h"
 #include "data/SceneUpTarget.h"
 #include "data/VerResData.h"
+#include "data/KeyEvents.h"
 #include "data/configJson.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Routine.h"
 #include "engine/SpriteAtlas.h"
+#include "engine/WebRequest.h"
+#include "startup/JsonPackage.h"
 #include "startup/WWWRequest.h"
 
 namespace engine {
@@ -55,6 +60,66 @@ public:
     DateTime serverTime = DateTime::Now();
     // Engine game time at which the configuration reply arrived; 0 until then.
     float startTime = 0.0f;
+
+    // ---- Remote configuration ----
+    // Set when the request or the fallback fails; cleared before each request.
+    bool loaderror = false;
+    // Retries asked for by the network-error panel.
+    int errornum = 0;
+    // Cache-busting value after "?t=".
+    std::string ConfigCdnVer;
+    // Real time at which the request was sent.
+    float cdnTime = 0.0f;
+    // Time-outs of the configuration request: a server that stalls falls back to the saved copy
+    // instead of holding the start.
+    engine::WebRequestSettings configRequestSettings = DefaultConfigRequestSettings();
+    static engine::WebRequestSettings DefaultConfigRequestSettings();
+
+    // Builds the URL from the built-in base and the language folder and requests "game.json".
+    void LoadCdnConfig();
+    // The retry entry: clears loaderror and asks again.
+    void LoadCdnVer();
+    // The request: accepts a body with the quoted word "suc", anchors the clock on its "Date"
+    // header, saves a "suc" copy, and falls back to the saved copy; then applies it.
+    engine::Routine HttpCdnConfigGet(std::string url);
+    // A configuration from text; null on a parse error (logged for the server's copy, isLocal 1).
+    static std::shared_ptr<configJson> initCdnConfig(std::string_view result, int isLocal);
+    // Applies the accepted configuration: player records, auto-save period, addresses, channel,
+    // account facade, then the table package.
+    void CdnConfigLoadOver();
+    int configLoads = 0;
+
+    // ---- Table package ----
+    // Entry base name -> highest version listed by "verjsons".
+    JsonPackage::PkgVerList pkgverList;
+    KeyEvents keyEvents;
+    std::vector<KeyEventList> keyEventList;
+    UnlockMB unlockMB;
+    // Set when the last package could not be decompressed or parsed.
+    bool pkgUnreadable = false;
+
+    // "res/pkg/" + pkgver + "/pkg.data"
+    static std::string PackagePath(int pkgver);
+    // Requests the package of the configuration's pkgver through the tiered loader.
+    void LoadJsonData();
+    // The loader's callback: processes the package, then the UI set-up and the hand-over.
+    void LoadPkgDataBack(const std::string& spath, const std::any& param);
+    // Decompresses, parses, filters and dispatches; true when every entry was handled. A package
+    // that cannot be read sets pkgUnreadable; one of another version than the configuration's
+    // fills nothing.
+    bool ProcessPKG(std::span<const std::uint8_t> _d);
+    bool LoadBuildJsonConfig(std::string_view text);
+    bool LoadCardJsonConfig(std::string_view text);
+    bool LoadFoodLevelJsonConfig(std::string_view text);
+    bool LoadHireLevelJsonConfig(std::string_view text);
+    bool LoadUpTargetJsonConfig(std::string_view text);
+    bool LoadStationJsonConfig(std::string_view text);
+    bool LoadSceneDataJsonConfig(std::string_view text);
+    bool LoadVerResJsonConfig(std::string_view text);
+    bool ShieldTxt(std::string_view text);
+    // 1 found, 2 nothing for this app, 0 error.
+    int LoadKeyEvents(std::string_view text);
+    int LoadUnlockMB(std::string_view text);
 
     // ---- Base resources ----
     // Name -> packaged path.

@@ -5,39 +5,100 @@
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "engine/Routine.h"
+#include "engine/SceneObject.h"
 
 class CWebRequest;
+class DB;
 class NetLiving;
 
-// The component on the root object of the first scene: it owns the root services. Here only what
-// the player data and the loaders reach: the upload component, the account facade, the device
-// memory and the hand-off once the base resources are in.
+// The component on the root object of the first scene, the spine of the start: at creation it caps
+// the frame rate and forwards error logs to the native layer; at its start step it makes the save
+// store and adds the root services in order; it runs the loading bar on the fixed step, hands the
+// game to the restaurant simulation when the bar is full, and saves the player's records
+// periodically and when the app loses focus.
 class gameRoot : public engine::Component {
 public:
     // The registered root; null before its creation step or once it is destroyed.
     static gameRoot* inst() { return _instance.Get(); }
 
-    // Registers as inst and reads the device memory.
-    void Awake() override;
+    gameRoot();
+    ~gameRoot() override;
 
+    // Registers as inst, caps the frame rate, reads the device memory and hooks the log stream.
+    void Awake() override;
+    // Makes the save store and adds the root services, in the order each relies on.
+    void Start() override;
+    // The auto-save.
+    void Update() override;
+    void OnDestroy() override;
+    void OnApplicationFocus(bool focused) override;
+    void OnApplicationPause(bool paused) override;
+
+    // Off for a root that tests drive by hand: no services, no loading, no auto-save.
+    bool bootStart = true;
+
+    engine::Handle<engine::SceneObject> soundContainer;
+    engine::Handle<engine::SceneObject> effectContainer;
     // The upload component on the root object.
     engine::Handle<CWebRequest> webRequest;
     // The account facade; null until the remote configuration is applied.
     std::shared_ptr<NetLiving> HeroPlayer;
+    float widthHeightRateMin = 375.0f / 812.0f;
+    float widthHeightRateMax = 0.75f;
+    static constexpr float cameraFieldMin = 38.0f;
+    static constexpr float cameraFieldMax = 58.0f;
     // Device system memory in MB, read at creation.
     int mem = 0;
+    float pauseBeginTime = 0.0f;
+    float pauseLongTime = 0.0f;
+    float _gameStartTime = 0.0f;
     // The advertising account id from the native layer; "" until it arrives.
     std::string googleId;
+    float _delayLoadingTime = 1.0f;
+    float _curLoadingTime = 1.0f;
+    float _time = 0.0f;
+    float _waitTime = 0.0f;
     // Set when the table package has been processed.
     bool _resLoadFinish = false;
+    float onlineTime = 0.0f;
+    float onlineBegin = 0.0f;
+    float saveTimeout = 0.0f;
+    bool firstUpdateTime = false;
+    float AutoTime = 10.0f;
 
     // At most 1024 MB of system memory.
     bool MemLite() const { return mem <= 1024; }
-    // Called once by the base-resource routine when the localisation table has been handled.
+    // Called once by the base-resource routine when the localisation table has been handled:
+    // opens the loading screen, starts the loading bar and requests the remote configuration.
     void InitUIRes();
+    // The remote configuration is applied: the account facade is made.
+    void initPlayerData();
+    // Saves the login record and the player state; nothing before the account facade exists.
+    void saveData(bool isQuit);
+    void setOnlineTime(bool must);
+    void ExitApp();
+    void GetGoogleId(const std::string& id);
+    void weChatLogin(const std::string& code);
+    void xmlFinish();
+    void showMainUI();
+    // The loading bar, one step per fixed step.
+    engine::Routine AsyncLoading();
+    engine::Routine CheckInitTip();
+
     // How often InitUIRes ran.
     int initUIResCalls = 0;
+    // Fixed steps the loading routine ran, and the step at which the bar left its first 90 %.
+    int loadingSteps = 0;
+    int loadingStepsTo90 = 0;
+    bool loadingDone = false;
+    int autoSaves = 0;
 
 private:
+    void ForwardLog(const std::string& condition, const std::string& stackTrace, int type);
+
+    bool isStart = false;
+    int logListener_ = -1;
+    std::unique_ptr<DB> db_;
     static inline engine::Handle<gameRoot> _instance;
 };

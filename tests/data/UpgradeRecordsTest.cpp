@@ -131,6 +131,7 @@ TEST_F(UpgradeRecords, RealValuesOfTheOlderStore) {
 
 TEST_F(UpgradeRecords, TheAccountFacade) {
     gameRoot* root = root_->AddComponent<gameRoot>();
+    root->bootStart = false;
     root->googleId = "ads-42";
     root->HeroPlayer = std::make_shared<NetLiving>();
     NetLiving* hero = NetLiving::hero();

@@ -40,7 +40,7 @@ class Upload : public DataFixture {
 protected:
     void SetUp() override {
         DataFixture::SetUp();
-        root_->AddComponent<gameRoot>();
+        root_->AddComponent<gameRoot>()->bootStart = false;
         web_ = root_->AddComponent<CWebRequest>();
         gameRoot::inst()->webRequest = web_;
         server_.server().Post("/api/db", [this](const httplib::Request& req, httplib::Response& res) {

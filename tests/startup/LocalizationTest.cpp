@@ -88,6 +88,7 @@ TEST_F(LocalizationTest, TheBaseResourcesLoadTheTableThenHandOver) {
     label->_key = 1001;
 
     auto* boot = root_->AddComponent<gameRoot>();
+    boot->bootStart = false;
     root_->AddComponent<WWWRoot>()->OnInit();
     auto* xml = root_->AddComponent<XMLRoot>();
     xml->OnInit();
@@ -105,6 +106,7 @@ TEST_F(LocalizationTest, TheBaseResourcesLoadTheTableThenHandOver) {
 
 TEST_F(LocalizationTest, AMissingTableIsLoggedAndTheStartGoesOn) {
     auto* boot = root_->AddComponent<gameRoot>();
+    boot->bootStart = false;
     root_->AddComponent<WWWRoot>()->OnInit();
     root_->AddComponent<XMLRoot>()->OnInit();
     ASSERT_TRUE(RunUntil([&] { return boot->initUIResCalls > 0; }));

@@ -1,0 +1,13 @@
+#include "simulation/OfflineManager.h"
+
+#include "engine/Log.h"
+#include "engine/TypeRegistry.h"
+
+namespace {
+const bool registered = engine::TypeRegistry::Register<OfflineManager>("OfflineManager").Done();
+}
+
+void OfflineManager::Init() {
+    ++initCalls;
+    engine::Log::Info("OfflineManager.Init");
+}
