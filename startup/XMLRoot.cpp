@@ -304,8 +304,11 @@ engine::Routine XMLRoot::HttpCdnConfigGet(std::string url) {
 
 void XMLRoot::CdnConfigLoadOver() {
     ++configLoads;
-    if (DB::inst) DB::inst->initDB();
-    else Fun::LogError("XMLRoot: no save store; the player records stay closed");
+    if (DB::inst) {
+        DB::inst->initDB();
+        if (const auto& user = DB::inst->user)
+            Fun::Log("Player records: account " + user->uid() + ", login " + std::to_string(user->logintimes()));
+    } else Fun::LogError("XMLRoot: no save store; the player records stay closed");
     if (!config) config = std::make_shared<configJson>();
     config->ApplySaveTime();
     if (!config->cdnUrl.empty()) globalData::setResUrl(config->cdnUrl, configJson::lan_sys);
@@ -458,7 +461,8 @@ bool FillByScene(std::string_view text, OrderedMap<std::string, R>& dict, Key ke
             Fun::LogError(std::string(what) + "[" + std::to_string(i) + "]: " + error);
             return false;
         }
-        dict.insert_or_assign(key(row), std::move(row));
+        std::string name = key(row);
+        dict.insert_or_assign(std::move(name), std::move(row));
     }
     return true;
 }

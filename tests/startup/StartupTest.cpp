@@ -1,0 +1,383 @@
+// The whole start on a real engine: the root object adds its services, loads the language table,
+// fetches "game.json" from a local content server (or falls back to the saved copy), opens the
+// player records, loads the table package and runs the loading bar to the hand-over.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "data/Common.h"
+#include "data/DB.h"
+#include "data/GameData.h"
+#include "services/ShareApi.h"
+#include "data/UserData.h"
+#include "data/configJson.h"
+#include "data/tbl_db.h"
+#include "engine/NativeBridge.h"
+#include "engine/StoredSettings.h"
+#include "engine/Time.h"
+#include "screens/UILoading.h"
+#include "screens/UIMain.h"
+#include "simulation/GameManager.h"
+#include "simulation/OfflineManager.h"
+#include "startup/GPLocalizeMgr.h"
+#include "startup/JsonPackage.h"
+#include "startup/LZMA4.h"
+#include "startup/XMLRoot.h"
+#include "startup/gameRoot.h"
+#include "startup/globalData.h"
+#include "LoaderFixture.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const char* kLang = "ID\tEnglish\tChinese\n1001\tHello\t你好\n";
+
+std::string GameJson(int pkgver = 1, const std::string& extra = "") {
+    return R"({"state": "suc", "ver": 1, "saveTime": 30, "pkgver": )" + std::to_string(pkgver) + extra + "}";
+}
+
+// A package of the given version with two restaurants and their rows.
+Bytes Package(int version, std::vector<JsonPackage::Entry> entries = {}) {
+    if (entries.empty()) {
+        entries = {
+            {"verjsons", R"({"ver": 1, "datas": [{"ver": 1, "resurl": "Cards2.json"}]})"},
+            {"Cards2_1", R"([{"sceneName": "scene1", "sceneId": "1", "cardData": []},
+                             {"sceneName": "scene2", "sceneId": "2", "cardData": []}])"},
+            {"scene1_1", R"([{"id": "1", "name": "scene1"}, {"id": "2", "name": "scene2"}])"},
+            {"Station_1", R"([{"sceneName": "scene1", "stationData": []}])"},
+        };
+    }
+    auto container = JsonPackage::Build(version, entries);
+    EXPECT_TRUE(container.has_value());
+    auto packed = LZMA4::Compress(*container);
+    EXPECT_TRUE(packed.has_value());
+    return packed.value_or(Bytes{});
+}
+
+std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+class StartupTest : public LoaderFixture {
+protected:
+    void SetUp() override {
+        LoaderFixture::SetUp();
+        engine::StoredSettings::UseFolder(DataFile(""));
+        engine::StoredSettings::DeleteAll();
+        ResetStatics();
+        WritePackaged("Lang/MultiLanguage.txt", kLang);
+    }
+    void TearDown() override {
+        LoaderFixture::TearDown();
+        UserData::inst.reset();
+        ResetStatics();
+        engine::StoredSettings::UseFolder({});
+    }
+    static void ResetStatics() {
+        Common::firstSceneName.clear();
+        Common::maxSceneName.clear();
+        tbl_db::dbSavePath.clear();
+        ShareApi::inst.reset();
+        configJson::gAutoSaveTime = 60;
+        configJson::lan_sys = "configJson";
+    }
+
+    // The boot scene's shape: the root with its localisation manager, the screen registry with
+    // its loading screen.
+    void MakeBootScene() {
+        auto* rootObject = engine::SceneObject::Create("GameRoot");
+        rootObject->AddComponent<GPLocalizeMgr>();
+        root = rootObject->AddComponent<gameRoot>();
+        auto* uiObject = engine::SceneObject::Create("UIMain");
+        ui = uiObject->AddComponent<UIMain>();
+        auto* loadingObject = engine::SceneObject::Create("UILoading", uiObject);
+        loadingObject->SetActive(false);
+        ui->_uiLoading = loadingObject->AddComponent<UILoading>();
+    }
+    // Points the built-in content-server base at the fixture's server.
+    void UseServer() {
+        ASSERT_NO_FATAL_FAILURE(StartServer());
+        ASSERT_TRUE(globalData::SetContentServerBase(server_.Url("")));
+    }
+    void UseDeadServer() {
+        test::LocalHttpServer dead;
+        ASSERT_TRUE(dead.Start());
+        const std::string url = dead.Url("");
+        dead.Stop();
+        ASSERT_TRUE(globalData::SetContentServerBase(url));
+    }
+    // A saved configuration copy of that version, as an earlier start left it.
+    void WriteSavedCopy(int ver) {
+        tbl_db::CreateDBForder();
+        configJson copy;
+        copy.ver = ver;
+        copy.saveTime = 20;
+        ASSERT_TRUE(tbl_db::save(copy.ToString(), "en_android"));
+        tbl_db::dbSavePath.clear();
+    }
+    void ServePackage(const Bytes& bytes) { Serve("res/pkg/1/pkg.data", Text(bytes)); }
+    float Progress() const { return ui->_uiLoading->progress(); }
+    GameManager* Game() const { return GameManager::Instance(); }
+    bool ReachedNinety() const { return root->loadingStepsTo90 > 0; }
+
+    // The package is refused by every tier: the bar stops at 90 %, nothing is set up, and the
+    // bytes read directly are an error log, not a crash, with no table touched.
+    void ExpectHaltWith(const Bytes& bad) {
+        Serve("game.json", GameJson());
+        ServePackage(bad);
+        ASSERT_NO_FATAL_FAILURE(UseServer());
+        MakeBootScene();
+        ASSERT_TRUE(RunUntil([&] { return ReachedNinety() && root->HeroPlayer != nullptr; }));
+        engine_->RunFrames(120);
+        EXPECT_TRUE(Logged(engine::LogType::Error, "LoadRoot: download"));
+        EXPECT_FALSE(root->_resLoadFinish);
+        EXPECT_EQ(Game()->initCalls, 0);
+        EXPECT_NEAR(Progress(), 0.9f, 0.021f);
+        EXPECT_FALSE(engine::FileIO::Exists(DataFile("res/pkg/1/pkg.data")));
+        XMLRoot* xml = XMLRoot::inst();
+        EXPECT_FALSE(xml->ProcessPKG(bad));
+        EXPECT_TRUE(xml->pkgUnreadable);
+        EXPECT_TRUE(xml->cardDic.empty());
+        EXPECT_TRUE(Logged(engine::LogType::Error, "ProcessPKG: the table package cannot be read"));
+    }
+
+    gameRoot* root = nullptr;
+    UIMain* ui = nullptr;
+};
+
+TEST_F(StartupTest, AFullStartAgainstTheContentServer) {
+    Serve("game.json", GameJson());
+    ServePackage(Package(1));
+    ASSERT_NO_FATAL_FAILURE(UseServer());
+    MakeBootScene();
+    ASSERT_TRUE(RunUntil([&] { return root->loadingDone; }));
+
+    XMLRoot* xml = XMLRoot::inst();
+    ASSERT_NE(xml, nullptr);
+    ASSERT_NE(xml->config, nullptr);
+    EXPECT_EQ(configJson::lan_sys, "en_android");
+    EXPECT_EQ(engine::StoredSettings::GetString("lan_sys"), "en_android");
+    EXPECT_EQ(globalData::resUrl(), server_.Url("/Corvanthelume/res/en_android"));
+    EXPECT_TRUE(Logged(engine::LogType::Log, "loadgamejson===start===") &&
+                Logged(engine::LogType::Log, "/Corvanthelume/res/en_android/game.json?t="));
+    EXPECT_EQ(configJson::gAutoSaveTime, 30);
+    EXPECT_TRUE(engine::FileIO::Exists(DataFile("gamedb/db_en_android.dat")));
+    EXPECT_NE(root->HeroPlayer, nullptr);
+    EXPECT_NE(DB::inst, nullptr);
+    EXPECT_EQ(GPLocalizeMgr::inst()->GetLocalizedValue(1001), "Hello");
+
+    EXPECT_EQ(xml->cardDic.size(), 2u);
+    EXPECT_EQ(xml->sceneDataDic.size(), 2u);
+    EXPECT_EQ(xml->stationDic.size(), 1u);
+    EXPECT_TRUE(Logged(engine::LogType::Log, "cardload===2"));
+    EXPECT_TRUE(ui->uiMainInited());
+    EXPECT_TRUE(root->_resLoadFinish);
+
+    EXPECT_EQ(Game()->initCalls, 1);
+    EXPECT_EQ(Game()->gameStartCalls, 1);
+    EXPECT_EQ(OfflineManager::Instance()->initCalls, 1);
+    EXPECT_FALSE(ui->_uiLoading->gameObject()->activeSelf());
+    EXPECT_EQ(engine::StoredSettings::GetInt("NewPlayer"), 1);
+    EXPECT_FLOAT_EQ(root->_curLoadingTime, 3.0f);
+    // The package came from the server and is kept for the next start.
+    EXPECT_TRUE(engine::FileIO::Exists(DataFile("res/pkg/1/pkg.data")));
+
+    // Set-up runs once, even when the package is reported again.
+    root->_resLoadFinish = true;
+    engine_->RunFrames(10);
+    EXPECT_EQ(Game()->initCalls, 1);
+}
+
+// Each step takes the fixed step off the bar in the first 90 %, a fifth of it afterwards; the
+// counts come from the same float arithmetic.
+TEST_F(StartupTest, TheLoadingBarStepCountsInSinglePrecision) {
+    struct Expected {
+        int to90 = 0;
+        int total = 0;
+    };
+    auto expected = [](float cur) {
+        const float step = engine::Time::fixedDeltaTime();
+        const float wait = 0.9f * cur;
+        float time = cur;
+        Expected e;
+        for (int n = 1;; ++n) {
+            if (time >= cur - wait) {
+                time -= step;
+                if (time < cur - wait && e.to90 == 0) e.to90 = n;
+            } else {
+                time -= 0.2f * step;
+                if (time <= 0.0f) {
+                    e.total = n;
+                    return e;
+                }
+            }
+        }
+    };
+    for (bool firstLaunch : {true, false}) {
+        SCOPED_TRACE(firstLaunch ? "first launch" : "later launch");
+        if (!firstLaunch) engine::StoredSettings::SetInt("NewPlayer", 1);
+        else engine::StoredSettings::DeleteKey("NewPlayer");
+        MakeBootScene();
+        root->bootStart = false;
+        root->_resLoadFinish = true;
+        UIMain::SetInst(ui);
+        root->StartRoutine("AsyncLoading");
+        const float startTime = engine::Time::fixedTime();
+        ASSERT_TRUE(RunUntil([&] { return root->loadingDone; }));
+        const Expected want = expected(firstLaunch ? 3.0f : 1.0f);
+        EXPECT_EQ(root->loadingStepsTo90, want.to90);
+        EXPECT_EQ(root->loadingSteps, want.total);
+        // One routine step per fixed step.
+        EXPECT_NEAR(engine::Time::fixedTime() - startTime, (want.total - 1) * engine::Time::fixedDeltaTime(), 0.021f);
+        EXPECT_NEAR(want.to90 * 0.02f, firstLaunch ? 2.7f : 0.9f, 0.021f);
+        EXPECT_EQ(engine::StoredSettings::GetInt("NewPlayer"), 1);
+        engine::SceneObject::DestroyImmediate(root->gameObject());
+        engine::SceneObject::DestroyImmediate(ui->gameObject());
+    }
+}
+
+TEST_F(StartupTest, AServerThatIsDownFallsBackToTheSavedCopy) {
+    WriteSavedCopy(1);
+    WritePackaged("res/pkg/1/pkg.data", Text(Package(1)));
+    ASSERT_NO_FATAL_FAILURE(UseDeadServer());
+    MakeBootScene();
+    ASSERT_TRUE(RunUntil([&] { return root->loadingDone; }));
+    EXPECT_TRUE(Logged(engine::LogType::Error, "Http获取远程参数返回失败了"));
+    EXPECT_TRUE(Logged(engine::LogType::Log, "game.json accepted from the saved copy"));
+    EXPECT_EQ(XMLRoot::inst()->config->saveTime, 20);
+    EXPECT_EQ(configJson::gAutoSaveTime, 20);
+    EXPECT_EQ(XMLRoot::inst()->cardDic.size(), 2u);
+    EXPECT_EQ(Game()->initCalls, 1);
+}
+
+TEST_F(StartupTest, AStalledServerTimesOutAndTheSavedCopyIsUsed) {
+    WriteSavedCopy(1);
+    WritePackaged("res/pkg/1/pkg.data", Text(Package(1)));
+    Stall("game.json");
+    ASSERT_NO_FATAL_FAILURE(UseServer());
+    MakeBootScene();
+    engine_->Step();  // the start step adds the services
+    ASSERT_NE(XMLRoot::inst(), nullptr);
+    XMLRoot::inst()->configRequestSettings.totalTimeout = std::chrono::milliseconds(300);
+    ASSERT_TRUE(RunUntil([&] { return root->_resLoadFinish; }));
+    EXPECT_TRUE(Logged(engine::LogType::Error, "Http获取远程参数返回失败了Timeout"));
+    EXPECT_TRUE(Logged(engine::LogType::Log, "game.json accepted from the saved copy"));
+}
+
+TEST_F(StartupTest, NoConfigurationAnywhereHaltsTheBarAtNinetyPercent) {
+    for (int savedVer : {-1, 0}) {
+        SCOPED_TRACE(savedVer);
+        if (savedVer >= 0) WriteSavedCopy(savedVer);  // ver 0 is below the lowest accepted
+        ASSERT_NO_FATAL_FAILURE(UseDeadServer());
+        MakeBootScene();
+        ASSERT_TRUE(RunUntil([&] { return ReachedNinety(); }));
+        engine_->RunFrames(120);
+        EXPECT_TRUE(XMLRoot::inst()->loaderror);
+        EXPECT_TRUE(Logged(engine::LogType::Error, "Http获取远程参数请求失败2"));
+        EXPECT_EQ(XMLRoot::inst()->config, nullptr);
+        EXPECT_EQ(root->HeroPlayer, nullptr);
+        EXPECT_FALSE(root->loadingDone);
+        EXPECT_EQ(Game()->initCalls, 0);
+        // The bar stops at the first step below 90 % (steps of 2 % on a 1 s bar).
+        EXPECT_NEAR(Progress(), 0.9f, 0.021f);
+        engine::SceneObject::DestroyImmediate(root->gameObject());
+        engine::SceneObject::DestroyImmediate(ui->gameObject());
+        logs_.clear();
+    }
+}
+
+TEST_F(StartupTest, ATruncatedPackageIsAnErrorAndAHaltNotACrash) {
+    const Bytes good = Package(1);
+    ExpectHaltWith(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)));
+}
+
+TEST_F(StartupTest, ACorruptPackageIsAnErrorAndAHaltNotACrash) {
+    Bytes corrupt = Package(1);
+    for (std::size_t i = 20; i < corrupt.size(); i += 7) corrupt[i] ^= 0x5a;
+    ExpectHaltWith(corrupt);
+}
+
+TEST_F(StartupTest, ABadCachedPackageIsDeletedAndTheServersIsUsed) {
+    WriteData("res/pkg/1/pkg.data", "not a package");
+    Serve("game.json", GameJson());
+    ServePackage(Package(1));
+    ASSERT_NO_FATAL_FAILURE(UseServer());
+    MakeBootScene();
+    ASSERT_TRUE(RunUntil([&] { return root->_resLoadFinish; }));
+    EXPECT_TRUE(Logged(engine::LogType::Error, "is bad"));
+    EXPECT_EQ(XMLRoot::inst()->cardDic.size(), 2u);
+    EXPECT_EQ(ReadData("res/pkg/1/pkg.data"), Text(Package(1)));
+}
+
+TEST_F(StartupTest, AVersionMismatchFillsNoTableButTheStartGoesOn) {
+    Serve("game.json", GameJson(1));
+    ServePackage(Package(2));
+    ASSERT_NO_FATAL_FAILURE(UseServer());
+    MakeBootScene();
+    ASSERT_TRUE(RunUntil([&] { return root->loadingDone; }));
+    EXPECT_TRUE(Logged(engine::LogType::Error, "Pkg版本出现问题,包里的版本和game.json版本不符,pkg:2,game.json:1"));
+    XMLRoot* xml = XMLRoot::inst();
+    EXPECT_TRUE(xml->cardDic.empty() && xml->sceneDataDic.empty() && xml->stationDic.empty());
+    EXPECT_TRUE(xml->pkgverList.empty());
+    EXPECT_EQ(Game()->initCalls, 1);
+
+    // With no restaurant rows there is no first restaurant, and no empty name is saved.
+    GameData* data = GameData::Instance();
+    const auto before = data->_unlockSceneList->size();
+    data->SaveNewScene(Common::GetFirstSceneName());
+    EXPECT_EQ(data->_unlockSceneList->size(), before);
+    EXPECT_TRUE(Logged(engine::LogType::Error, "GameData.SaveNewScene: no restaurant name"));
+}
+
+TEST_F(StartupTest, TheConfigurationCannotRedirectToAPlainHttpHost) {
+    Serve("game.json", GameJson(1, R"(, "cdnUrl": "http://cdn.example.com/res", "webUrl": "http://game.example.com")"));
+    ServePackage(Package(1));
+    ASSERT_NO_FATAL_FAILURE(UseServer());
+    MakeBootScene();
+    ASSERT_TRUE(RunUntil([&] { return root->_resLoadFinish; }));
+    EXPECT_EQ(globalData::resUrl(), server_.Url("/Corvanthelume/res/en_android"));
+    EXPECT_EQ(globalData::webUrl(), RESTAURANT_GAME_SERVER_URL);
+}
+
+TEST_F(StartupTest, ErrorLogsAreForwardedToTheNativeLayer) {
+    MakeBootScene();
+    root->bootStart = false;
+    auto& calls = engine::NativeBridge::Instance().callLog();
+    const int before = calls.Count("OnUnityError");
+    engine::Log::Error("something broke");
+    engine::Log::Warning("only a warning");
+    engine::Log::Info("only a line");
+    engine::Log::Exception("thrown");
+    ASSERT_EQ(calls.Count("OnUnityError"), before + 2);
+    EXPECT_EQ(std::get<std::string>(calls.CallsTo("OnUnityError").back().args.at(0)), "thrown");
+}
+
+// The filter and dispatch of the entries, on the container alone.
+TEST_F(StartupTest, ProcessPkgFiltersAndDispatchesEntries) {
+    auto* xml = engine::SceneObject::Create("X")->AddComponent<XMLRoot>();
+    xml->config = std::make_shared<configJson>();
+    const Bytes pkg = Package(1, {
+        {"verjsons", R"({"ver": 1, "datas": [{"ver": 2, "resurl": "Cards2.json"}, {"ver": 3, "resurl": "Cards2.json"},
+                                             {"ver": 1, "resurl": "Station.json"}]})"},
+        {"Cards2_2", R"([{"sceneName": "old"}])"},
+        {"Cards2_3", R"([{"sceneName": "new"}, {"sceneName": "new2"}, {"sceneName": "new"}])"},
+        {"Station_x", R"([{"sceneName": "skipped"}])"},
+        {"Target2_1", R"({"not": "an array"})"},
+        {"Mystery_1", R"([])"},
+        {"FoodLevel_1", R"([{"sceneName": "scene1"}])"},
+    });
+    EXPECT_FALSE(xml->ProcessPKG(pkg));
+    EXPECT_EQ(xml->pkgverList.at("Cards2"), 3);
+    ASSERT_EQ(xml->cardDic.size(), 2u);
+    EXPECT_TRUE(xml->cardDic.contains("new") && xml->cardDic.contains("new2"));
+    EXPECT_TRUE(xml->stationDic.empty());
+    EXPECT_EQ(xml->foodLevelDic.size(), 1u) << "a failing entry does not stop the others";
+    EXPECT_TRUE(Logged(engine::LogType::Error, "解析出错:Target2_1"));
+    EXPECT_TRUE(Logged(engine::LogType::Warning, "出现了错误的打包Json没有处理函数:Mystery_1"));
+
+    const Bytes empty = Package(1, {{"verjsons", R"({"ver": 1, "datas": []})"}});
+    EXPECT_TRUE(xml->ProcessPKG(empty));
+}
+
+}  // namespace
