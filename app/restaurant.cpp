@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/AppPaths.h"
@@ -19,7 +20,20 @@
 #include "engine/StoredSettings.h"
 #include "engine/Time.h"
 #include "engine/VirtualClock.h"
+#include "engine/WebRequests.h"
 #include "startup/globalData.h"
+
+namespace {
+
+// One frame. On the virtual clock a frame takes no real time, so a download would never finish
+// within the run: while requests are on their way each frame waits a millisecond for them.
+void StepWaitingForNetwork(engine::Engine& game, bool virtualClock) {
+    if (virtualClock && engine::WebRequests::Instance().Pending() > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    game.Step();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -84,8 +98,15 @@ int main(int argc, char** argv) {
     engine::Log::Info("Boot scene loaded: " + std::to_string(boot->rootCount()) + " root objects");
     if (inputScript) engine::InputScriptPlayer::Instance()->Play(std::move(*inputScript));
 
-    if (options->frames) game.RunFrames(*options->frames);
-    else game.RunGameSeconds(options->seconds.value_or(30.0));
+    const bool virtualClock = !options->realtime;
+    if (options->frames) {
+        for (std::int64_t i = 0; i < *options->frames && !game.quitRequested(); ++i)
+            StepWaitingForNetwork(game, virtualClock);
+    } else {
+        const double end = engine::Time::timeAsDouble() + options->seconds.value_or(30.0);
+        while (engine::Time::timeAsDouble() + 1e-9 < end && !game.quitRequested())
+            StepWaitingForNetwork(game, virtualClock);
+    }
 
     if (auto* player = engine::InputScriptPlayer::Find(); player && player->playing())
         engine::Log::Warning("Input script: " + std::to_string(player->actionCount() - player->nextAction()) +

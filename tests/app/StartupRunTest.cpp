@@ -1,0 +1,159 @@
+// The built game started twice against the built content server on 127.0.0.1, with one data
+// folder: the first start makes the player records, the second reads them back.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "support/TempFolder.h"
+
+namespace {
+
+std::string BinaryDir() {
+    const char* bin = std::getenv("RESTAURANT_BINARY_DIR");
+    return bin ? bin : ".";
+}
+
+// The content server as a child process on a free loopback port; stopped on destruction.
+class ContentServerProcess {
+public:
+    ~ContentServerProcess() { Stop(); }
+
+    // The port, or 0 when the server did not start within about 5 s.
+    int Start(const std::string& root) {
+        int out[2];
+        if (pipe(out) != 0) return 0;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            close(out[1]);
+            const std::string exe = BinaryDir() + "/content_server";
+            execl(exe.c_str(), exe.c_str(), "--root", root.c_str(), "--port", "0", "--prefix", "/Corvanthelume/res",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        fd_ = out[0];
+        if (pid_ < 0) return 0;
+        std::string line;
+        for (int waited = 0; waited < 50 && line.find('\n') == std::string::npos; ++waited) {
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            char c[256];
+            const ssize_t n = read(fd_, c, sizeof c);
+            if (n <= 0) break;
+            line.append(c, static_cast<std::size_t>(n));
+        }
+        std::smatch m;
+        const std::regex first("^listening on 127\\.0\\.0\\.1:([0-9]+)\n");
+        return std::regex_search(line, m, first) ? std::stoi(m[1]) : 0;
+    }
+    void Stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            int status = 0;
+            waitpid(pid_, &status, 0);
+            pid_ = -1;
+        }
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int fd_ = -1;
+};
+
+struct GameRun {
+    int exitCode = -1;
+    std::string output;
+    bool Has(const std::string& fragment) const { return output.find(fragment) != std::string::npos; }
+    int Count(const std::string& fragment) const {
+        int n = 0;
+        for (auto at = output.find(fragment); at != std::string::npos; at = output.find(fragment, at + 1)) ++n;
+        return n;
+    }
+    std::size_t At(const std::string& fragment) const { return output.find(fragment); }
+};
+
+GameRun RunGame(const std::string& arguments) {
+    GameRun r;
+    FILE* pipe = popen((BinaryDir() + "/restaurant " + arguments + " 2>&1").c_str(), "r");
+    if (!pipe) return r;
+    std::array<char, 4096> buf{};
+    while (std::fgets(buf.data(), buf.size(), pipe)) r.output += buf.data();
+    const int status = pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(StartupRun, TwoStartsAgainstTheLocalContentServer) {
+    const std::string tree = BinaryDir() + "/content-server";
+    if (!std::filesystem::exists(tree + "/en_android/res/pkg/1/pkg.data"))
+        GTEST_SKIP() << "the content-server tree is not built";
+    ContentServerProcess server;
+    const int port = server.Start(tree);
+    ASSERT_GT(port, 0);
+    TempFolder data;
+    const std::string args = "--seconds 12 --data " + data.Path().string() + " --server http://127.0.0.1:" +
+                             std::to_string(port);
+
+    const GameRun first = RunGame(args);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const char* services[] = {"service WWWRoot", "service FunManager", "service AsyncTaskLoader", "service TAManager",
+                              "service CWebRequest", "service GPLocalizeMgr", "service XMLRoot", "service LoadRoot"};
+    std::size_t last = 0;
+    for (const char* service : services) {
+        const std::size_t at = first.At(service);
+        ASSERT_NE(at, std::string::npos) << service << "\n" << first.output;
+        EXPECT_GT(at, last) << service << " out of order";
+        last = at;
+    }
+    EXPECT_TRUE(first.Has("Localisation table loaded: ")) << first.output;
+    EXPECT_TRUE(first.Has("game.json accepted from the server")) << first.output;
+    EXPECT_TRUE(first.Has("ProcessPKG==11===="));
+    for (const char* counts : {"sceneload===", "cardload===", "foodLevelload===", "buildload===", "hireLevelload===",
+                               "targetload===", "stationload===", "verresload==="})
+        EXPECT_TRUE(first.Has(counts)) << counts;
+    EXPECT_EQ(first.Count("GameManager.Init\n"), 1) << first.output;
+    EXPECT_TRUE(first.Has("loading bar of 3 s"));
+    EXPECT_TRUE(first.Has("auto-save at 10.0"));
+    EXPECT_TRUE(first.Has("saveData: login record saved, player state saved")) << first.output;
+    EXPECT_TRUE(std::filesystem::exists(data.Path() / "gamedb/db_user.dat"));
+    EXPECT_TRUE(std::filesystem::exists(data.Path() / "gamedb/db_userdata.dat"));
+    EXPECT_TRUE(std::filesystem::exists(data.Path() / "gamedb/db_en_android.dat"));
+    EXPECT_TRUE(first.Has("errors 0, exceptions 0")) << first.output;
+
+    std::smatch account;
+    ASSERT_TRUE(std::regex_search(first.output, account, std::regex("Player records: account ([0-9a-f-]+), login ([0-9]+)")))
+        << first.output;
+    const GameRun second = RunGame(args);
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_TRUE(second.Has("loading bar of 1 s")) << second.output;
+    EXPECT_TRUE(second.Has("Player records: account " + account[1].str() + ", login " +
+                           std::to_string(std::stoi(account[2].str()) + 1)))
+        << second.output;
+    EXPECT_TRUE(second.Has("LoadRoot-本地下载")) << "the package comes from the download cache";
+    EXPECT_EQ(second.Count("GameManager.Init\n"), 1);
+    EXPECT_TRUE(second.Has("errors 0, exceptions 0")) << second.output;
+}
+
+TEST(StartupRun, AServerAddressThatIsNeitherHttpsNorLoopbackIsRefused) {
+    TempFolder data;
+    const GameRun r = RunGame("--frames 1 --data " + data.Path().string() + " --server http://content.example.com");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.Has("--server http://content.example.com refused")) << r.output;
+    EXPECT_FALSE(r.Has("Boot scene loaded"));
+}
+
+}  // namespace
