@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -62,32 +63,61 @@ std::int64_t LoadedAccountNumber() {
     return found.ok() && !found.fromLastGood ? loaded->cid() : -2;
 }
 
+constexpr int kReady = -1;
+
+// One generation saved as the child saves it.
+bool SaveGeneration(int generation) {
+    Fill(*UserData::inst, generation);
+    DB::inst->user->SetCid(generation);
+    return UserData::saveuserData() && DB::inst->saveUser("update", false);
+}
+
 // Saves generations start+1, start+2, ... through the store until killed, reporting each one
 // that is on disk (both records) through the pipe. Never returns.
 [[noreturn]] void SaveForever(int start, int reportFd) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    auto data = std::make_shared<UserData>();
-    UserData::inst = data;
-    DB* db = DB::inst;
+    UserData::inst = std::make_shared<UserData>();
+    const int ready = kReady;
+    if (write(reportFd, &ready, sizeof ready) != sizeof ready) _exit(4);
     for (int generation = start + 1; generation < start + 1'000'000; ++generation) {
-        Fill(*data, generation);
-        db->user->SetCid(generation);
-        if (!UserData::saveuserData() || !db->saveUser("update", false)) _exit(3);
+        if (!SaveGeneration(generation)) _exit(3);
         if (write(reportFd, &generation, sizeof generation) != sizeof generation) _exit(4);
     }
     _exit(0);
 }
 
-using SaveCrash = DataFixture;
+// A kill ends the process, not the machine: what the kernel has accepted stays. The saves go to
+// memory-backed storage when there is some, so that fsync does not make the loop slow.
+class SaveCrash : public DataFixture {
+protected:
+    void SetUp() override {
+        DataFixture::SetUp();
+        if (fs::is_directory("/dev/shm")) {
+            char pattern[] = "/dev/shm/restaurant-crash-XXXXXX";
+            if (mkdtemp(pattern)) {
+                memoryFolder_ = pattern;
+                engine::AppPaths::SetDataFolder(memoryFolder_);
+            }
+        }
+    }
+    void TearDown() override {
+        DataFixture::TearDown();
+        std::error_code ec;
+        if (!memoryFolder_.empty()) fs::remove_all(memoryFolder_, ec);
+    }
+    fs::path memoryFolder_;
+};
 
 TEST_F(SaveCrash, AKillWhileSavingAlwaysLeavesTheOldOrTheNewState) {
     DB& db = MakeStore();
     db.user = std::make_shared<tbl_user>();
-    db.user->SetCid(0);
     UserData::inst = std::make_shared<UserData>();
-    Fill(*UserData::inst, 0);
-    ASSERT_TRUE(UserData::saveuserData());
-    ASSERT_TRUE(db.saveUser("insert", false));
+    // How long one generation takes here decides how long the children get before the kill.
+    const auto timed = std::chrono::steady_clock::now();
+    for (int warmUp = 0; warmUp < 5; ++warmUp) ASSERT_TRUE(SaveGeneration(0));
+    const auto perSave = std::chrono::duration_cast<std::chrono::microseconds>(
+                             std::chrono::steady_clock::now() - timed) / 5;
+    const int longestWait = static_cast<int>(std::min<std::int64_t>(2 * perSave.count() + 500, 100'000));
 
     engine::Random::InitState(20240305);
     // What each file held after the last kill; the player state is written first, so it may be one
@@ -96,7 +126,7 @@ TEST_F(SaveCrash, AKillWhileSavingAlwaysLeavesTheOldOrTheNewState) {
     int userOnDisk = 0;
     int iterations = 0;
     int killedMidway = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(12);
     for (; iterations < 200 && std::chrono::steady_clock::now() < deadline; ++iterations) {
         const int start = std::max(dataOnDisk, userOnDisk);
         int pipeFds[2];
@@ -108,7 +138,10 @@ TEST_F(SaveCrash, AKillWhileSavingAlwaysLeavesTheOldOrTheNewState) {
             SaveForever(start, pipeFds[1]);
         }
         close(pipeFds[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(engine::Random::Range(0, 6000)));
+        int ready = 0;
+        ASSERT_EQ(read(pipeFds[0], &ready, sizeof ready), static_cast<ssize_t>(sizeof ready));
+        ASSERT_EQ(ready, kReady);
+        std::this_thread::sleep_for(std::chrono::microseconds(engine::Random::Range(0, longestWait)));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -137,7 +170,7 @@ TEST_F(SaveCrash, AKillWhileSavingAlwaysLeavesTheOldOrTheNewState) {
         userOnDisk = user;
     }
     EXPECT_GE(iterations, 50);
-    for (const auto& entry : fs::directory_iterator(SaveFolder())) {
+    for (const auto& entry : fs::directory_iterator(fs::path(tbl_db::FilePath("x")).parent_path())) {
         EXPECT_EQ(entry.path().string().find(".corrupt"), std::string::npos) << entry.path();
     }
     EXPECT_EQ(CountLogs(engine::LogType::Error), 0);
