@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/types.h>
@@ -115,8 +114,8 @@ TEST_F(SaveCrash, AKillWhileSavingAlwaysLeavesTheOldOrTheNewState) {
     // How long one generation takes here decides how long the children get before the kill.
     const auto timed = std::chrono::steady_clock::now();
     for (int warmUp = 0; warmUp < 5; ++warmUp) ASSERT_TRUE(SaveGeneration(0));
-    const auto perSave = std::chrono::duration_cast<std::chrono::microseconds>(
-                             std::chrono::steady_clock::now() - timed) / 5;
+    const auto perSave =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - timed) / 5;
     const int longestWait = static_cast<int>(std::min<std::int64_t>(2 * perSave.count() + 500, 100'000));
 
     engine::Random::InitState(20240305);
