@@ -62,8 +62,6 @@ std::int64_t LoadedAccountNumber() {
     return found.ok() && !found.fromLastGood ? loaded->cid() : -2;
 }
 
-constexpr int kReady = -1;
-
 // One generation saved as the child saves it.
 bool SaveGeneration(int generation) {
     Fill(*UserData::inst, generation);
@@ -76,8 +74,6 @@ bool SaveGeneration(int generation) {
 [[noreturn]] void SaveForever(int start, int reportFd) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     UserData::inst = std::make_shared<UserData>();
-    const int ready = kReady;
-    if (write(reportFd, &ready, sizeof ready) != sizeof ready) _exit(4);
     for (int generation = start + 1; generation < start + 1'000'000; ++generation) {
         if (!SaveGeneration(generation)) _exit(3);
         if (write(reportFd, &generation, sizeof generation) != sizeof generation) _exit(4);
@@ -137,9 +133,11 @@ TEST_F(SaveCrash, AKillWhileSavingAlwaysLeavesTheOldOrTheNewState) {
             SaveForever(start, pipeFds[1]);
         }
         close(pipeFds[1]);
-        int ready = 0;
-        ASSERT_EQ(read(pipeFds[0], &ready, sizeof ready), static_cast<ssize_t>(sizeof ready));
-        ASSERT_EQ(ready, kReady);
+        // The first generation is saved whole before the kill is timed: by then the child runs as
+        // fast as the measured saves (a fresh fork is slow at first, most of all under sanitizers).
+        int reported = 0;
+        ASSERT_EQ(read(pipeFds[0], &reported, sizeof reported), static_cast<ssize_t>(sizeof reported));
+        ASSERT_EQ(reported, start + 1);
         std::this_thread::sleep_for(std::chrono::microseconds(engine::Random::Range(0, longestWait)));
         kill(child, SIGKILL);
         int status = 0;
@@ -147,22 +145,19 @@ TEST_F(SaveCrash, AKillWhileSavingAlwaysLeavesTheOldOrTheNewState) {
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself: " << status;
 
         // The last generation known to be on disk in both files.
-        int reported = start;
         int generation = 0;
         while (read(pipeFds[0], &generation, sizeof generation) == sizeof generation) reported = generation;
         close(pipeFds[0]);
 
         // Each file holds the last generation written to it whole, or the one being written.
-        const auto oldOrNew = [&](int value, int before) {
-            return value == reported || value == reported + 1 || (reported == start && value == before);
-        };
+        const auto oldOrNew = [&](int value) { return value == reported || value == reported + 1; };
         bool fromLastGood = false;
         const int data = LoadedGeneration(fromLastGood);
         ASSERT_FALSE(fromLastGood) << "iteration " << iterations;
-        ASSERT_TRUE(oldOrNew(data, dataOnDisk))
+        ASSERT_TRUE(oldOrNew(data))
             << "iteration " << iterations << ": player state " << data << ", last reported " << reported;
         const auto user = static_cast<int>(LoadedAccountNumber());
-        ASSERT_TRUE(oldOrNew(user, userOnDisk))
+        ASSERT_TRUE(oldOrNew(user))
             << "iteration " << iterations << ": login record " << user << ", last reported " << reported;
         if (data != reported || user != reported) ++killedMidway;
         dataOnDisk = data;
