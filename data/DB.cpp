@@ -1,5 +1,7 @@
 #include "data/DB.h"
 
+#include <limits>
+
 #include "core/CFunc.h"
 #include "core/Fun.h"
 #include "data/CWebRequest.h"

@@ -111,32 +111,22 @@ public:
         return out;
     }
     // Members missing from the object keep their values; members the record lacks are ignored.
-    // `found` counts the members that were present.
-    bool Read(const Json& json, R& record, std::string& error, int* found = nullptr) const {
+    bool Read(const Json& json, R& record, std::string& error) const {
         if (json.is_null()) return true;
         if (!json.is_object()) {
             error = "expected an object";
             return false;
         }
-        int count = 0;
         for (const auto& f : fields_) {
             auto it = json.find(f.name);
             if (it == json.end()) continue;
-            ++count;
             std::string why;
             if (!f.read(*it, record, why)) {
                 error = RecordJson::JoinPath("." + f.name, why);
                 return false;
             }
         }
-        if (found) *found = count;
         return true;
-    }
-
-    std::vector<std::string> Names() const {
-        std::vector<std::string> names;
-        for (const auto& f : fields_) names.push_back(f.name);
-        return names;
     }
 
 private:

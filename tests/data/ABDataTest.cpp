@@ -37,7 +37,7 @@ TEST_F(ABGroups, EachKeyRotatesTheLastUidDigitOverTenSlots) {
         {"00000000-0000-4000-8000-000000000009", 1},  // slot 3
         {"00000000-0000-4000-8000-0000000000a5", 1},  // slot 9
         {"00000000-0000-4000-8000-00000000004f", 1},  // the digit before the letter: slot 8
-        {"no-digits-at-all", 1},                       // digit 0: slot 4
+        {"no-digits-at-all", 1},                      // digit 0: slot 4
     };
     for (const auto& c : cases) {
         SetUid(c.uid);
@@ -129,9 +129,8 @@ TEST_F(ABGroups, VersionChannelAndPeriodLimitARule) {
         bool open;
     };
     const Case cases[] = {
-        {"2024-03-05 12:00:00", "", true},   {"2024-03-05 12:00:01", "", false},
-        {"", "2024-03-05 12:00:00", true},   {"", "2024-03-05 11:59:59", false},
-        {"2024-03-01", "2024-03-31", true},  {"2024-04-01", "2024-04-30", false},
+        {"2024-03-05 12:00:00", "", true},  {"2024-03-05 12:00:01", "", false}, {"", "2024-03-05 12:00:00", true},
+        {"", "2024-03-05 11:59:59", false}, {"2024-03-01", "2024-03-31", true}, {"2024-04-01", "2024-04-30", false},
     };
     for (const auto& c : cases) {
         ABData& period = Rule(ABKeys::task_2_1);

@@ -91,10 +91,12 @@ TEST_F(Economy, AmountsStopAtZeroAndAtTheTopOfTheRange) {
     data_->RefreshLevelScore(std::numeric_limits<int>::min());
     EXPECT_EQ(data_->CurScore(), 0);
 
-    for (auto change : {&GameData::RefreshSceneKey, &GameData::RefreshGuestCount, &GameData::RefreshRewardAdsCount,
-                        &GameData::RefreshInterAdsCount, &GameData::RefreshOfflineMoney}) {
-        (data_->*change)(-3);
-    }
+    // Called one by one: g++ 12 under ASan misreports a loop over member-function pointers.
+    data_->RefreshSceneKey(-3);
+    data_->RefreshGuestCount(-3);
+    data_->RefreshRewardAdsCount(-3);
+    data_->RefreshInterAdsCount(-3);
+    data_->RefreshOfflineMoney(-3);
     EXPECT_EQ(data_->_keyCount, 0);
     EXPECT_EQ(record_->guestCount(), 0);
     EXPECT_EQ(record_->sceneOfflineMoney(), 0);

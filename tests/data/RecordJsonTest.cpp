@@ -55,8 +55,8 @@ TEST_F(Records, ListsAreAppendedToAndMapsMergedInTheirOrder) {
     auto config = configJson::FromText(R"({"hotvers":{"extra":9,"main":2},"uid":["dev1","dev2"],"fcm":{"net":0}})");
     ASSERT_TRUE(config);
     std::vector<std::pair<std::string, int>> hotvers(config->hotvers.begin(), config->hotvers.end());
-    const std::vector<std::pair<std::string, int>> expected = {
-        {"main", 2}, {"hall", 1}, {"game1", 1}, {"chat", 1}, {"yesno", 1}, {"extra", 9}};
+    const std::vector<std::pair<std::string, int>> expected = {{"main", 2}, {"hall", 1},  {"game1", 1},
+                                                               {"chat", 1}, {"yesno", 1}, {"extra", 9}};
     EXPECT_EQ(hotvers, expected);
     EXPECT_EQ(config->uid, (std::vector<std::string>{"dev1", "dev2"}));
     EXPECT_EQ(config->fcm.size(), 2u);
@@ -105,9 +105,15 @@ TEST_F(Records, FloatsAreWrittenAsTheShortestTextThatReadsBack) {
         const char* text;
     };
     const Case cases[] = {
-        {0.1f, "0.1"},     {1.0f, "1.0"},         {0.0f, "0.0"},
-        {-2.5f, "-2.5"},   {1.0f / 3.0f, "0.33333334"}, {123456.79f, "123456.79"},
-        {1e-7f, "1e-07"},  {FLT_MAX, "3.4028235e+38"}, {std::numeric_limits<float>::denorm_min(), "1e-45"},
+        {0.1f, "0.1"},
+        {1.0f, "1.0"},
+        {0.0f, "0.0"},
+        {-2.5f, "-2.5"},
+        {1.0f / 3.0f, "0.33333334"},
+        {123456.79f, "123456.79"},
+        {1e-7f, "1e-07"},
+        {FLT_MAX, "3.4028235e+38"},
+        {std::numeric_limits<float>::denorm_min(), "1e-45"},
     };
     for (const auto& c : cases) {
         const std::string text = RecordJson::FloatValue(c.value).dump();
@@ -148,9 +154,9 @@ TEST_F(Records, TheLoginRecordWritesItsMembersInOrderWithoutTheUnsavedOnes) {
     std::vector<std::string> names;
     for (const auto& [name, value] : json.items()) names.push_back(name);
     const std::vector<std::string> expected = {
-        "cid",        "uid",       "pwd",     "money",    "gold",      "jltimes",    "fxtimes", "ip",
-        "dataP",      "taskP",     "regtime", "qqdata",   "logintimes", "logindays", "logindate", "firstjs",
-        "backreward", "channel",   "ageindex", "level",   "exp"};
+        "cid",       "uid",     "pwd",        "money",   "gold",     "jltimes",    "fxtimes",
+        "ip",        "dataP",   "taskP",      "regtime", "qqdata",   "logintimes", "logindays",
+        "logindate", "firstjs", "backreward", "channel", "ageindex", "level",      "exp"};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(json["taskP"], "0|0|0|0|0|0");
     const std::string text = user.ToString();

@@ -66,8 +66,8 @@ protected:
     }
 
     void Record(const char* name, EUpDataType kind, int level, float value) {
-        user_->upDataDic()["scene1"].insert_or_assign(name, std::make_shared<UpDataBase>(name, kind, level,
-                                                                                          EValueType::Pct, value));
+        user_->upDataDic()["scene1"].insert_or_assign(
+            name, std::make_shared<UpDataBase>(name, kind, level, EValueType::Pct, value));
     }
     void Buff(const char* name, EBuffType type, float value, float duration = -1.0f) {
         user_->buffDataDic()["scene1"].insert_or_assign(
@@ -159,7 +159,7 @@ TEST_F(Rules, StaffTimesFollowTheirRecordAndTheirRoleBuffs) {
 
 TEST_F(Rules, TheBestChefIsTheHighestLevelChefOnly) {
     EXPECT_FLOAT_EQ(*Common::GetBestChefSpeed("Steak"), 10.0f);  // no chef: the base time
-    Record("Cashier1", EUpDataType::Npc, 9, 90.0f);               // not a chef, whatever its level
+    Record("Cashier1", EUpDataType::Npc, 9, 90.0f);              // not a chef, whatever its level
     Record("Cook1", EUpDataType::Npc, 2, 20.0f);
     Record("Cook2", EUpDataType::Npc, 3, 30.0f);
     Record("Cook3", EUpDataType::Npc, 3, 50.0f);  // equal level: the earlier one stays

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/types.h>
@@ -10,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -62,32 +62,57 @@ std::int64_t LoadedAccountNumber() {
     return found.ok() && !found.fromLastGood ? loaded->cid() : -2;
 }
 
+// One generation saved as the child saves it.
+bool SaveGeneration(int generation) {
+    Fill(*UserData::inst, generation);
+    DB::inst->user->SetCid(generation);
+    return UserData::saveuserData() && DB::inst->saveUser("update", false);
+}
+
 // Saves generations start+1, start+2, ... through the store until killed, reporting each one
 // that is on disk (both records) through the pipe. Never returns.
 [[noreturn]] void SaveForever(int start, int reportFd) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    auto data = std::make_shared<UserData>();
-    UserData::inst = data;
-    DB* db = DB::inst;
+    UserData::inst = std::make_shared<UserData>();
     for (int generation = start + 1; generation < start + 1'000'000; ++generation) {
-        Fill(*data, generation);
-        db->user->SetCid(generation);
-        if (!UserData::saveuserData() || !db->saveUser("update", false)) _exit(3);
+        if (!SaveGeneration(generation)) _exit(3);
         if (write(reportFd, &generation, sizeof generation) != sizeof generation) _exit(4);
     }
     _exit(0);
 }
 
-using SaveCrash = DataFixture;
+// A kill ends the process, not the machine: what the kernel has accepted stays. The saves go to
+// memory-backed storage when there is some, so that fsync does not make the loop slow.
+class SaveCrash : public DataFixture {
+protected:
+    void SetUp() override {
+        DataFixture::SetUp();
+        if (fs::is_directory("/dev/shm")) {
+            char pattern[] = "/dev/shm/restaurant-crash-XXXXXX";
+            if (mkdtemp(pattern)) {
+                memoryFolder_ = pattern;
+                engine::AppPaths::SetDataFolder(memoryFolder_);
+            }
+        }
+    }
+    void TearDown() override {
+        DataFixture::TearDown();
+        std::error_code ec;
+        if (!memoryFolder_.empty()) fs::remove_all(memoryFolder_, ec);
+    }
+    fs::path memoryFolder_;
+};
 
 TEST_F(SaveCrash, AKillWhileSavingAlwaysLeavesTheOldOrTheNewState) {
     DB& db = MakeStore();
     db.user = std::make_shared<tbl_user>();
-    db.user->SetCid(0);
     UserData::inst = std::make_shared<UserData>();
-    Fill(*UserData::inst, 0);
-    ASSERT_TRUE(UserData::saveuserData());
-    ASSERT_TRUE(db.saveUser("insert", false));
+    // How long one generation takes here decides how long the children get before the kill.
+    const auto timed = std::chrono::steady_clock::now();
+    for (int warmUp = 0; warmUp < 5; ++warmUp) ASSERT_TRUE(SaveGeneration(0));
+    const auto perSave =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - timed) / 5;
+    const int longestWait = static_cast<int>(std::min<std::int64_t>(2 * perSave.count() + 500, 100'000));
 
     engine::Random::InitState(20240305);
     // What each file held after the last kill; the player state is written first, so it may be one
@@ -96,7 +121,7 @@ TEST_F(SaveCrash, AKillWhileSavingAlwaysLeavesTheOldOrTheNewState) {
     int userOnDisk = 0;
     int iterations = 0;
     int killedMidway = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(12);
     for (; iterations < 200 && std::chrono::steady_clock::now() < deadline; ++iterations) {
         const int start = std::max(dataOnDisk, userOnDisk);
         int pipeFds[2];
@@ -108,36 +133,38 @@ TEST_F(SaveCrash, AKillWhileSavingAlwaysLeavesTheOldOrTheNewState) {
             SaveForever(start, pipeFds[1]);
         }
         close(pipeFds[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(engine::Random::Range(0, 6000)));
+        // The first generation is saved whole before the kill is timed: by then the child runs as
+        // fast as the measured saves (a fresh fork is slow at first, most of all under sanitizers).
+        int reported = 0;
+        ASSERT_EQ(read(pipeFds[0], &reported, sizeof reported), static_cast<ssize_t>(sizeof reported));
+        ASSERT_EQ(reported, start + 1);
+        std::this_thread::sleep_for(std::chrono::microseconds(engine::Random::Range(0, longestWait)));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself: " << status;
 
         // The last generation known to be on disk in both files.
-        int reported = start;
         int generation = 0;
         while (read(pipeFds[0], &generation, sizeof generation) == sizeof generation) reported = generation;
         close(pipeFds[0]);
 
         // Each file holds the last generation written to it whole, or the one being written.
-        const auto oldOrNew = [&](int value, int before) {
-            return value == reported || value == reported + 1 || (reported == start && value == before);
-        };
+        const auto oldOrNew = [&](int value) { return value == reported || value == reported + 1; };
         bool fromLastGood = false;
         const int data = LoadedGeneration(fromLastGood);
         ASSERT_FALSE(fromLastGood) << "iteration " << iterations;
-        ASSERT_TRUE(oldOrNew(data, dataOnDisk))
+        ASSERT_TRUE(oldOrNew(data))
             << "iteration " << iterations << ": player state " << data << ", last reported " << reported;
         const auto user = static_cast<int>(LoadedAccountNumber());
-        ASSERT_TRUE(oldOrNew(user, userOnDisk))
+        ASSERT_TRUE(oldOrNew(user))
             << "iteration " << iterations << ": login record " << user << ", last reported " << reported;
         if (data != reported || user != reported) ++killedMidway;
         dataOnDisk = data;
         userOnDisk = user;
     }
     EXPECT_GE(iterations, 50);
-    for (const auto& entry : fs::directory_iterator(SaveFolder())) {
+    for (const auto& entry : fs::directory_iterator(fs::path(tbl_db::FilePath("x")).parent_path())) {
         EXPECT_EQ(entry.path().string().find(".corrupt"), std::string::npos) << entry.path();
     }
     EXPECT_EQ(CountLogs(engine::LogType::Error), 0);

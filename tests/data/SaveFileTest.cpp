@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "DataFixture.h"
 #include "data/CChangeStr.h"
 #include "data/tbl_db.h"
 #include "engine/FileIO.h"
-#include "DataFixture.h"
 
 namespace fs = std::filesystem;
 
@@ -20,9 +20,7 @@ std::vector<std::uint8_t> FileBytes(const fs::path& path) {
     return read.value;
 }
 
-void WriteRaw(const fs::path& path, std::string_view bytes) {
-    ASSERT_TRUE(engine::FileIO::WriteText(path, bytes));
-}
+void WriteRaw(const fs::path& path, std::string_view bytes) { ASSERT_TRUE(engine::FileIO::WriteText(path, bytes)); }
 
 class SaveFiles : public DataFixture {
 protected:

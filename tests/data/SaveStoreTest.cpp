@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 namespace {
 
 bool IsLowerHex(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 void ExpectGuid(const std::string& uid) {

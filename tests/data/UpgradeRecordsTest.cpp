@@ -69,16 +69,16 @@ TEST_F(UpgradeRecords, FurnitureCountsTowardTheTotalOnlyWhilePlaced) {
 TEST_F(UpgradeRecords, BuffsOfTheSameNameAddUpAndRemovingLeavesAnEmptyMap) {
     EXPECT_FALSE(BuffDataBase::HasBuff_LuckyCat());
     EXPECT_EQ(BuffDataBase::GetTotalBuffData(EBuffType::IncomePct), 0.0f);
-    BuffDataBase::SaveBuffData(std::make_shared<BuffDataBase>("incomePct1", EBuffType::IncomePct, 10.0f, true,
-                                                              DateTime::Now(), -1.0f));
+    BuffDataBase::SaveBuffData(
+        std::make_shared<BuffDataBase>("incomePct1", EBuffType::IncomePct, 10.0f, true, DateTime::Now(), -1.0f));
     engine::DeviceClock::SetFixedTime(kStart + std::chrono::seconds(5));
-    BuffDataBase::SaveBuffData(std::make_shared<BuffDataBase>("incomePct1", EBuffType::IncomePct, 10.0f, true,
-                                                              DateTime::Now(), -1.0f));
+    BuffDataBase::SaveBuffData(
+        std::make_shared<BuffDataBase>("incomePct1", EBuffType::IncomePct, 10.0f, true, DateTime::Now(), -1.0f));
     const auto buff = *user_->buffDataDic().get("scene1")->get("incomePct1");
     EXPECT_EQ(buff->_buffData, 20.0f);
     EXPECT_EQ(buff->_buffStartTime, DateTime::Now());
-    BuffDataBase::SaveBuffData(std::make_shared<BuffDataBase>("luckyCat", EBuffType::IncomeNum, 3.0f, true,
-                                                              DateTime::Now(), -1.0f));
+    BuffDataBase::SaveBuffData(
+        std::make_shared<BuffDataBase>("luckyCat", EBuffType::IncomeNum, 3.0f, true, DateTime::Now(), -1.0f));
     EXPECT_TRUE(BuffDataBase::HasBuff_LuckyCat());
     EXPECT_FALSE(BuffDataBase::HasBuff_BigEater());
     EXPECT_EQ(BuffDataBase::GetTotalBuffData(EBuffType::IncomePct), 20.0f);
