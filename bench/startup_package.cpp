@@ -5,15 +5,25 @@
 
 #include <lzma.h>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Engine.h"
+#include "engine/FileIO.h"
 #include "engine/Log.h"
+#include "engine/SceneObject.h"
 #include "engine/Random.h"
 #include "startup/JsonPackage.h"
 #include "startup/LZMA4.h"
+#include "startup/XMLRoot.h"
+#include "data/configJson.h"
 
 namespace {
 
@@ -129,6 +139,94 @@ void BM_BareLiblzmaDecode(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * UncompressedSize()));
 }
 BENCHMARK(BM_BareLiblzmaDecode)->Unit(benchmark::kMillisecond);
+
+// ---- The bundled package ----
+
+// The served package (RESTAURANT_PACKAGE names the built file), else the same package packed here
+// from content/tables/1 the way the build's packer does: "verjsons" first, then by name.
+const Bytes& BundledPackage() {
+    static const Bytes package = [] {
+        if (const char* file = std::getenv("RESTAURANT_PACKAGE")) {
+            auto read = engine::FileIO::ReadText(file);
+            if (read.IsOk()) return Bytes(read.value.begin(), read.value.end());
+        }
+        const auto dir = std::filesystem::path(__FILE__).parent_path().parent_path() / "content/tables/1";
+        std::vector<JsonPackage::Entry> entries;
+        for (const auto& f : std::filesystem::directory_iterator(dir)) {
+            if (f.path().extension() != ".json") continue;
+            entries.emplace_back(f.path().stem().string(), engine::FileIO::ReadText(f.path()).value);
+        }
+        std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+            if ((a.first == "verjsons") != (b.first == "verjsons")) return a.first == "verjsons";
+            return a.first < b.first;
+        });
+        auto container = JsonPackage::Build(1, entries);
+        return LZMA4::Compress(std::span<const std::uint8_t>(*container)).value();
+    }();
+    return package;
+}
+
+bool BareDecode(const Bytes& package, Bytes& out) {
+    std::int64_t n = 0;
+    for (int i = 7; i >= 0; --i) n = (n << 8) | package[5 + static_cast<std::size_t>(i)];
+    out.resize(static_cast<std::size_t>(n));
+    lzma_stream strm = LZMA_STREAM_INIT;
+    if (lzma_alone_decoder(&strm, UINT64_MAX) != LZMA_OK) return false;
+    strm.next_in = package.data();
+    strm.avail_in = package.size();
+    strm.next_out = out.data();
+    strm.avail_out = out.size();
+    const lzma_ret ret = lzma_code(&strm, LZMA_FINISH);
+    lzma_end(&strm);
+    return ret == LZMA_STREAM_END || (ret == LZMA_OK && strm.avail_out == 0);
+}
+
+double SecondsPer(int runs, const std::function<void()>& fn) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < runs; ++i) fn();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
+}
+
+// What the start does with the package: decompress, split, parse every entry and fill the
+// dictionaries of the configuration loader. The counter "vs_bare_decode" is that time over a bare
+// liblzma decode of the same file.
+void BM_BundledFullLoad(benchmark::State& state) {
+    engine::Log::SetConsoleEnabled(false);
+    engine::Engine engine;
+    auto* xml = engine::SceneObject::Create("XMLRoot")->AddComponent<XMLRoot>();
+    xml->config = std::make_shared<configJson>();
+    const Bytes& package = BundledPackage();
+    auto load = [&] {
+        xml->cardDic.clear();
+        xml->buildLevelDic.clear();
+        xml->foodLevelDic.clear();
+        xml->hireLevelDic.clear();
+        xml->upTargetDic.clear();
+        xml->stationDic.clear();
+        xml->sceneDataDic.clear();
+        xml->pkgverList.clear();
+        if (!xml->ProcessPKG(package)) state.SkipWithError("the bundled package did not load cleanly");
+    };
+    for (auto _ : state) load();
+    Bytes out;
+    const double bare = SecondsPer(50, [&] { BareDecode(package, out); });
+    const double full = SecondsPer(50, load);
+    state.counters["compressed_bytes"] = static_cast<double>(package.size());
+    state.counters["json_bytes"] = static_cast<double>(out.size());
+    state.counters["cards"] = static_cast<double>(xml->cardDic.size());
+    state.counters["vs_bare_decode"] = full / bare;
+}
+BENCHMARK(BM_BundledFullLoad)->Unit(benchmark::kMillisecond);
+
+void BM_BundledBareLiblzmaDecode(benchmark::State& state) {
+    const Bytes& package = BundledPackage();
+    Bytes out;
+    for (auto _ : state) {
+        if (!BareDecode(package, out)) state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_BundledBareLiblzmaDecode)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
