@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include "support/TempFolder.h"
@@ -54,9 +53,10 @@ public:
             if (n <= 0) break;
             line.append(c, static_cast<std::size_t>(n));
         }
-        std::smatch m;
-        const std::regex first("^listening on 127\\.0\\.0\\.1:([0-9]+)\n");
-        return std::regex_search(line, m, first) ? std::stoi(m[1]) : 0;
+        const std::string head = "listening on 127.0.0.1:";
+        const auto end = line.find('\n');
+        if (!line.starts_with(head) || end == std::string::npos) return 0;
+        return std::atoi(line.substr(head.size(), end - head.size()).c_str());
     }
     void Stop() {
         if (pid_ > 0) {
@@ -134,14 +134,19 @@ TEST(StartupRun, TwoStartsAgainstTheLocalContentServer) {
     EXPECT_TRUE(std::filesystem::exists(data.Path() / "gamedb/db_en_android.dat"));
     EXPECT_TRUE(first.Has("errors 0, exceptions 0")) << first.output;
 
-    std::smatch account;
-    ASSERT_TRUE(std::regex_search(first.output, account, std::regex("Player records: account ([0-9a-f-]+), login ([0-9]+)")))
-        << first.output;
+    // "Player records: account <uid>, login <n>"
+    const std::string records = "Player records: account ";
+    const std::size_t at = first.At(records);
+    ASSERT_NE(at, std::string::npos) << first.output;
+    const std::size_t comma = first.output.find(", login ", at);
+    ASSERT_NE(comma, std::string::npos);
+    const std::string account = first.output.substr(at + records.size(), comma - at - records.size());
+    const int logins = std::atoi(first.output.c_str() + comma + 8);
+    EXPECT_GT(logins, 0);
     const GameRun second = RunGame(args);
     ASSERT_EQ(second.exitCode, 0) << second.output;
     EXPECT_TRUE(second.Has("loading bar of 1 s")) << second.output;
-    EXPECT_TRUE(second.Has("Player records: account " + account[1].str() + ", login " +
-                           std::to_string(std::stoi(account[2].str()) + 1)))
+    EXPECT_TRUE(second.Has(records + account + ", login " + std::to_string(logins + 1)))
         << second.output;
     EXPECT_TRUE(second.Has("LoadRoot-本地下载")) << "the package comes from the download cache";
     EXPECT_EQ(second.Count("GameManager.Init\n"), 1);
