@@ -19,7 +19,6 @@ NativeDeviceUtil::NativeDeviceUtil() : NativeStandIn(kClassName) {
     AddAnswer("getAppVersionName", {}, T::String, std::string("1.0.0"));
     AddAnswer("getChannelName", {T::String}, T::String, std::string());
     AddMethod("OnEngineError", {T::String, T::String}, T::Void, nullptr);
-    AddMethod("OnUnityError", {T::String, T::String}, T::Void, nullptr);
     AddMethod("checkStoreReview", {}, T::Void, nullptr);
     AddAnswer("IsNotchScreen", {}, T::Bool, false);
     AddAnswer("GetStatusBarHeight", {}, T::Int, 0);

@@ -11,6 +11,6 @@ void DeviceUtil::Vibrator(int milliseconds) { native_.CallStatic("vibrator", sta
 
 std::string DeviceUtil::GetVersionName() { return native_.CallStatic<std::string>("getAppVersionName"); }
 
-void DeviceUtil::OnUnityError(const std::string& condition, const std::string& stackTrace) {
-    native_.CallStatic("OnUnityError", condition, stackTrace);
+void DeviceUtil::OnEngineError(const std::string& condition, const std::string& stackTrace) {
+    native_.CallStatic("OnEngineError", condition, stackTrace);
 }

@@ -14,7 +14,7 @@ public:
     // Vibrates for the duration (passed on as a 64-bit integer).
     void Vibrator(int milliseconds);
     // Hands an error, assertion or exception log to the native layer's crash report.
-    void OnUnityError(const std::string& condition, const std::string& stackTrace);
+    void OnEngineError(const std::string& condition, const std::string& stackTrace);
     // The app's version name.
     std::string GetVersionName();
 

@@ -70,7 +70,7 @@ void gameRoot::ForwardLog(const std::string& condition, const std::string& stack
     if (kind != engine::LogType::Error && kind != engine::LogType::Assert && kind != engine::LogType::Exception) return;
     if (forwarding) return;
     forwarding = true;
-    DeviceUtil::inst().OnUnityError(condition, stackTrace);
+    DeviceUtil::inst().OnEngineError(condition, stackTrace);
     forwarding = false;
 }
 

@@ -195,7 +195,6 @@ TEST_F(NativeCalls, EveryMethodOfTheThreeClassesTakesItsArgumentForms) {
         {kDevice, "getAppVersionName", {}, T::String},
         {kDevice, "getChannelName", {std::string("CHANNEL_NAME")}, T::String},
         {kDevice, "OnEngineError", {s, s}, T::Void},
-        {kDevice, "OnUnityError", {s, s}, T::Void},
         {kDevice, "checkStoreReview", {}, T::Void},
         {kDevice, "IsNotchScreen", {}, T::Bool},
         {kDevice, "GetStatusBarHeight", {}, T::Int},

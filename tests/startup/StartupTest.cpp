@@ -344,13 +344,13 @@ TEST_F(StartupTest, ErrorLogsAreForwardedToTheNativeLayer) {
     MakeBootScene();
     root->bootStart = false;
     auto& calls = engine::NativeBridge::Instance().callLog();
-    const int before = calls.Count("OnUnityError");
+    const int before = calls.Count("OnEngineError");
     engine::Log::Error("something broke");
     engine::Log::Warning("only a warning");
     engine::Log::Info("only a line");
     engine::Log::Exception("thrown");
-    ASSERT_EQ(calls.Count("OnUnityError"), before + 2);
-    EXPECT_EQ(std::get<std::string>(calls.CallsTo("OnUnityError").back().args.at(0)), "thrown");
+    ASSERT_EQ(calls.Count("OnEngineError"), before + 2);
+    EXPECT_EQ(std::get<std::string>(calls.CallsTo("OnEngineError").back().args.at(0)), "thrown");
 }
 
 // The filter and dispatch of the entries, on the container alone.
