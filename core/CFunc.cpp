@@ -18,6 +18,7 @@
 #include "engine/SceneObject.h"
 #include "engine/StoredSettings.h"
 #include "engine/Text.h"
+#include "engine/Utf8.h"
 
 namespace {
 
@@ -114,23 +115,6 @@ std::string NumberTextOf(T value) {
     return out;
 }
 
-void AppendCodePoint(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 constexpr std::uint32_t kReplacement = 0xFFFD;
 
@@ -237,7 +221,7 @@ std::string CFunc::ToValidUtf8(std::string_view text) {
             hi = 0x8F;
         }
         if (len == 0) {
-            AppendCodePoint(out, kReplacement);
+            engine::Utf8::Append(out, kReplacement);
             ++i;
             continue;
         }
@@ -249,7 +233,7 @@ std::string CFunc::ToValidUtf8(std::string_view text) {
         if (j == len) {
             out.append(text.substr(i, len));
         } else {
-            AppendCodePoint(out, kReplacement);  // one mark for the broken sequence
+            engine::Utf8::Append(out, kReplacement);  // one mark for the broken sequence
         }
         i += j;
     }

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "engine/Utf8.h"
+
 namespace engine {
 
 namespace {
@@ -159,23 +161,6 @@ bool WriteAtomic(const std::filesystem::path& path, const void* data, std::size_
     return true;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     constexpr char32_t kReplacement = 0xFFFD;
@@ -193,19 +178,19 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
             if (i + 3 < bytes.size()) {
                 char16_t low = unit(i + 2);
                 if (low >= 0xDC00 && low <= 0xDFFF) {
-                    AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (low - 0xDC00));
+                    Utf8::Append(out, 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (low - 0xDC00));
                     i += 2;
                     continue;
                 }
             }
-            AppendUtf8(out, kReplacement);
+            Utf8::Append(out, kReplacement);
         } else if (u >= 0xDC00 && u <= 0xDFFF) {
-            AppendUtf8(out, kReplacement);
+            Utf8::Append(out, kReplacement);
         } else {
-            AppendUtf8(out, u);
+            Utf8::Append(out, u);
         }
     }
-    if (i < bytes.size()) AppendUtf8(out, kReplacement);  // odd trailing byte
+    if (i < bytes.size()) Utf8::Append(out, kReplacement);  // odd trailing byte
     return out;
 }
 
