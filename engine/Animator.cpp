@@ -64,17 +64,17 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
         for (std::size_t li = 0; li < layers.size(); ++li) {
             behaviours_[li].resize(layers[li].states.size());
             for (std::size_t si = 0; si < layers[li].states.size(); ++si) {
-                for (const AnimatorBehaviourSpec& spec : layers[li].states[si].behaviours) {
+                for (const AnimatorBehaviourEntry& entry : layers[li].states[si].behaviours) {
                     std::shared_ptr<StateMachineBehaviour> b =
-                        spec.factory ? spec.factory() : StateMachineBehaviour::Create(spec.type);
+                        entry.factory ? entry.factory() : StateMachineBehaviour::Create(entry.type);
                     if (!b) {
-                        Log::Error("Animator on \"" + name() + "\": unknown state behaviour \"" + spec.type + "\"",
+                        Log::Error("Animator on \"" + name() + "\": unknown state behaviour \"" + entry.type + "\"",
                                    this);
                         continue;
                     }
                     std::string error;
-                    if (!spec.settings.is_null() && !b->Load(spec.settings, error)) {
-                        Log::Error("Animator on \"" + name() + "\": state behaviour \"" + spec.type + "\": " + error,
+                    if (!entry.settings.is_null() && !b->Load(entry.settings, error)) {
+                        Log::Error("Animator on \"" + name() + "\": state behaviour \"" + entry.type + "\": " + error,
                                    this);
                         continue;
                     }

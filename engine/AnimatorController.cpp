@@ -369,13 +369,13 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
                         for (const nlohmann::json& bj : *behaviours) {
                             AssetJsonReader br(bj, sr.context() + " behaviour");
                             if (!br.IsObject()) continue;
-                            AnimatorBehaviourSpec spec;
-                            spec.type = br.String("type");
-                            spec.settings = bj;
-                            if (spec.type.empty())
+                            AnimatorBehaviourEntry entry;
+                            entry.type = br.String("type");
+                            entry.settings = bj;
+                            if (entry.type.empty())
                                 br.Error("a behaviour needs a \"type\"");
                             else
-                                s.behaviours.push_back(std::move(spec));
+                                s.behaviours.push_back(std::move(entry));
                         }
                     }
                     c->AddState(li, std::move(s));

@@ -82,7 +82,7 @@ struct AnimatorTransition {
 
 // A state behaviour attached to a state: by registered type name with its settings (content),
 // or by a factory (code). Each animator makes its own instances.
-struct AnimatorBehaviourSpec {
+struct AnimatorBehaviourEntry {
     std::string type;
     nlohmann::json settings;
     std::function<std::shared_ptr<StateMachineBehaviour>()> factory;
@@ -93,7 +93,7 @@ struct AnimatorState {
     int nameHash = 0;
     AnimationClip clip;  // its wrap mode decides looping (Loop or PingPong loop)
     float speed = 1.0f;
-    std::vector<AnimatorBehaviourSpec> behaviours;
+    std::vector<AnimatorBehaviourEntry> behaviours;
 
     bool loop() const { return clip.isLooping(); }
 };

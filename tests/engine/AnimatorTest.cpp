@@ -435,13 +435,13 @@ TEST_F(AnimatorTest, UnscaledAnimatorsRunWhileTheGameIsPaused) {
 TEST_F(AnimatorTest, StateBehavioursHearEnterAndExitAndMaySwitchTheAnimatorOff) {
     std::vector<std::string> journal;
     auto c = CarryController();
-    auto spec = [&journal] {
-        AnimatorBehaviourSpec s;
+    auto makeEntry = [&journal] {
+        AnimatorBehaviourEntry s;
         s.factory = [&journal] { return std::make_shared<Journal>(journal); };
         return s;
     };
     auto* base = c->layer(0);
-    for (auto& s : base->states) s.behaviours.push_back(spec());
+    for (auto& s : base->states) s.behaviours.push_back(makeEntry());
     base->states[static_cast<std::size_t>(base->FindState("wave"))].behaviours.push_back(
         {"", {}, [] { return std::make_shared<SwitchOffOnExit>(); }});
     animator_->SetController(c);
