@@ -208,36 +208,30 @@ void LoadRoot::DictDelete(std::string_view k) {
     if (auto it = std::find(WWWDataList.begin(), WWWDataList.end(), k); it != WWWDataList.end()) WWWDataList.erase(it);
 }
 
-bool LoadRoot::SaveFile(const WWWRequest& www, std::string_view path) {
+std::optional<std::string> LoadRoot::CacheFileFor(std::string_view path) {
     std::string why;
     const auto file = CachePath::Under(engine::AppPaths::DataFolder(), path, &why);
     if (!file) {
         Fun::LogError("LoadRoot: refused cache path \"" + std::string(path) + "\": " + why);
-        return false;
+        return std::nullopt;
     }
-    const std::string full = file->string();
+    std::string full = file->string();
     if (full.find('?') != std::string::npos) {
         Fun::Log("路径不合法不保存了:" + full);
-        return false;
+        return std::nullopt;
     }
     Fun::Log("<color=#6780AB>LoadRoot-URL Save:</color>" + full);
-    return CFunc::StreamWriter(full, www.bytes());
+    return full;
+}
+
+bool LoadRoot::SaveFile(const WWWRequest& www, std::string_view path) {
+    const auto full = CacheFileFor(path);
+    return full && CFunc::StreamWriter(*full, www.bytes());
 }
 
 bool LoadRoot::SaveFile(std::string_view stext, std::string_view path) {
-    std::string why;
-    const auto file = CachePath::Under(engine::AppPaths::DataFolder(), path, &why);
-    if (!file) {
-        Fun::LogError("LoadRoot: refused cache path \"" + std::string(path) + "\": " + why);
-        return false;
-    }
-    const std::string full = file->string();
-    if (full.find('?') != std::string::npos) {
-        Fun::Log("路径不合法不保存了:" + full);
-        return false;
-    }
-    Fun::Log("<color=#6780AB>LoadRoot-URL Save:</color>" + full);
-    return CFunc::StreamWriter(full, stext);
+    const auto full = CacheFileFor(path);
+    return full && CFunc::StreamWriter(*full, stext);
 }
 
 int LoadRoot::getUrlCode(std::string_view url) {

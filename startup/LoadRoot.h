@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -115,6 +116,8 @@ public:
     engine::WebRequestSettings requestSettings = WWWRequest::DefaultSettings();
 
 private:
+    // The cache file for a resource path; nothing (logged) for a path that must not be saved.
+    static std::optional<std::string> CacheFileFor(std::string_view path);
     enum class Source { Local, Packaged, Server };
 
     LoadInfo MakeInfo(std::string path, engine::Object* target, LoadType type, bool issave, SuccessCallback cb,
