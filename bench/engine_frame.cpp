@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/SceneObject.h"
-#include "engine/Transform.h"
+#include "engine/frame/Engine.h"
+#include "engine/system/Log.h"
+#include "engine/object/SceneObject.h"
+#include "engine/object/Transform.h"
 
 namespace {
 

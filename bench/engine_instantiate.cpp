@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/ContentLoader.h"
-#include "engine/ContentWriter.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/SceneObject.h"
-#include "engine/Transform.h"
-#include "engine/TypeRegistry.h"
+#include "engine/content/ContentLoader.h"
+#include "engine/content/ContentWriter.h"
+#include "engine/frame/Engine.h"
+#include "engine/system/Log.h"
+#include "engine/object/SceneObject.h"
+#include "engine/object/Transform.h"
+#include "engine/object/TypeRegistry.h"
 
 namespace {
 

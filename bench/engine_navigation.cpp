@@ -1,13 +1,13 @@
 #include <benchmark/benchmark.h>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/NavMeshAgent.h"
-#include "engine/NavMeshObstacle.h"
-#include "engine/NavMeshSurface.h"
-#include "engine/NavigationSystem.h"
-#include "engine/SceneObject.h"
-#include "engine/Transform.h"
+#include "engine/frame/Engine.h"
+#include "engine/system/Log.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshObstacle.h"
+#include "engine/navigation/NavMeshSurface.h"
+#include "engine/navigation/NavigationSystem.h"
+#include "engine/object/SceneObject.h"
+#include "engine/object/Transform.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/NavMesh.h"
+#include "engine/navigation/NavMesh.h"
 
 namespace {
 

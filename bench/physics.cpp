@@ -1,12 +1,12 @@
 #include <benchmark/benchmark.h>
 
-#include "engine/BoxCollider.h"
-#include "engine/CharacterController.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Physics.h"
-#include "engine/SceneObject.h"
-#include "engine/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/frame/Engine.h"
+#include "engine/system/Log.h"
+#include "engine/physics/Physics.h"
+#include "engine/object/SceneObject.h"
+#include "engine/object/Transform.h"
 
 namespace {
 

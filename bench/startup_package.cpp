@@ -15,11 +15,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Engine.h"
-#include "engine/FileIO.h"
-#include "engine/Log.h"
-#include "engine/SceneObject.h"
-#include "engine/Random.h"
+#include "engine/frame/Engine.h"
+#include "engine/system/FileIO.h"
+#include "engine/system/Log.h"
+#include "engine/object/SceneObject.h"
+#include "engine/system/Random.h"
 #include "startup/JsonPackage.h"
 #include "startup/LZMA4.h"
 #include "startup/XMLRoot.h"

@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/SceneObject.h"
-#include "engine/Transform.h"
-#include "engine/TweenShortcuts.h"
-#include "engine/Tweens.h"
+#include "engine/frame/Engine.h"
+#include "engine/system/Log.h"
+#include "engine/object/SceneObject.h"
+#include "engine/object/Transform.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "engine/tween/Tweens.h"
 
 namespace {
 

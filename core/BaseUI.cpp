@@ -1,10 +1,10 @@
 #include "core/BaseUI.h"
 
 #include "core/UIMgr.h"
-#include "engine/EnumNames.h"
-#include "engine/Log.h"
-#include "engine/SceneObject.h"
-#include "engine/TypeRegistry.h"
+#include "engine/object/EnumNames.h"
+#include "engine/system/Log.h"
+#include "engine/object/SceneObject.h"
+#include "engine/object/TypeRegistry.h"
 
 namespace {
 

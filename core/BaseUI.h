@@ -3,7 +3,7 @@
 #include <any>
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/object/Component.h"
 
 // What kind of screen; only POPUP changes behaviour (a pop-up is not stacked by UIMgr).
 enum class BaseUIType : int { ROOT = 0, WINDOW = 1, POPUP = 2, CUSTOM = 3 };

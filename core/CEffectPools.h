@@ -6,10 +6,10 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "core/CObjectPool.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Routine.h"
-#include "engine/SceneObject.h"
+#include "engine/object/Component.h"
+#include "engine/object/Handle.h"
+#include "engine/frame/Routine.h"
+#include "engine/object/SceneObject.h"
 
 // Pools of inactive effect and sound objects, keyed by the instance id of the template they were
 // made from, for the scene that holds this component. Objects hand themselves back through small

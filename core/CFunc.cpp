@@ -12,13 +12,13 @@
 #include <openssl/evp.h>
 
 #include "core/Fun.h"
-#include "engine/AppPaths.h"
-#include "engine/FileIO.h"
-#include "engine/Random.h"
-#include "engine/SceneObject.h"
-#include "engine/StoredSettings.h"
-#include "engine/Text.h"
-#include "engine/Utf8.h"
+#include "engine/system/AppPaths.h"
+#include "engine/system/FileIO.h"
+#include "engine/system/Random.h"
+#include "engine/object/SceneObject.h"
+#include "engine/system/StoredSettings.h"
+#include "engine/ui/Text.h"
+#include "engine/system/Utf8.h"
 
 namespace {
 

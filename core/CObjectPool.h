@@ -2,8 +2,8 @@
 
 #include <deque>
 
-#include "engine/Handle.h"
-#include "engine/Transform.h"
+#include "engine/object/Handle.h"
+#include "engine/object/Transform.h"
 
 // One pool of CEffectPools: the inactive objects made from one template, oldest first.
 class CObjectPool {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "core/CFunc.h"
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 
 // Info entries wrapped in a rich-text colour tag, so that the traces of one area stand out.
 class ColorDebug {

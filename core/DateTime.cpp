@@ -6,7 +6,7 @@
 #include <cmath>
 #include <ctime>
 
-#include "engine/DeviceClock.h"
+#include "engine/frame/DeviceClock.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "core/CEffectPools.h"
 #include "core/LMonoSingleton.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
-#include "engine/TypeRegistry.h"
+#include "engine/object/SceneObject.h"
+#include "engine/frame/Time.h"
+#include "engine/object/TypeRegistry.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "core/EffectAutoDisable.h"
 
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
-#include "engine/TypeRegistry.h"
+#include "engine/object/SceneObject.h"
+#include "engine/frame/Time.h"
+#include "engine/object/TypeRegistry.h"
 
 namespace {
 

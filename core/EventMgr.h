@@ -9,8 +9,8 @@
 
 #include "core/Delegate.h"
 #include "core/Singleton.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
+#include "engine/object/Component.h"
+#include "engine/object/Handle.h"
 
 // Notification keys. Numbered on across the enumerations so that no two keys share a number.
 enum class ECapture : std::uint16_t { OnBGBtnSelected = 0, OnBGBtnCancel = 1, End = 2 };

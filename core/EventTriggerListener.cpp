@@ -1,6 +1,6 @@
 #include "core/EventTriggerListener.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/object/TypeRegistry.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "core/FunManager.h"
-#include "engine/Time.h"
+#include "engine/frame/Time.h"
 #include "startup/XMLRoot.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "core/CFunc.h"
 #include "core/DateTime.h"
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 
 // Shared static operations: logging, big numbers held as mantissa and power of ten, the game
 // clock, and small text and file-name helpers.

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/Fun.h"
-#include "engine/DeviceClock.h"
-#include "engine/TypeRegistry.h"
+#include "engine/frame/DeviceClock.h"
+#include "engine/object/TypeRegistry.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<FunManager>("FunManager").Done();

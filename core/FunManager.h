@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "core/DateTime.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
+#include "engine/object/Component.h"
+#include "engine/object/Handle.h"
 
 // The tick clock: a date anchored once per configuration reply and moved on by the device's
 // millisecond tick counter. Only the frame-rate overlay reads it; the rules use Fun::GetServerDate.

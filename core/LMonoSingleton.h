@@ -4,11 +4,11 @@
 #include <typeindex>
 
 #include "core/TypeName.h"
-#include "engine/Component.h"
-#include "engine/Engine.h"
-#include "engine/Handle.h"
-#include "engine/Log.h"
-#include "engine/SceneObject.h"
+#include "engine/object/Component.h"
+#include "engine/frame/Engine.h"
+#include "engine/object/Handle.h"
+#include "engine/system/Log.h"
+#include "engine/object/SceneObject.h"
 
 namespace lmono {
 // Whether the component is alive and no destroy was asked for it, its object or an ancestor.

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/LMonoSingleton.h"
-#include "engine/Handle.h"
-#include "engine/SceneObject.h"
+#include "engine/object/Handle.h"
+#include "engine/object/SceneObject.h"
 
 // The pool of the copies that come and go during play (guests, dishes, staff, the pet, the
 // money heap), keyed by the instance id of the template they were copied from. A copy is idle

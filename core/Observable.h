@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/Delegate.h"
-#include "engine/Component.h"
+#include "engine/object/Component.h"
 
 // A value that tells its listeners when it changes. The listeners run before the new value is
 // stored, so Value() still reads the old one inside them.

@@ -1,7 +1,7 @@
 #include "core/ObservableLife.h"
 
-#include "engine/SceneObject.h"
-#include "engine/TypeRegistry.h"
+#include "engine/object/SceneObject.h"
+#include "engine/object/TypeRegistry.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<ObservableLife>("ObservableLife").Done();

@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/Component.h"
+#include "engine/object/Component.h"
 
 // Ties handlers and timers to the life of a scene object: the disable callbacks run when the
 // object is disabled (and on its way to destruction), the destroy callbacks when it is destroyed.

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/EnumNames.h"
-#include "engine/Log.h"
-#include "engine/TypeRegistry.h"
+#include "engine/object/EnumNames.h"
+#include "engine/system/Log.h"
+#include "engine/object/TypeRegistry.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <string_view>
 
 #include "core/LMonoSingleton.h"
-#include "engine/Handle.h"
-#include "engine/SceneObject.h"
-#include "engine/SerializedDictionary.h"
+#include "engine/object/Handle.h"
+#include "engine/object/SceneObject.h"
+#include "engine/object/SerializedDictionary.h"
 
 // Keys of the object templates. A dish's key is named "Food_" + the dish's name; the numbers
 // are not in dish order, so code reaches a dish's template by name (PrefabContainer::TryParse).

@@ -1,7 +1,7 @@
 #include "core/SceneExtension.h"
 
-#include "engine/Button.h"
-#include "engine/Graphic.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 
 void SceneExtension::SetHide(engine::Transform* transform) { SetShowState(transform, false); }
 

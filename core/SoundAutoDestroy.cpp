@@ -1,9 +1,9 @@
 #include "core/SoundAutoDestroy.h"
 
 #include "core/CEffectPools.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
-#include "engine/TypeRegistry.h"
+#include "engine/object/SceneObject.h"
+#include "engine/frame/Time.h"
+#include "engine/object/TypeRegistry.h"
 
 namespace {
 

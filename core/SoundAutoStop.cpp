@@ -1,7 +1,7 @@
 #include "core/SoundAutoStop.h"
 
-#include "engine/Time.h"
-#include "engine/TypeRegistry.h"
+#include "engine/frame/Time.h"
+#include "engine/object/TypeRegistry.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "core/ObservableLife.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
+#include "engine/frame/Engine.h"
+#include "engine/system/Log.h"
+#include "engine/object/SceneObject.h"
+#include "engine/frame/Time.h"
 
 int TimerMgr::StartTimer(std::function<void()> callBack, float delay, int doTimes, float repeatInterval,
                          engine::Component* bindObj) {

@@ -7,7 +7,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/TweenHandle.h"
+#include "engine/tween/TweenHandle.h"
 
 namespace engine {
 struct CameraView;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "engine/TypeRegistry.h"
+#include "engine/object/TypeRegistry.h"
 
 std::string TypeName::Of(std::type_index type) {
     if (const engine::ComponentType* registered = engine::TypeRegistry::Find(type)) return registered->name;

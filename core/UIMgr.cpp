@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/Log.h"
-#include "engine/SceneObject.h"
-#include "engine/TypeRegistry.h"
+#include "engine/system/Log.h"
+#include "engine/object/SceneObject.h"
+#include "engine/object/TypeRegistry.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/BaseUI.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Transform.h"
+#include "engine/object/Component.h"
+#include "engine/object/Handle.h"
+#include "engine/object/Transform.h"
 
 // A screen stack: opens screens by name from a parent of hidden screens, keeps the names of the
 // opened full screens (pop-ups are not stacked), brings the one below back when the top closes,

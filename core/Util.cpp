@@ -10,8 +10,8 @@
 
 #include "core/CFunc.h"
 #include "core/TimerMgr.h"
-#include "engine/DeviceClock.h"
-#include "engine/FileIO.h"
+#include "engine/frame/DeviceClock.h"
+#include "engine/system/FileIO.h"
 
 namespace {
 

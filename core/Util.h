@@ -14,11 +14,11 @@
 #include <nlohmann/json.hpp>
 
 #include "core/DateTime.h"
-#include "engine/Component.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/SceneObject.h"
-#include "engine/Transform.h"
+#include "engine/object/Component.h"
+#include "engine/system/Log.h"
+#include "engine/system/Random.h"
+#include "engine/object/SceneObject.h"
+#include "engine/object/Transform.h"
 
 // Stateless helpers: hierarchy walks, conversions, random picks, formatting and files.
 // Randomness comes from the engine's one seeded generator.

@@ -4,10 +4,10 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Image.h"
-#include "engine/Text.h"
+#include "engine/object/Component.h"
+#include "engine/object/Handle.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 // A message box that rises towards `to` and fades, faster the longer it runs, then goes back to
 // the effect pools. The blend factors grow with the elapsed time and apply to the moving value

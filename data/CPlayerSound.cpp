@@ -4,7 +4,7 @@
 
 #include "core/Fun.h"
 #include "data/UserData.h"
-#include "engine/TypeRegistry.h"
+#include "engine/object/TypeRegistry.h"
 #include "services/DeviceUtil.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "engine/Component.h"
+#include "engine/object/Component.h"
 
 // A sound-and-vibration helper of the account facade; nothing calls it.
 class CPlayerSound : public engine::Component {

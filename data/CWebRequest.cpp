@@ -7,10 +7,10 @@
 #include "core/CFunc.h"
 #include "core/Fun.h"
 #include "data/DB.h"
-#include "engine/Handle.h"
-#include "engine/TypeRegistry.h"
-#include "engine/WebRequest.h"
-#include "engine/WebRequests.h"
+#include "engine/object/Handle.h"
+#include "engine/object/TypeRegistry.h"
+#include "engine/web/WebRequest.h"
+#include "engine/web/WebRequests.h"
 #include "startup/globalData.h"
 
 #ifndef RESTAURANT_UPLOAD_SALT

@@ -8,8 +8,8 @@
 
 #include "data/OrderedMap.h"
 #include "data/RecordJson.h"
-#include "engine/Component.h"
-#include "engine/Routine.h"
+#include "engine/object/Component.h"
+#include "engine/frame/Routine.h"
 
 // States of the game server's reply; only "ok" is tested.
 class webRetSate {

@@ -8,7 +8,7 @@
 #include "data/UserData.h"
 #include "data/configJson.h"
 #include "data/sqlskm.h"
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 #include "services/ShareApi.h"
 #include "startup/XMLRoot.h"
 #include "startup/gameRoot.h"

@@ -9,7 +9,7 @@
 #include "data/RecordJson.h"
 #include "data/tbl_db.h"
 #include "data/tbl_user.h"
-#include "engine/Routine.h"
+#include "engine/frame/Routine.h"
 
 // The save store: owns the login record and the upload queue. Made once by the root object; as
 // soon as the remote configuration is read, initDB loads or creates the login record and the

@@ -5,7 +5,7 @@
 #include "core/Fun.h"
 #include "data/DB.h"
 #include "data/UserData.h"
-#include "engine/StoredSettings.h"
+#include "engine/system/StoredSettings.h"
 #include "startup/gameRoot.h"
 
 NetLiving* NetLiving::hero() {

@@ -5,7 +5,7 @@
 
 #include "data/CPlayerSound.h"
 #include "data/Net.h"
-#include "engine/Handle.h"
+#include "engine/object/Handle.h"
 
 class UserData;
 class gameRoot;

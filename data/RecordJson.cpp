@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "core/CFunc.h"
-#include "engine/DeviceClock.h"
+#include "engine/frame/DeviceClock.h"
 
 Json RecordJson::FloatValue(float value) {
     if (!std::isfinite(value)) return nullptr;

@@ -15,7 +15,7 @@
 
 #include "core/DateTime.h"
 #include "data/OrderedMap.h"
-#include "engine/EnumNames.h"
+#include "engine/object/EnumNames.h"
 
 // Every record is read and written as insertion-ordered JSON, so members come out in declaration
 // order and maps keep the order they were read in.

@@ -1,6 +1,6 @@
 #include "data/UpgradeBase.h"
 
-#include "engine/EnumNames.h"
+#include "engine/object/EnumNames.h"
 
 namespace {
 // Maps keyed by an option write the option's name.

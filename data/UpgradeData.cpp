@@ -2,7 +2,7 @@
 
 #include "data/Common.h"
 #include "data/GameData.h"
-#include "engine/TypeRegistry.h"
+#include "engine/object/TypeRegistry.h"
 
 namespace {
 

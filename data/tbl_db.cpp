@@ -8,7 +8,7 @@
 #include "core/CFunc.h"
 #include "core/Fun.h"
 #include "data/CChangeStr.h"
-#include "engine/FileIO.h"
+#include "engine/system/FileIO.h"
 
 namespace fs = std::filesystem;
 

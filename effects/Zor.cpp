@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
 
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "screens/UIGame.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/object/TypeRegistry.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<UIGame>("UIGame").Done();

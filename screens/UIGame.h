@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/object/Component.h"
 
 // The in-game HUD. Here only the counting effects the economy starts; each call counts, and the
 // texts they count come with the HUD itself.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/TypeRegistry.h"
+#include "engine/object/TypeRegistry.h"
 
 namespace {
 const bool registered =

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/BaseUI.h"
-#include "engine/Handle.h"
-#include "engine/Image.h"
+#include "engine/object/Handle.h"
+#include "engine/ui/Image.h"
 
 // The loading screen: a bar the start-up routine fills from 0 to 1.
 class UILoading : public BaseUI {

@@ -1,8 +1,8 @@
 #include "screens/UIMain.h"
 
-#include "engine/Screen.h"
-#include "engine/SceneObject.h"
-#include "engine/TypeRegistry.h"
+#include "engine/ui/Screen.h"
+#include "engine/object/SceneObject.h"
+#include "engine/object/TypeRegistry.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<UIMain>("UIMain")

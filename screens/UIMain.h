@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/BaseUI.h"
-#include "engine/CanvasScaler.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/object/Component.h"
+#include "engine/object/Handle.h"
 #include "screens/UIGame.h"
 #include "screens/UILoading.h"
 

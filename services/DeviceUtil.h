@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/NativeClass.h"
+#include "engine/native/NativeClass.h"
 
 // The bridge to the native device class, bound on first use of inst().
 class DeviceUtil {

@@ -1,7 +1,7 @@
 #include "services/TAManager.h"
 
-#include "engine/Log.h"
-#include "engine/TypeRegistry.h"
+#include "engine/system/Log.h"
+#include "engine/object/TypeRegistry.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<TAManager>("TAManager").Done();

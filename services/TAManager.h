@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/NativeClass.h"
+#include "engine/object/Component.h"
+#include "engine/object/Handle.h"
+#include "engine/native/NativeClass.h"
 
 // The analytics bridge on the root object: events and user properties go to the native
 // analytics class. Nothing is sent before OnInit registers the component.

@@ -1,6 +1,6 @@
 #include "simulation/ExtraRewardByScene.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/object/TypeRegistry.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<ExtraRewardByScene>("ExtraRewardByScene").Done();

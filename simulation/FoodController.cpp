@@ -4,7 +4,7 @@
 
 #include "core/CFunc.h"
 #include "data/Common.h"
-#include "engine/TypeRegistry.h"
+#include "engine/object/TypeRegistry.h"
 #include "startup/XMLRoot.h"
 
 namespace {

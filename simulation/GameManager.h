@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/LMonoSingleton.h"
-#include "engine/Handle.h"
+#include "engine/object/Handle.h"
 #include "simulation/House.h"
 
 // Game flow. Here the rules' view (the current restaurant and its level) and the start-up hand-over.

@@ -1,7 +1,7 @@
 #include "simulation/OfflineManager.h"
 
-#include "engine/Log.h"
-#include "engine/TypeRegistry.h"
+#include "engine/system/Log.h"
+#include "engine/object/TypeRegistry.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<OfflineManager>("OfflineManager").Done();

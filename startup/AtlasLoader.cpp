@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/Fun.h"
-#include "engine/TypeRegistry.h"
+#include "engine/object/TypeRegistry.h"
 #include "startup/AsyncTaskLoader.h"
 #include "startup/WWWRoot.h"
 #include "startup/XMLRoot.h"

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/Component.h"
-#include "engine/SpriteAtlas.h"
+#include "engine/object/Component.h"
+#include "engine/render/SpriteAtlas.h"
 
 // Answers the late-binding requests for sprite atlases from the atlases the download queue holds
 // ("ui/" + tag + ".sa"), or, for hot-update tags (holding "ilruntime"), from the task loader.

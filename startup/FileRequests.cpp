@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/Engine.h"
+#include "engine/frame/Engine.h"
 #include "startup/WWWRequest.h"
 
 FileRequests& FileRequests::Instance() {

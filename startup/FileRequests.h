@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/EngineSystem.h"
+#include "engine/frame/EngineSystem.h"
 
 class WWWRequest;
 

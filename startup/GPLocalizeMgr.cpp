@@ -3,8 +3,8 @@
 #include <charconv>
 
 #include "core/Fun.h"
-#include "engine/Application.h"
-#include "engine/TypeRegistry.h"
+#include "engine/system/Application.h"
+#include "engine/object/TypeRegistry.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<GPLocalizeMgr>("GPLocalizeMgr")

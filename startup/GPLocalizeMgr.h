@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/CFunc.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
+#include "engine/object/Component.h"
+#include "engine/object/Handle.h"
 
 // The localisation table on the root object: a tab-separated text with a key column and one
 // column per language (header cells start with the engine's language name). Lookups by integer

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/object/Component.h"
 
 // Shows one of two pictures on its image: the Chinese one on a Chinese device, else the other.
 class GPLocalizedImage : public engine::Component {

@@ -1,6 +1,6 @@
 #include "startup/GPLocalizedText.h"
 
-#include "engine/TypeRegistry.h"
+#include "engine/object/TypeRegistry.h"
 #include "startup/GPLocalizeMgr.h"
 
 namespace {

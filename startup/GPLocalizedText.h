@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Text.h"
+#include "engine/object/Component.h"
+#include "engine/object/Handle.h"
+#include "engine/ui/Text.h"
 
 // Shows the localised text of its key in a text component (its own object's when not set).
 class GPLocalizedText : public engine::Component {

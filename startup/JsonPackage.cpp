@@ -5,7 +5,7 @@
 
 #include "core/CFunc.h"
 #include "core/Fun.h"
-#include "engine/FileIO.h"
+#include "engine/system/FileIO.h"
 #include "startup/LZMA4.h"
 
 namespace {

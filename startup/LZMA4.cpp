@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "core/Fun.h"
-#include "engine/FileIO.h"
+#include "engine/system/FileIO.h"
 
 namespace {
 

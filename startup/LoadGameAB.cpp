@@ -2,10 +2,10 @@
 
 #include "core/ColorDebug.h"
 #include "core/Fun.h"
-#include "engine/BundleContent.h"
-#include "engine/Engine.h"
-#include "engine/SceneManager.h"
-#include "engine/TypeRegistry.h"
+#include "engine/content/BundleContent.h"
+#include "engine/frame/Engine.h"
+#include "engine/object/SceneManager.h"
+#include "engine/object/TypeRegistry.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<LoadGameAB>("LoadGameAB").Done();

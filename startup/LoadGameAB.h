@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "core/LMonoSingleton.h"
-#include "engine/AssetBundle.h"
-#include "engine/Handle.h"
-#include "engine/Routine.h"
+#include "engine/content/AssetBundle.h"
+#include "engine/object/Handle.h"
+#include "engine/frame/Routine.h"
 #include "startup/LoadRoot.h"
 #include "startup/LoadType.h"
 

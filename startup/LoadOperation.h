@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/AsyncOperation.h"
+#include "engine/frame/AsyncOperation.h"
 
 // An awaitable load: routines co_await it, then read result().
 class LoadOperation : public engine::AsyncOperation {

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "engine/FileIO.h"
-#include "engine/WebRequests.h"
+#include "engine/system/FileIO.h"
+#include "engine/web/WebRequests.h"
 #include "startup/FileRequests.h"
 
 using namespace std::chrono_literals;

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine/AssetBundle.h"
-#include "engine/AsyncOperation.h"
-#include "engine/Handle.h"
-#include "engine/WebRequest.h"
+#include "engine/content/AssetBundle.h"
+#include "engine/frame/AsyncOperation.h"
+#include "engine/object/Handle.h"
+#include "engine/web/WebRequest.h"
 
 // One download by URL, as the loaders see it: "http(s)://" goes through the engine's web requests,
 // "file://" reads a file of the device (the download cache or the packaged files). Either way it

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "core/Fun.h"
-#include "engine/AppPaths.h"
-#include "engine/TypeRegistry.h"
+#include "engine/system/AppPaths.h"
+#include "engine/object/TypeRegistry.h"
 #include "startup/CachePath.h"
 
 namespace {

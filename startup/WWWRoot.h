@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Routine.h"
-#include "engine/WebRequest.h"
+#include "engine/object/Component.h"
+#include "engine/object/Handle.h"
+#include "engine/frame/Routine.h"
+#include "engine/web/WebRequest.h"
 #include "startup/WWWRequest.h"
 
 // Called with the finished request (also a failed one) and the caller's value.

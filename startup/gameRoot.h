@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Routine.h"
-#include "engine/SceneObject.h"
+#include "engine/object/Component.h"
+#include "engine/object/Handle.h"
+#include "engine/frame/Routine.h"
+#include "engine/object/SceneObject.h"
 
 class CWebRequest;
 class DB;

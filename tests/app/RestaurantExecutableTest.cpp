@@ -7,7 +7,7 @@
 #include <string>
 #include <sys/wait.h>
 
-#include "engine/FileIO.h"
+#include "engine/system/FileIO.h"
 #include "support/TempFolder.h"
 
 namespace {

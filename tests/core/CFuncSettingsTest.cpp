@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "core/CFunc.h"
-#include "engine/AppPaths.h"
-#include "engine/Random.h"
-#include "engine/StoredSettings.h"
+#include "engine/system/AppPaths.h"
+#include "engine/system/Random.h"
+#include "engine/system/StoredSettings.h"
 #include "support/TempFolder.h"
 
 namespace {

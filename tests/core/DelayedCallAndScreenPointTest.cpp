@@ -3,10 +3,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "core/ToolClass.h"
-#include "engine/CameraView.h"
-#include "engine/RectTransform.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
+#include "engine/ui/CameraView.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/object/SceneObject.h"
+#include "engine/frame/Time.h"
 #include "support/EngineFixture.h"
 #include "tests/engine/UiTestSupport.h"
 

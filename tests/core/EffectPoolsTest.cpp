@@ -5,10 +5,10 @@
 #include "core/AutoDestroy.h"
 #include "core/CEffectPools.h"
 #include "core/msgBoxEffect.h"
-#include "engine/Image.h"
-#include "engine/SceneObject.h"
-#include "engine/Text.h"
-#include "engine/Time.h"
+#include "engine/ui/Image.h"
+#include "engine/object/SceneObject.h"
+#include "engine/ui/Text.h"
+#include "engine/frame/Time.h"
 #include "support/EngineFixture.h"
 
 using engine::Handle;

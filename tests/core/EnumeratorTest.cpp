@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/Enumerator.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
+#include "engine/object/SceneObject.h"
+#include "engine/frame/Time.h"
 #include "support/EngineFixture.h"
 
 using engine::SceneObject;

@@ -6,7 +6,7 @@
 
 #include "core/EventMgr.h"
 #include "core/ObservableLife.h"
-#include "engine/SceneObject.h"
+#include "engine/object/SceneObject.h"
 #include "support/EngineFixture.h"
 
 using engine::SceneObject;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/EventTriggerListener.h"
-#include "engine/EventSystem.h"
-#include "engine/SceneObject.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/object/SceneObject.h"
 #include "support/EngineFixture.h"
 #include "tests/engine/UiTestSupport.h"
 

@@ -7,9 +7,9 @@
 #include "core/DateTime.h"
 #include "core/Fun.h"
 #include "core/FunManager.h"
-#include "engine/DeviceClock.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
+#include "engine/frame/DeviceClock.h"
+#include "engine/object/SceneObject.h"
+#include "engine/frame/Time.h"
 #include "startup/XMLRoot.h"
 #include "support/EngineFixture.h"
 

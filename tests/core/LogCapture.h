@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 
 // Collects the log entries written while it lives.
 class LogCapture {

@@ -5,9 +5,9 @@
 
 #include "core/ObjectPool.h"
 #include "core/PrefabContainer.h"
-#include "engine/ContentLoader.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
+#include "engine/content/ContentLoader.h"
+#include "engine/object/Scene.h"
+#include "engine/object/SceneObject.h"
 #include "support/EngineFixture.h"
 
 using engine::Handle;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/SceneExtension.h"
-#include "engine/SceneObject.h"
+#include "engine/object/SceneObject.h"
 #include "support/EngineFixture.h"
 
 using engine::SceneObject;

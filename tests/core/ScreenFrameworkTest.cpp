@@ -6,7 +6,7 @@
 
 #include "core/BaseUI.h"
 #include "core/UIMgr.h"
-#include "engine/SceneObject.h"
+#include "engine/object/SceneObject.h"
 #include "support/EngineFixture.h"
 
 using engine::SceneObject;

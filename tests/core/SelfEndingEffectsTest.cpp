@@ -5,11 +5,11 @@
 #include "core/EffectAutoDisable.h"
 #include "core/SoundAutoDestroy.h"
 #include "core/SoundAutoStop.h"
-#include "engine/AudioClip.h"
-#include "engine/AudioSource.h"
-#include "engine/ParticleSystem.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/object/SceneObject.h"
+#include "engine/frame/Time.h"
 #include "support/EngineFixture.h"
 
 using engine::Handle;

@@ -7,9 +7,9 @@
 
 #include "core/LMonoSingleton.h"
 #include "core/Singleton.h"
-#include "engine/Scene.h"
-#include "engine/SceneManager.h"
-#include "engine/TypeRegistry.h"
+#include "engine/object/Scene.h"
+#include "engine/object/SceneManager.h"
+#include "engine/object/TypeRegistry.h"
 #include "support/EngineFixture.h"
 
 using engine::SceneObject;

@@ -10,9 +10,9 @@
 #include "core/CFunc.h"
 #include "core/TimerMgr.h"
 #include "core/Util.h"
-#include "engine/FileIO.h"
-#include "engine/Random.h"
-#include "engine/SceneObject.h"
+#include "engine/system/FileIO.h"
+#include "engine/system/Random.h"
+#include "engine/object/SceneObject.h"
 #include "support/EngineFixture.h"
 #include "support/TempFolder.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "DataFixture.h"
-#include "engine/FileIO.h"
+#include "engine/system/FileIO.h"
 #include "screens/UIMain.h"
 
 namespace {

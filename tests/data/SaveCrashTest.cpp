@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "DataFixture.h"
-#include "engine/Random.h"
+#include "engine/system/Random.h"
 
 namespace fs = std::filesystem;
 

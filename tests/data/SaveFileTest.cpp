@@ -8,7 +8,7 @@
 #include "DataFixture.h"
 #include "data/CChangeStr.h"
 #include "data/tbl_db.h"
-#include "engine/FileIO.h"
+#include "engine/system/FileIO.h"
 
 namespace fs = std::filesystem;
 

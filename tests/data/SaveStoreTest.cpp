@@ -7,10 +7,10 @@
 
 #include "DataFixture.h"
 #include "data/CChangeStr.h"
-#include "engine/Application.h"
-#include "engine/FileIO.h"
-#include "engine/NativeBridge.h"
-#include "engine/Time.h"
+#include "engine/system/Application.h"
+#include "engine/system/FileIO.h"
+#include "engine/native/NativeBridge.h"
+#include "engine/frame/Time.h"
 #include "services/TAManager.h"
 
 namespace fs = std::filesystem;

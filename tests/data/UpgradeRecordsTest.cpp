@@ -8,7 +8,7 @@
 #include "data/Net.h"
 #include "data/NetLiving.h"
 #include "data/UpgradeData.h"
-#include "engine/NativeBridge.h"
+#include "engine/native/NativeBridge.h"
 #include "startup/gameRoot.h"
 
 namespace {

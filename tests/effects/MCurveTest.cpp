@@ -7,7 +7,7 @@
 
 #include "effects/MCurve.h"
 #include "effects/SmoothPath.h"
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <glm/geometric.hpp>
 
 #include "effects/Zor.h"
-#include "engine/Log.h"
+#include "engine/system/Log.h"
 
 namespace {
 

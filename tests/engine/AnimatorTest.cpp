@@ -7,12 +7,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Animator.h"
-#include "engine/AnimatorController.h"
-#include "engine/SceneObject.h"
-#include "engine/StateMachineBehaviour.h"
-#include "engine/Time.h"
-#include "engine/TypeRegistry.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/object/SceneObject.h"
+#include "engine/animation/StateMachineBehaviour.h"
+#include "engine/frame/Time.h"
+#include "engine/object/TypeRegistry.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

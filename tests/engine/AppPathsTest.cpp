@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/AppPaths.h"
-#include "engine/FileIO.h"
+#include "engine/system/AppPaths.h"
+#include "engine/system/FileIO.h"
 
 namespace {
 

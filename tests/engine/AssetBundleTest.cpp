@@ -8,19 +8,19 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/AnimatorController.h"
-#include "engine/AssetBundle.h"
-#include "engine/AudioClip.h"
-#include "engine/AssetBundleCreateRequest.h"
-#include "engine/AssetRegistry.h"
-#include "engine/ContentLoader.h"
-#include "engine/PackagedAssets.h"
-#include "engine/Routine.h"
-#include "engine/SceneObject.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteAtlas.h"
-#include "engine/Time.h"
-#include "engine/TypeRegistry.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/content/AssetBundle.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/content/AssetBundleCreateRequest.h"
+#include "engine/content/AssetRegistry.h"
+#include "engine/content/ContentLoader.h"
+#include "engine/content/PackagedAssets.h"
+#include "engine/frame/Routine.h"
+#include "engine/object/SceneObject.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/frame/Time.h"
+#include "engine/object/TypeRegistry.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

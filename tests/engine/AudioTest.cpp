@@ -7,12 +7,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/AudioClip.h"
-#include "engine/AudioMixer.h"
-#include "engine/AudioSource.h"
-#include "engine/AudioSystem.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/object/SceneObject.h"
+#include "engine/frame/Time.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

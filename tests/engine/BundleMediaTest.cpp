@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/AssetBundle.h"
-#include "engine/Image.h"
-#include "engine/RectTransform.h"
-#include "engine/SceneObject.h"
+#include "engine/content/AssetBundle.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/object/SceneObject.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

@@ -6,13 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Animation.h"
-#include "engine/AnimationClip.h"
-#include "engine/SceneObject.h"
-#include "engine/SkeletonAnimation.h"
-#include "engine/SkeletonData.h"
-#include "engine/Time.h"
-#include "engine/TypeRegistry.h"
+#include "engine/animation/Animation.h"
+#include "engine/animation/AnimationClip.h"
+#include "engine/object/SceneObject.h"
+#include "engine/animation/SkeletonAnimation.h"
+#include "engine/animation/SkeletonData.h"
+#include "engine/frame/Time.h"
+#include "engine/object/TypeRegistry.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

@@ -5,7 +5,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/CollisionShape.h"
+#include "engine/physics/CollisionShape.h"
 
 using engine::CollisionShape;
 using engine::ShapeContact;

@@ -9,12 +9,12 @@
 
 #include <glm/gtc/epsilon.hpp>
 
-#include "engine/ContentLoader.h"
-#include "engine/ContentWriter.h"
-#include "engine/SceneObject.h"
-#include "engine/SerializedDictionary.h"
-#include "engine/Transform.h"
-#include "engine/TypeRegistry.h"
+#include "engine/content/ContentLoader.h"
+#include "engine/content/ContentWriter.h"
+#include "engine/object/SceneObject.h"
+#include "engine/object/SerializedDictionary.h"
+#include "engine/object/Transform.h"
+#include "engine/object/TypeRegistry.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

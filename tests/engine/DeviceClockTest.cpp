@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/DeviceClock.h"
+#include "engine/frame/DeviceClock.h"
 
 namespace {
 

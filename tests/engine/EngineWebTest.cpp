@@ -5,9 +5,9 @@
 #include <string>
 #include <thread>
 
-#include "engine/SceneObject.h"
-#include "engine/WebRequest.h"
-#include "engine/WebRequests.h"
+#include "engine/object/SceneObject.h"
+#include "engine/web/WebRequest.h"
+#include "engine/web/WebRequests.h"
 #include "support/EngineFixture.h"
 #include "tests/support/LocalHttpServer.h"
 

@@ -7,11 +7,11 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
-#include "engine/EnumNames.h"
-#include "engine/SceneObject.h"
-#include "engine/SerializedDictionary.h"
-#include "engine/Transform.h"
-#include "engine/TypeRegistry.h"
+#include "engine/object/EnumNames.h"
+#include "engine/object/SceneObject.h"
+#include "engine/object/SerializedDictionary.h"
+#include "engine/object/Transform.h"
+#include "engine/object/TypeRegistry.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

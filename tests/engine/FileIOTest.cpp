@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/FileIO.h"
+#include "engine/system/FileIO.h"
 #include "support/TempFolder.h"
 
 namespace {

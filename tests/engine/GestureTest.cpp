@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/GestureService.h"
-#include "engine/Input.h"
-#include "engine/PanGestureRecognizer.h"
-#include "engine/RawImage.h"
-#include "engine/ScaleGestureRecognizer.h"
-#include "engine/TapGestureRecognizer.h"
-#include "engine/Text.h"
+#include "engine/input/GestureService.h"
+#include "engine/input/Input.h"
+#include "engine/input/PanGestureRecognizer.h"
+#include "engine/ui/RawImage.h"
+#include "engine/input/ScaleGestureRecognizer.h"
+#include "engine/input/TapGestureRecognizer.h"
+#include "engine/ui/Text.h"
 #include "support/EngineFixture.h"
 #include "UiTestSupport.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/Handle.h"
+#include "engine/object/Handle.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/HeadlessOptions.h"
+#include "engine/system/HeadlessOptions.h"
 
 using engine::HeadlessOptions;
 

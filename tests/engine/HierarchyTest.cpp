@@ -2,8 +2,8 @@
 
 #include <glm/gtc/epsilon.hpp>
 
-#include "engine/SceneObject.h"
-#include "engine/Transform.h"
+#include "engine/object/SceneObject.h"
+#include "engine/object/Transform.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

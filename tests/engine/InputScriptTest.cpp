@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Button.h"
-#include "engine/FileIO.h"
-#include "engine/Input.h"
-#include "engine/InputScript.h"
-#include "engine/InputScriptPlayer.h"
-#include "engine/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/system/FileIO.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputScriptPlayer.h"
+#include "engine/frame/Time.h"
 #include "support/EngineFixture.h"
 #include "support/TempFolder.h"
 #include "UiTestSupport.h"

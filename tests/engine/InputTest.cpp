@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/Button.h"
-#include "engine/EventSystem.h"
-#include "engine/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/input/Input.h"
 #include "support/EngineFixture.h"
 #include "UiTestSupport.h"
 

@@ -6,11 +6,11 @@
 
 #include <glm/gtc/epsilon.hpp>
 
-#include "engine/ObjectCopier.h"
-#include "engine/SceneObject.h"
-#include "engine/SerializedDictionary.h"
-#include "engine/Transform.h"
-#include "engine/TypeRegistry.h"
+#include "engine/object/ObjectCopier.h"
+#include "engine/object/SceneObject.h"
+#include "engine/object/SerializedDictionary.h"
+#include "engine/object/Transform.h"
+#include "engine/object/TypeRegistry.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

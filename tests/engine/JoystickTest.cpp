@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/ContentLoader.h"
-#include "engine/Input.h"
-#include "engine/InputDriver.h"
-#include "engine/Joystick.h"
-#include "engine/Time.h"
+#include "engine/content/ContentLoader.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputDriver.h"
+#include "engine/input/Joystick.h"
+#include "engine/frame/Time.h"
 #include "support/EngineFixture.h"
 #include "UiTestSupport.h"
 

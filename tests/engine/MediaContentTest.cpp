@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "engine/AudioSource.h"
-#include "engine/Camera.h"
-#include "engine/ContentLoader.h"
-#include "engine/ParticleSystem.h"
-#include "engine/SceneObject.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/render/Camera.h"
+#include "engine/content/ContentLoader.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/object/SceneObject.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

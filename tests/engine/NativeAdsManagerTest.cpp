@@ -10,13 +10,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/NativeAdsManager.h"
-#include "engine/NativeBridge.h"
-#include "engine/NativeClass.h"
-#include "engine/Random.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
-#include "engine/TypeRegistry.h"
+#include "engine/native/NativeAdsManager.h"
+#include "engine/native/NativeBridge.h"
+#include "engine/native/NativeClass.h"
+#include "engine/system/Random.h"
+#include "engine/object/SceneObject.h"
+#include "engine/frame/Time.h"
+#include "engine/object/TypeRegistry.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

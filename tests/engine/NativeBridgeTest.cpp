@@ -10,16 +10,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/AppPaths.h"
-#include "engine/FileIO.h"
-#include "engine/NativeAdsManager.h"
-#include "engine/NativeAnalyticsManager.h"
-#include "engine/NativeBridge.h"
-#include "engine/NativeClass.h"
-#include "engine/NativeDeviceUtil.h"
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
-#include "engine/TypeRegistry.h"
+#include "engine/system/AppPaths.h"
+#include "engine/system/FileIO.h"
+#include "engine/native/NativeAdsManager.h"
+#include "engine/native/NativeAnalyticsManager.h"
+#include "engine/native/NativeBridge.h"
+#include "engine/native/NativeClass.h"
+#include "engine/native/NativeDeviceUtil.h"
+#include "engine/object/SceneObject.h"
+#include "engine/frame/Time.h"
+#include "engine/object/TypeRegistry.h"
 #include "support/EngineFixture.h"
 #include "support/TempFolder.h"
 

@@ -2,12 +2,12 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/NavMeshAgent.h"
-#include "engine/NavMeshObstacle.h"
-#include "engine/NavMeshSurface.h"
-#include "engine/NavigationSystem.h"
-#include "engine/SceneObject.h"
-#include "engine/Transform.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshObstacle.h"
+#include "engine/navigation/NavMeshSurface.h"
+#include "engine/navigation/NavigationSystem.h"
+#include "engine/object/SceneObject.h"
+#include "engine/object/Transform.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

@@ -10,10 +10,10 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/Log.h"
-#include "engine/NavMesh.h"
-#include "engine/NavMeshCache.h"
-#include "engine/NavPathFollower.h"
+#include "engine/system/Log.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshCache.h"
+#include "engine/navigation/NavPathFollower.h"
 
 namespace {
 

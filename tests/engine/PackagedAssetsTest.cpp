@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "engine/AssetBundle.h"
-#include "engine/AssetRegistry.h"
-#include "engine/ContentLoader.h"
-#include "engine/FileIO.h"
-#include "engine/PackagedAssets.h"
-#include "engine/SceneObject.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteAtlas.h"
+#include "engine/content/AssetBundle.h"
+#include "engine/content/AssetRegistry.h"
+#include "engine/content/ContentLoader.h"
+#include "engine/system/FileIO.h"
+#include "engine/content/PackagedAssets.h"
+#include "engine/object/SceneObject.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteAtlas.h"
 #include "support/EngineFixture.h"
 #include "support/TempFolder.h"
 

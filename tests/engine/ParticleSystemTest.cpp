@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/ParticleSystem.h"
-#include "engine/SceneObject.h"
-#include "engine/TypeRegistry.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/object/SceneObject.h"
+#include "engine/object/TypeRegistry.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

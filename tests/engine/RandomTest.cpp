@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "engine/Random.h"
+#include "engine/system/Random.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "engine/CameraView.h"
-#include "engine/Canvas.h"
-#include "engine/CanvasScaler.h"
-#include "engine/RectTransform.h"
-#include "engine/RectTransformUtility.h"
-#include "engine/Screen.h"
-#include "engine/SceneObject.h"
+#include "engine/ui/CameraView.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/Screen.h"
+#include "engine/object/SceneObject.h"
 #include "support/EngineFixture.h"
 #include "UiTestSupport.h"
 

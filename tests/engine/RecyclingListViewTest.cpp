@@ -4,10 +4,10 @@
 #include <set>
 #include <string>
 
-#include "engine/Button.h"
-#include "engine/EventSystem.h"
-#include "engine/RecyclingListView.h"
-#include "engine/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RecyclingListView.h"
+#include "engine/frame/Time.h"
 #include "support/EngineFixture.h"
 #include "UiTestSupport.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/SceneObject.h"
-#include "engine/Time.h"
-#include "engine/TypeRegistry.h"
+#include "engine/object/SceneObject.h"
+#include "engine/frame/Time.h"
+#include "engine/object/TypeRegistry.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

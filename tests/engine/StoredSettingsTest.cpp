@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/AppPaths.h"
-#include "engine/FileIO.h"
-#include "engine/Log.h"
-#include "engine/StoredSettings.h"
+#include "engine/system/AppPaths.h"
+#include "engine/system/FileIO.h"
+#include "engine/system/Log.h"
+#include "engine/system/StoredSettings.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/Ease.h"
-#include "engine/EngineSystem.h"
-#include "engine/PunchTween.h"
-#include "engine/SceneObject.h"
-#include "engine/TextTween.h"
-#include "engine/Time.h"
-#include "engine/Transform.h"
-#include "engine/TweenShortcuts.h"
-#include "engine/Tweens.h"
-#include "engine/VirtualClock.h"
+#include "engine/tween/Ease.h"
+#include "engine/frame/EngineSystem.h"
+#include "engine/tween/PunchTween.h"
+#include "engine/object/SceneObject.h"
+#include "engine/tween/TextTween.h"
+#include "engine/frame/Time.h"
+#include "engine/object/Transform.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "engine/tween/Tweens.h"
+#include "engine/frame/VirtualClock.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

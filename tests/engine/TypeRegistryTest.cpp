@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/SceneObject.h"
-#include "engine/TypeRegistry.h"
+#include "engine/object/SceneObject.h"
+#include "engine/object/TypeRegistry.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

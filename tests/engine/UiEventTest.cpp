@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/Button.h"
-#include "engine/CanvasGroup.h"
-#include "engine/EventSystem.h"
-#include "engine/EventTrigger.h"
-#include "engine/ICanvasRaycastFilter.h"
-#include "engine/RectTransformUtility.h"
-#include "engine/Text.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/EventTrigger.h"
+#include "engine/ui/ICanvasRaycastFilter.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/Text.h"
 #include "support/EngineFixture.h"
 #include "UiTestSupport.h"
 

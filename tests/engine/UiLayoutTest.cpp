@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/ContentSizeFitter.h"
-#include "engine/GridLayoutGroup.h"
-#include "engine/HorizontalLayoutGroup.h"
-#include "engine/LayoutElement.h"
-#include "engine/LayoutSystem.h"
-#include "engine/Text.h"
-#include "engine/VerticalLayoutGroup.h"
+#include "engine/layout/ContentSizeFitter.h"
+#include "engine/layout/GridLayoutGroup.h"
+#include "engine/layout/HorizontalLayoutGroup.h"
+#include "engine/layout/LayoutElement.h"
+#include "engine/layout/LayoutSystem.h"
+#include "engine/ui/Text.h"
+#include "engine/layout/VerticalLayoutGroup.h"
 #include "support/EngineFixture.h"
 #include "UiTestSupport.h"
 

@@ -4,11 +4,11 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/Canvas.h"
-#include "engine/CanvasScaler.h"
-#include "engine/Image.h"
-#include "engine/RectTransform.h"
-#include "engine/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/object/SceneObject.h"
 
 // Small builders for UI trees in tests.
 namespace uitest {

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "engine/CanvasGroup.h"
-#include "engine/Ease.h"
-#include "engine/Text.h"
-#include "engine/Tweens.h"
-#include "engine/UiTweenShortcuts.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/tween/Ease.h"
+#include "engine/ui/Text.h"
+#include "engine/tween/Tweens.h"
+#include "engine/tween/UiTweenShortcuts.h"
 #include "support/EngineFixture.h"
 #include "UiTestSupport.h"
 

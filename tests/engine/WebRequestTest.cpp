@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/WebRequest.h"
-#include "engine/WebRequests.h"
+#include "engine/system/Log.h"
+#include "engine/web/WebRequest.h"
+#include "engine/web/WebRequests.h"
 #include "tests/support/LocalHttpServer.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/RawImage.h"
+#include "engine/ui/RawImage.h"
 #include "startup/AsyncTaskLoader.h"
 #include "startup/XMLRoot.h"
 #include "tests/startup/LoaderFixture.h"

@@ -18,11 +18,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/ContentLoader.h"
-#include "engine/FileIO.h"
-#include "engine/Scene.h"
-#include "engine/SceneManager.h"
-#include "engine/SceneObject.h"
+#include "engine/content/ContentLoader.h"
+#include "engine/system/FileIO.h"
+#include "engine/object/Scene.h"
+#include "engine/object/SceneManager.h"
+#include "engine/object/SceneObject.h"
 #include "startup/JsonPackage.h"
 #include "startup/PkgDataList.h"
 #include "support/EngineFixture.h"

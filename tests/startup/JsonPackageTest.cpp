@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/FileIO.h"
+#include "engine/system/FileIO.h"
 #include "startup/JsonPackage.h"
 #include "startup/LZMA4.h"
 #include "support/EngineFixture.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/FileIO.h"
-#include "engine/Random.h"
+#include "engine/system/FileIO.h"
+#include "engine/system/Random.h"
 #include "startup/LZMA4.h"
 #include "support/EngineFixture.h"
 #include "support/TempFolder.h"

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/Scene.h"
-#include "engine/SceneManager.h"
+#include "engine/object/Scene.h"
+#include "engine/object/SceneManager.h"
 #include "startup/AtlasLoader.h"
 #include "startup/LoadGameAB.h"
 #include "startup/LoadRoot.h"

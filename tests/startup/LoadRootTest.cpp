@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Image.h"
-#include "engine/RawImage.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "startup/LoadRoot.h"
 #include "startup/XMLRoot.h"
 #include "tests/startup/LoaderFixture.h"

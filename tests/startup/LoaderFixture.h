@@ -8,9 +8,9 @@
 #include <string_view>
 #include <thread>
 
-#include "engine/AppPaths.h"
-#include "engine/FileIO.h"
-#include "engine/SceneObject.h"
+#include "engine/system/AppPaths.h"
+#include "engine/system/FileIO.h"
+#include "engine/object/SceneObject.h"
 #include "startup/globalData.h"
 #include "support/EngineFixture.h"
 #include "support/TempFolder.h"

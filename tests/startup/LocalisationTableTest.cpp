@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/FileIO.h"
+#include "engine/system/FileIO.h"
 
 // The bundled localisation table is read by the game's own loader at start-up; a malformed row there
 // shows up only as an empty or wrong text on some screen. These checks read the file on their own so

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/Application.h"
-#include "engine/Text.h"
+#include "engine/system/Application.h"
+#include "engine/ui/Text.h"
 #include "startup/GPLocalizeMgr.h"
 #include "startup/GPLocalizedText.h"
 #include "startup/WWWRoot.h"

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Screen.h"
+#include "engine/frame/Engine.h"
+#include "engine/system/Log.h"
+#include "engine/ui/Screen.h"
 
 // A fresh headless engine per test, with the log entries it wrote.
 class EngineFixture : public ::testing::Test {

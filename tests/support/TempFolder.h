@@ -4,7 +4,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "engine/AppPaths.h"
+#include "engine/system/AppPaths.h"
 
 // A fresh, empty folder for one test, removed with everything in it when the test ends.
 class TempFolder {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/DeviceClock.h"
-#include "engine/FileIO.h"
-#include "engine/Log.h"
+#include "engine/frame/DeviceClock.h"
+#include "engine/system/FileIO.h"
+#include "engine/system/Log.h"
 #include "support/TempFolder.h"
 #include "tools/content_server/ContentServer.h"
 

@@ -18,7 +18,7 @@
 
 #include <httplib.h>
 
-#include "engine/FileIO.h"
+#include "engine/system/FileIO.h"
 #include "startup/JsonPackage.h"
 #include "startup/LZMA4.h"
 #include "support/TempFolder.h"

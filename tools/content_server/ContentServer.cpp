@@ -6,9 +6,9 @@
 #include <array>
 #include <system_error>
 
-#include "engine/DeviceClock.h"
-#include "engine/FileIO.h"
-#include "engine/Log.h"
+#include "engine/frame/DeviceClock.h"
+#include "engine/system/FileIO.h"
+#include "engine/system/Log.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <string_view>
 #include <thread>
 
-#include "engine/FileIO.h"
-#include "engine/Log.h"
+#include "engine/system/FileIO.h"
+#include "engine/system/Log.h"
 #include "tools/content_server/ContentServer.h"
 
 namespace {

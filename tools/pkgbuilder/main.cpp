@@ -20,8 +20,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/FileIO.h"
-#include "engine/Log.h"
+#include "engine/system/FileIO.h"
+#include "engine/system/Log.h"
 #include "startup/JsonPackage.h"
 #include "startup/LZMA4.h"
 #include "startup/PkgDataList.h"

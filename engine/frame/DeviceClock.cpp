@@ -1,0 +1,166 @@
+#include "engine/frame/DeviceClock.h"
+
+#include <time.h>
+
+#include <ctime>
+#include <mutex>
+#include <utility>
+
+namespace engine {
+
+namespace {
+
+using namespace std::chrono;
+
+struct ClockState {
+    std::mutex mutex;
+    DeviceClock::TimeSource time;  // empty: the real clock
+    DeviceClock::TickSource ticks;
+};
+
+ClockState& State() {
+    static ClockState state;
+    return state;
+}
+
+DeviceClock::TimePoint RealNow() { return system_clock::now(); }
+
+std::uint32_t RealTicks() {
+    auto ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ms));
+}
+
+// Splits an instant into whole seconds (rounded down, also before 1970) and the milliseconds left.
+std::pair<std::time_t, int> SplitSeconds(DeviceClock::TimePoint time) {
+    auto ms = floor<milliseconds>(time).time_since_epoch().count();
+    auto secs = ms / 1000;
+    auto rest = ms % 1000;
+    if (rest < 0) {
+        rest += 1000;
+        secs -= 1;
+    }
+    return {static_cast<std::time_t>(secs), static_cast<int>(rest)};
+}
+
+}  // namespace
+
+DeviceClock::TimePoint DeviceClock::UtcNow() {
+    TimeSource source;
+    {
+        std::lock_guard lock(State().mutex);
+        source = State().time;
+    }
+    // Called outside the lock, so a source may read the clocks itself.
+    return source ? source() : RealNow();
+}
+
+DateTimeParts DeviceClock::LocalNow() { return ToLocal(UtcNow()); }
+
+std::int64_t DeviceClock::UnixSeconds() { return floor<seconds>(UtcNow()).time_since_epoch().count(); }
+
+DateTimeParts DeviceClock::ToLocal(TimePoint time) {
+    auto [secs, ms] = SplitSeconds(time);
+    // localtime_r need not look at TZ again by itself; tzset makes a changed TZ count.
+    ::tzset();
+    std::tm tm{};
+    DateTimeParts parts;
+    if (::localtime_r(&secs, &tm) == nullptr) return ToUtc(time);
+    parts.year = tm.tm_year + 1900;
+    parts.month = tm.tm_mon + 1;
+    parts.day = tm.tm_mday;
+    parts.hour = tm.tm_hour;
+    parts.minute = tm.tm_min;
+    parts.second = tm.tm_sec;
+    parts.millisecond = ms;
+    parts.dayOfWeek = tm.tm_wday;
+    parts.dayOfYear = tm.tm_yday + 1;
+    parts.utcOffsetSeconds = static_cast<int>(tm.tm_gmtoff);
+    parts.isDst = tm.tm_isdst > 0;
+    return parts;
+}
+
+DateTimeParts DeviceClock::ToUtc(TimePoint time) {
+    const auto ms = floor<milliseconds>(time);
+    const auto day = floor<days>(ms);
+    const year_month_day ymd{day};
+    const hh_mm_ss<milliseconds> clock{ms - day};
+    DateTimeParts parts;
+    parts.year = static_cast<int>(ymd.year());
+    parts.month = static_cast<int>(static_cast<unsigned>(ymd.month()));
+    parts.day = static_cast<int>(static_cast<unsigned>(ymd.day()));
+    parts.hour = static_cast<int>(clock.hours().count());
+    parts.minute = static_cast<int>(clock.minutes().count());
+    parts.second = static_cast<int>(clock.seconds().count());
+    parts.millisecond = static_cast<int>(clock.subseconds().count());
+    parts.dayOfWeek = static_cast<int>(weekday{day}.c_encoding());
+    parts.dayOfYear = static_cast<int>((day - sys_days{ymd.year() / January / 1}).count()) + 1;
+    return parts;
+}
+
+DeviceClock::TimePoint DeviceClock::FromLocal(const DateTimeParts& local) {
+    std::tm tm{};
+    tm.tm_year = local.year - 1900;
+    tm.tm_mon = local.month - 1;
+    tm.tm_mday = local.day;
+    tm.tm_hour = local.hour;
+    tm.tm_min = local.minute;
+    tm.tm_sec = local.second;
+    tm.tm_isdst = -1;  // let the zone rules decide
+    ::tzset();
+    const std::time_t secs = std::mktime(&tm);
+    return TimePoint{} + seconds{secs} + milliseconds{local.millisecond};
+}
+
+DeviceClock::TimePoint DeviceClock::FromUtc(const DateTimeParts& utc) {
+    // Months roll into years first, then everything else is a plain offset from the month's start.
+    const long long monthIndex = static_cast<long long>(utc.year) * 12 + (utc.month - 1);
+    long long y = monthIndex / 12;
+    long long m = monthIndex % 12;
+    if (m < 0) {
+        m += 12;
+        y -= 1;
+    }
+    const sys_days first{year{static_cast<int>(y)} / month{static_cast<unsigned>(m + 1)} / 1};
+    const auto total = first + days{utc.day - 1} + hours{utc.hour} + minutes{utc.minute} + seconds{utc.second} +
+                       milliseconds{utc.millisecond};
+    return time_point_cast<system_clock::duration>(total);
+}
+
+std::uint32_t DeviceClock::TickCount() {
+    TickSource source;
+    {
+        std::lock_guard lock(State().mutex);
+        source = State().ticks;
+    }
+    return source ? source() : RealTicks();
+}
+
+void DeviceClock::SetFixedTime(TimePoint time) {
+    SetTimeSource([time] { return time; });
+}
+
+void DeviceClock::SetTimeOffset(std::chrono::milliseconds offset) {
+    SetTimeSource([offset] { return RealNow() + offset; });
+}
+
+void DeviceClock::SetTimeSource(TimeSource source) {
+    std::lock_guard lock(State().mutex);
+    State().time = std::move(source);
+}
+
+void DeviceClock::SetFixedTickCount(std::uint32_t ticks) {
+    SetTickSource([ticks] { return ticks; });
+}
+
+void DeviceClock::SetTickSource(TickSource source) {
+    std::lock_guard lock(State().mutex);
+    State().ticks = std::move(source);
+}
+
+void DeviceClock::ResetToReal() {
+    std::lock_guard lock(State().mutex);
+    State().time = nullptr;
+    State().ticks = nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/frame/DelayedCalls.h"
+#include "engine/frame/EngineSystem.h"
+#include "engine/frame/FrameClock.h"
+#include "engine/object/Handle.h"
+#include "engine/frame/RoutineScheduler.h"
+#include "engine/object/SceneManager.h"
+
+namespace engine {
+
+class Component;
+class SceneObject;
+
+// The frame loop. One engine runs at a time (Engine::Get()). Each Step() is one frame:
+//  1. clocks advance; systems' OnFrameStart (input, finished web requests, bridge messages);
+//     queued scene loads finish
+//  2. fixed steps: the scaled delta feeds an accumulator; each step of fixedDeltaTime runs
+//     FixedUpdate hooks, systems' OnFixedStep (physics, triggers), then fixed-step routines;
+//     at most maximumDeltaTime of catch-up per frame, none while the time scale is 0
+//  3. Start of components not yet started, then Update hooks
+//  4. systems' OnAfterUpdate (navigation, animation, audio)
+//  5. routines (next frame, seconds, predicates, async operations)
+//  6. delayed calls
+//  7. systems' OnTweenStep (tweens)
+//  8. LateUpdate hooks, then systems' OnAfterLateUpdate
+//  9. end-of-frame routines
+// 10. deferred destroys; systems' OnFrameEnd
+class Engine {
+public:
+    explicit Engine(std::unique_ptr<FrameClock> clock = nullptr);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine* Get() { return current_; }
+
+    void Step();
+    void RunFrames(std::int64_t frames);
+    // Runs until the scaled game time has advanced by this much; stops early after
+    // maxFrames (a time scale of 0 would otherwise never get there). Returns frames run.
+    std::int64_t RunGameSeconds(double seconds, std::int64_t maxFrames = 10'000'000);
+
+    SceneManager& scenes() { return scenes_; }
+    RoutineScheduler& routines() { return routines_; }
+    DelayedCalls& delayedCalls() { return delayedCalls_; }
+    FrameClock& clock() { return *clock_; }
+
+    // Systems are owned by the engine and stepped in the order they were added.
+    template <class T, class... Args> T* AddSystem(Args&&... args) {
+        auto sys = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = sys.get();
+        systems_.push_back(std::move(sys));
+        return raw;
+    }
+    template <class T> T* GetSystem() const {
+        for (auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // Application notifications, sent to every active component.
+    void SendApplicationPause(bool paused);
+    void SendApplicationFocus(bool focused);
+    void SendApplicationQuit();
+    void Quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    std::int64_t fixedStepCount() const { return fixedSteps_; }
+
+    // Internal, for the object model.
+    void RegisterBehaviour(Component* component);
+    void QueueDestroy(Object* object);
+    std::vector<std::unique_ptr<SceneObject>>& assets() { return assets_; }
+    // While suspended, added components wait for ActivateTree() before their Awake.
+    void SuspendAwake() { ++awakeSuspended_; }
+    void ResumeAwake() { --awakeSuspended_; }
+    bool awakeSuspended() const { return awakeSuspended_ > 0; }
+
+    struct TimeState {
+        double time = 0.0;
+        double unscaledTime = 0.0;
+        double fixedTime = 0.0;
+        float deltaTime = 0.0f;
+        float unscaledDeltaTime = 0.0f;
+        float timeScale = 1.0f;
+        float fixedDeltaTime = 0.02f;
+        float maximumDeltaTime = 1.0f / 3.0f;
+        std::int64_t frameCount = 0;
+        int targetFrameRate = -1;
+        bool inFixedStep = false;
+        double accumulator = 0.0;
+    };
+    TimeState& timeState() { return time_; }
+
+private:
+    void RunHook(void (Component::*hook)(), bool startFirst);
+    void ForEachSystem(void (EngineSystem::*hook)());
+    void RunPendingStarts();
+    void RunDeferredDestroys();
+    void CompactBehaviours();
+
+    static Engine* current_;
+    Engine* previous_ = nullptr;
+    std::unique_ptr<FrameClock> clock_;
+    TimeState time_;
+    std::int64_t fixedSteps_ = 0;
+    bool quitRequested_ = false;
+    int awakeSuspended_ = 0;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::vector<Handle<Component>> behaviours_;
+    std::size_t deadBehaviours_ = 0;
+    std::vector<Handle<Object>> pendingDestroy_;
+    std::vector<std::unique_ptr<SceneObject>> assets_;
+    // Declared last so it goes first: scene teardown may still use the parts above.
+    RoutineScheduler routines_;
+    DelayedCalls delayedCalls_;
+    SceneManager scenes_;
+};
+
+}  // namespace engine

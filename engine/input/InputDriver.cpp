@@ -1,0 +1,209 @@
+#include "engine/input/InputDriver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/system/Application.h"
+#include "engine/frame/Engine.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Joystick.h"
+#include "engine/system/Log.h"
+#include "engine/object/SceneObject.h"
+
+namespace engine {
+
+namespace {
+
+double UnscaledNow() {
+    Engine* e = Engine::Get();
+    return e ? e->timeState().unscaledTime : 0.0;
+}
+
+bool Finite(const glm::vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+bool FirstHitInside(const glm::vec2& p, const SceneObject* node) {
+    EventSystem* es = EventSystem::current();
+    if (!es) return false;
+    const auto hits = es->RaycastAll(p);
+    const SceneObject* top = hits.empty() ? nullptr : hits.front().gameObject.Get();
+    return top && top->IsChildOf(node);
+}
+
+}  // namespace
+
+InputDriver* InputDriver::Find() {
+    Engine* e = Engine::Get();
+    return e ? e->GetSystem<InputDriver>() : nullptr;
+}
+
+InputDriver* InputDriver::Instance() {
+    Engine* e = Engine::Get();
+    if (!e) return nullptr;
+    InputSystem::Instance();
+    if (auto* d = e->GetSystem<InputDriver>()) return d;
+    return e->AddSystem<InputDriver>();
+}
+
+bool InputDriver::Tap(std::string_view path) {
+    SceneObject* node = SceneObject::Find(path);
+    std::string reason;
+    if (!node) {
+        reason = "no active object at that path";
+    } else if (EventSystem* es = EventSystem::current()) {
+        if (es->TapNode(node, &reason, kNodeTapPointer)) return true;
+    } else {
+        reason = "no engine is running";
+    }
+    Log::Warning(fmt::format("InputDriver.Tap \"{}\": {}", path, reason));
+    return false;
+}
+
+bool InputDriver::TapAt(const glm::vec2& p) {
+    if (!Finite(p)) {
+        Log::Warning("InputDriver.TapAt: refused a point that is not finite");
+        return false;
+    }
+    Stroke s;
+    s.what = fmt::format("tap at ({}, {})", p.x, p.y);
+    s.from = s.to = {p};
+    return Add(std::move(s));
+}
+
+bool InputDriver::HoldJoystick(const glm::vec2& direction, float seconds, std::string_view path) {
+    auto fail = [&](const std::string& why) {
+        Log::Warning("InputDriver.HoldJoystick: " + why);
+        return false;
+    };
+    if (!Finite(direction) || !std::isfinite(seconds) || seconds < 0.0f)
+        return fail("refused a direction or a duration that is not finite, or a negative duration");
+    Engine* e = Engine::Get();
+    if (!e) return fail("no engine is running");
+    Joystick* stick = nullptr;
+    if (path.empty()) {
+        stick = e->scenes().FindObjectOfType<Joystick>();
+        if (!stick) return fail("no active joystick");
+    } else {
+        SceneObject* node = SceneObject::Find(path);
+        if (!node) return fail(fmt::format("\"{}\": no active object at that path", path));
+        stick = node->GetComponent<Joystick>();
+        if (!stick || !stick->isActiveAndEnabled())
+            return fail(fmt::format("\"{}\": no enabled joystick there", path));
+    }
+    const glm::vec2 centre = stick->ScreenCentre();
+    const glm::vec2 target = stick->ScreenPointFor(direction);
+    Stroke s;
+    s.what = fmt::format("joystick ({}, {})", direction.x, direction.y);
+    s.holdSeconds = seconds;
+    if (!stick->followTouch() && FirstHitInside(target, stick->gameObject())) {
+        s.from = s.to = {target};
+    } else if (FirstHitInside(centre, stick->gameObject())) {
+        // Down at the centre, then straight to the deflection in the next frame.
+        s.from = {centre};
+        s.to = {target};
+    } else {
+        return fail("the joystick's centre is covered or off the screen");
+    }
+    return Add(std::move(s));
+}
+
+bool InputDriver::Pan(const glm::vec2& from, const glm::vec2& to, float seconds) {
+    if (!Finite(from) || !Finite(to) || !std::isfinite(seconds) || seconds < 0.0f) {
+        Log::Warning("InputDriver.Pan: refused points or a duration that are not finite, or a negative duration");
+        return false;
+    }
+    Stroke s;
+    s.what = "pan";
+    s.from = {from};
+    s.to = {to};
+    s.moveSeconds = s.holdSeconds = seconds;
+    return Add(std::move(s));
+}
+
+bool InputDriver::Pinch(const glm::vec2& c, float fromDistance, float toDistance, float seconds) {
+    if (!Finite(c) || !std::isfinite(fromDistance) || !std::isfinite(toDistance) || fromDistance < 0.0f ||
+        toDistance < 0.0f || !std::isfinite(seconds) || seconds < 0.0f) {
+        Log::Warning("InputDriver.Pinch: refused a centre, distances or a duration that are not finite or negative");
+        return false;
+    }
+    const glm::vec2 a(fromDistance * 0.5f, 0.0f);
+    const glm::vec2 b(toDistance * 0.5f, 0.0f);
+    Stroke s;
+    s.what = "pinch";
+    s.from = {c - a, c + a};
+    s.to = {c - b, c + b};
+    s.moveSeconds = s.holdSeconds = seconds;
+    return Add(std::move(s));
+}
+
+void InputDriver::Pause(bool paused) { Application::SimulatePause(paused); }
+
+void InputDriver::Focus(bool focused) { Application::SimulateFocus(focused); }
+
+bool InputDriver::busy() {
+    InputDriver* d = Find();
+    return d && !d->strokes_.empty();
+}
+
+void InputDriver::CancelAll() {
+    InputDriver* d = Find();
+    if (!d) return;
+    for (const Stroke& s : d->strokes_)
+        if (s.started)
+            for (int f : s.fingers) Input::InjectTouchCancel(f);
+    d->strokes_.clear();
+}
+
+bool InputDriver::Add(Stroke stroke) {
+    InputDriver* d = Instance();
+    if (!d) {
+        Log::Warning("InputDriver: no engine is running; " + stroke.what + " dropped");
+        return false;
+    }
+    d->strokes_.push_back(std::move(stroke));
+    return true;
+}
+
+int InputDriver::FreeFinger(const std::vector<int>& alsoTaken) const {
+    for (int id = 0;; ++id) {
+        if (Input::IsFingerBusy(id)) continue;
+        if (std::find(alsoTaken.begin(), alsoTaken.end(), id) != alsoTaken.end()) continue;
+        const bool ours = std::any_of(strokes_.begin(), strokes_.end(), [id](const Stroke& s) {
+            return std::find(s.fingers.begin(), s.fingers.end(), id) != s.fingers.end();
+        });
+        if (!ours) return id;
+    }
+}
+
+void InputDriver::Advance() {
+    const double now = UnscaledNow();
+    for (Stroke& s : strokes_) {
+        if (!s.started) {
+            s.started = true;
+            s.startTime = now;
+            for (std::size_t i = 0; i < s.from.size(); ++i) {
+                const int f = FreeFinger(s.fingers);
+                s.fingers.push_back(f);
+                Input::InjectTouchDown(f, s.from[i]);
+            }
+            continue;
+        }
+        // Durations come in as float: a microsecond of slack keeps 0.1f from taking a frame more.
+        const double elapsed = now - s.startTime + 1e-6;
+        const double t = elapsed >= s.moveSeconds ? 1.0 : elapsed / s.moveSeconds;
+        for (std::size_t i = 0; i < s.fingers.size(); ++i) {
+            const glm::vec2 p = s.from[i] + (s.to[i] - s.from[i]) * static_cast<float>(t);
+            Input::InjectTouchMove(s.fingers[i], p);
+        }
+        if (elapsed >= s.holdSeconds) {
+            for (int f : s.fingers) Input::InjectTouchUp(f);
+            s.done = true;
+        }
+    }
+    std::erase_if(strokes_, [](const Stroke& s) { return s.done; });
+}
+
+}  // namespace engine

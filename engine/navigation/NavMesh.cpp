@@ -1,0 +1,487 @@
+#include "engine/navigation/NavMesh.h"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include <fmt/format.h>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/system/Log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr unsigned short kWalkFlag = 0x01;
+constexpr int kMaxVertsPerPoly = 6;
+constexpr int kMaxQueryNodes = 2048;
+constexpr int kMaxPathPolys = 512;
+constexpr int kMaxCorners = 256;
+// Recast keeps the clear height of a span in 8 bits, erodes by at most 127 cells, and stores heights in 13 bits.
+constexpr int kMaxHeightCells = 255;
+constexpr int kMaxRadiusCells = 127;
+constexpr int kMaxFloorHeightCells = RC_SPAN_MAX_HEIGHT;
+// Heightfield columns: 2048 x 2048 keeps a build near 100 MB at worst.
+constexpr long long kMaxGridCells = 2048LL * 2048LL;
+// A target this close (horizontally) to its snapped point counts as reached.
+constexpr float kReachTolerance = 0.001f;
+
+// Recast's own error messages go to the engine log.
+class BuildContext : public rcContext {
+public:
+    BuildContext() : rcContext(true) {}
+
+protected:
+    void doLog(const rcLogCategory category, const char* msg, const int len) override {
+        const std::string text = "NavMesh: Recast: " + std::string(msg, static_cast<std::size_t>(len > 0 ? len : 0));
+        if (category == RC_LOG_ERROR) {
+            Log::Error(text);
+        } else if (category == RC_LOG_WARNING) {
+            Log::Warning(text);
+        }
+    }
+};
+
+struct HeightfieldDeleter {
+    void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+};
+struct CompactDeleter {
+    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+};
+struct ContourDeleter {
+    void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+};
+struct PolyMeshDeleter {
+    void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+};
+struct DetailDeleter {
+    void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+};
+
+bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool BuildFailed(const std::string& why) {
+    Log::Error("NavMesh: build failed: " + why);
+    return false;
+}
+
+// FNV-1a over the exact bit patterns; -0 and +0 compare equal, so they hash alike too.
+class Hasher {
+public:
+    void Bytes(const void* data, std::size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) {
+            hash_ ^= p[i];
+            hash_ *= 1099511628211ULL;
+        }
+    }
+    void U64(std::uint64_t v) {
+        for (int i = 0; i < 8; ++i) {
+            const auto byte = static_cast<unsigned char>(v >> (8 * i));
+            Bytes(&byte, 1);
+        }
+    }
+    void F32(float v) { U64(std::bit_cast<std::uint32_t>(v == 0.0f ? 0.0f : v)); }
+    void Vec(const glm::vec3& v) {
+        F32(v.x);
+        F32(v.y);
+        F32(v.z);
+    }
+    std::uint64_t Value() const { return hash_; }
+
+private:
+    std::uint64_t hash_ = 14695981039346656037ULL;
+};
+
+bool Nearest(const dtNavMeshQuery& query, const dtQueryFilter& filter, const glm::vec3& point, const float* extents,
+             dtPolyRef& ref, float* nearest) {
+    ref = 0;
+    return dtStatusSucceed(query.findNearestPoly(glm::value_ptr(point), extents, &filter, &ref, nearest)) && ref != 0;
+}
+
+std::string Num(float v) { return fmt::format("{}", v); }
+
+bool ValidateInput(const NavMeshBuildInput& in) {
+    if (in.indices.empty()) return BuildFailed("no floor triangles");
+    if (in.indices.size() % 3 != 0) {
+        return BuildFailed(fmt::format("{} floor indices is not a whole number of triangles", in.indices.size()));
+    }
+    if (in.vertices.size() > static_cast<std::size_t>(INT32_MAX / 3) ||
+        in.indices.size() > static_cast<std::size_t>(INT32_MAX)) {
+        return BuildFailed("floor mesh too large");
+    }
+    for (std::size_t i = 0; i < in.vertices.size(); ++i) {
+        if (!Finite(in.vertices[i])) return BuildFailed(fmt::format("floor vertex {} is not finite", i));
+    }
+    for (std::size_t i = 0; i < in.indices.size(); ++i) {
+        if (in.indices[i] >= in.vertices.size()) {
+            return BuildFailed(fmt::format("floor index {} refers to vertex {} of {}", i, in.indices[i],
+                                           in.vertices.size()));
+        }
+    }
+    auto positive = [](float v) { return std::isfinite(v) && v > 0.0f; };
+    auto nonNegative = [](float v) { return std::isfinite(v) && v >= 0.0f; };
+    if (!positive(in.cellSize)) return BuildFailed("cell size must be positive, got " + Num(in.cellSize));
+    if (!positive(in.cellHeight)) return BuildFailed("cell height must be positive, got " + Num(in.cellHeight));
+    if (!positive(in.agentHeight)) return BuildFailed("agent height must be positive, got " + Num(in.agentHeight));
+    if (!nonNegative(in.agentRadius)) {
+        return BuildFailed("agent radius must not be negative, got " + Num(in.agentRadius));
+    }
+    if (!nonNegative(in.agentMaxClimb)) {
+        return BuildFailed("agent max climb must not be negative, got " + Num(in.agentMaxClimb));
+    }
+    if (!nonNegative(in.agentMaxSlopeDegrees) || in.agentMaxSlopeDegrees >= 90.0f) {
+        return BuildFailed("agent max slope must lie in [0, 90) degrees, got " + Num(in.agentMaxSlopeDegrees));
+    }
+    // Cell counts in double, so that nothing overflows before it is refused.
+    auto cells = [](float length, float cell) { return std::ceil(static_cast<double>(length) / cell); };
+    if (cells(in.agentHeight, in.cellHeight) > kMaxHeightCells) {
+        return BuildFailed(fmt::format("agent height {} is more than {} cells of height {}", in.agentHeight,
+                                       kMaxHeightCells, in.cellHeight));
+    }
+    if (cells(in.agentMaxClimb, in.cellHeight) > kMaxHeightCells) {
+        return BuildFailed(fmt::format("agent max climb {} is more than {} cells of height {}", in.agentMaxClimb,
+                                       kMaxHeightCells, in.cellHeight));
+    }
+    if (cells(in.agentRadius, in.cellSize) > kMaxRadiusCells) {
+        return BuildFailed(fmt::format("agent radius {} is more than {} cells of size {}", in.agentRadius,
+                                       kMaxRadiusCells, in.cellSize));
+    }
+    return true;
+}
+
+// Walkable by slope, whichever way the triangle is wound; scenes come from tools with either handedness.
+std::vector<unsigned char> MarkWalkable(const NavMeshBuildInput& in) {
+    const float minUp = std::cos(glm::radians(in.agentMaxSlopeDegrees));
+    std::vector<unsigned char> areas(in.indices.size() / 3, RC_NULL_AREA);
+    for (std::size_t t = 0; t < areas.size(); ++t) {
+        const glm::vec3& a = in.vertices[in.indices[3 * t]];
+        const glm::vec3& b = in.vertices[in.indices[3 * t + 1]];
+        const glm::vec3& c = in.vertices[in.indices[3 * t + 2]];
+        const glm::vec3 n = glm::cross(b - a, c - a);
+        const float len = glm::length(n);
+        if (len > 0.0f && std::fabs(n.y) / len >= minUp) areas[t] = RC_WALKABLE_AREA;
+    }
+    return areas;
+}
+
+// The floor an agent stands on is blocked when the box reaches into the agent's height above it.
+void CarveObstacles(rcContext& ctx, const NavMeshBuildInput& in, rcCompactHeightfield& chf) {
+    for (std::size_t i = 0; i < in.obstacles.size(); ++i) {
+        const NavObstacle& o = in.obstacles[i];
+        if (!Finite(o.center) || !Finite(o.size) || !std::isfinite(o.yawDegrees) || o.size.x < 0.0f ||
+            o.size.y < 0.0f || o.size.z < 0.0f) {
+            Log::Warning(fmt::format("NavMesh: obstacle {} has a bad centre, size or yaw; skipped", i));
+            continue;
+        }
+        const glm::quat turn = glm::angleAxis(glm::radians(o.yawDegrees), glm::vec3(0.0f, 1.0f, 0.0f));
+        const glm::vec3 half = o.size * 0.5f;
+        const std::array<glm::vec3, 4> local{glm::vec3(-half.x, 0.0f, -half.z), glm::vec3(half.x, 0.0f, -half.z),
+                                             glm::vec3(half.x, 0.0f, half.z), glm::vec3(-half.x, 0.0f, half.z)};
+        std::array<float, 12> footprint{};
+        for (std::size_t k = 0; k < local.size(); ++k) {
+            const glm::vec3 p = o.center + turn * local[k];
+            footprint[3 * k] = p.x;
+            footprint[3 * k + 1] = p.y;
+            footprint[3 * k + 2] = p.z;
+        }
+        const float bottom = o.center.y - half.y;
+        const float top = o.center.y + half.y;
+        rcMarkConvexPolyArea(&ctx, footprint.data(), 4, bottom - in.agentHeight, top, RC_NULL_AREA, chf);
+    }
+}
+
+}  // namespace
+
+std::uint64_t NavMeshBuildInput::ContentHash() const {
+    Hasher h;
+    h.U64(1);  // format version of this hash
+    h.U64(vertices.size());
+    for (const glm::vec3& v : vertices) h.Vec(v);
+    h.U64(indices.size());
+    for (std::uint32_t i : indices) h.U64(i);
+    h.U64(obstacles.size());
+    for (const NavObstacle& o : obstacles) {
+        h.Vec(o.center);
+        h.Vec(o.size);
+        h.F32(o.yawDegrees);
+    }
+    for (float v : {agentRadius, agentHeight, agentMaxClimb, agentMaxSlopeDegrees, cellSize, cellHeight}) h.F32(v);
+    return h.Value();
+}
+
+void NavMesh::MeshDeleter::operator()(dtNavMesh* mesh) const { dtFreeNavMesh(mesh); }
+void NavMesh::QueryDeleter::operator()(dtNavMeshQuery* query) const { dtFreeNavMeshQuery(query); }
+
+NavMesh::NavMesh() : filter_(std::make_unique<dtQueryFilter>()) {
+    filter_->setIncludeFlags(kWalkFlag);
+    filter_->setExcludeFlags(0);
+}
+
+NavMesh::~NavMesh() = default;
+NavMesh::NavMesh(NavMesh&&) noexcept = default;
+NavMesh& NavMesh::operator=(NavMesh&&) noexcept = default;
+
+void NavMesh::Clear() {
+    query_.reset();
+    mesh_.reset();
+    sourceHash_ = 0;
+}
+
+int NavMesh::PolygonCount() const {
+    if (!mesh_) return 0;
+    const dtNavMesh& mesh = *mesh_;
+    const dtMeshTile* tile = mesh.getTile(0);
+    return tile && tile->header ? tile->header->polyCount : 0;
+}
+
+void NavMesh::SetSnapExtents(const glm::vec3& halfExtents) {
+    if (!Finite(halfExtents) || halfExtents.x < 0.0f || halfExtents.y < 0.0f || halfExtents.z < 0.0f) {
+        Log::Warning("NavMesh: snap extents must be finite and not negative; kept the previous ones");
+        return;
+    }
+    snapExtents_ = halfExtents;
+}
+
+bool NavMesh::Build(const NavMeshBuildInput& in) {
+    Clear();
+    if (!ValidateInput(in)) return false;
+
+    BuildContext ctx;
+    const int vertexCount = static_cast<int>(in.vertices.size());
+    const int triangleCount = static_cast<int>(in.indices.size() / 3);
+    std::vector<float> verts(in.vertices.size() * 3);
+    for (std::size_t i = 0; i < in.vertices.size(); ++i) {
+        verts[3 * i] = in.vertices[i].x;
+        verts[3 * i + 1] = in.vertices[i].y;
+        verts[3 * i + 2] = in.vertices[i].z;
+    }
+    std::vector<int> tris(in.indices.begin(), in.indices.end());
+    const std::vector<unsigned char> areas = MarkWalkable(in);
+
+    rcConfig cfg{};
+    cfg.cs = in.cellSize;
+    cfg.ch = in.cellHeight;
+    cfg.walkableSlopeAngle = in.agentMaxSlopeDegrees;
+    cfg.walkableHeight = static_cast<int>(std::ceil(in.agentHeight / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(in.agentMaxClimb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(in.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(std::min(12.0 / cfg.cs, 1e6));
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = 8 * 8;
+    cfg.mergeRegionArea = 20 * 20;
+    cfg.maxVertsPerPoly = kMaxVertsPerPoly;
+    cfg.detailSampleDist = cfg.cs * 6.0f;
+    cfg.detailSampleMaxError = cfg.ch;
+    rcCalcBounds(verts.data(), vertexCount, cfg.bmin, cfg.bmax);
+    // Grid size in doubles: a huge floor with tiny cells must not overflow before it is refused.
+    const double gridW = std::ceil((static_cast<double>(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs);
+    const double gridH = std::ceil((static_cast<double>(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs);
+    if (gridW * gridH > static_cast<double>(kMaxGridCells)) {
+        return BuildFailed(fmt::format("floor of {} x {} cells is more than {}; use larger cells", gridW, gridH,
+                                       kMaxGridCells));
+    }
+    const double rise = std::ceil((static_cast<double>(cfg.bmax[1]) - cfg.bmin[1] + in.agentHeight) / cfg.ch);
+    if (rise > kMaxFloorHeightCells) {
+        return BuildFailed(fmt::format("floor rises {} cells, more than {}; use taller cells", rise,
+                                       kMaxFloorHeightCells));
+    }
+    cfg.bmax[1] += in.agentHeight;
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    if (cfg.width <= 0 || cfg.height <= 0) return BuildFailed("floor has no extent");
+
+    std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
+    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+        return BuildFailed("could not create the heightfield");
+    }
+    if (!rcRasterizeTriangles(&ctx, verts.data(), vertexCount, tris.data(), areas.data(), triangleCount, *solid,
+                              cfg.walkableClimb)) {
+        return BuildFailed("could not rasterize the floor");
+    }
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+
+    std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
+    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
+        return BuildFailed("could not build the compact heightfield");
+    }
+    solid.reset();
+    // Carve before eroding, so the agent radius is kept from obstacles as well as from the floor's edge.
+    CarveObstacles(ctx, in, *chf);
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return BuildFailed("could not erode by agent radius");
+    if (!rcBuildDistanceField(&ctx, *chf)) return BuildFailed("could not build the distance field");
+    if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+        return BuildFailed("could not build regions");
+    }
+
+    std::unique_ptr<rcContourSet, ContourDeleter> contours(rcAllocContourSet());
+    if (!contours ||
+        !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours,
+                         RC_CONTOUR_TESS_WALL_EDGES)) {
+        return BuildFailed("could not build contours");
+    }
+    std::unique_ptr<rcPolyMesh, PolyMeshDeleter> poly(rcAllocPolyMesh());
+    if (!poly || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *poly)) {
+        return BuildFailed("could not build polygons");
+    }
+    if (poly->npolys == 0) return BuildFailed("no walkable area is left after slope, radius and obstacles");
+    std::unique_ptr<rcPolyMeshDetail, DetailDeleter> detail(rcAllocPolyMeshDetail());
+    if (!detail || !rcBuildPolyMeshDetail(&ctx, *poly, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail)) {
+        return BuildFailed("could not build the detail mesh");
+    }
+    for (int i = 0; i < poly->npolys; ++i) {
+        poly->flags[i] = poly->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+    }
+
+    dtNavMeshCreateParams params{};
+    params.verts = poly->verts;
+    params.vertCount = poly->nverts;
+    params.polys = poly->polys;
+    params.polyAreas = poly->areas;
+    params.polyFlags = poly->flags;
+    params.polyCount = poly->npolys;
+    params.nvp = poly->nvp;
+    params.detailMeshes = detail->meshes;
+    params.detailVerts = detail->verts;
+    params.detailVertsCount = detail->nverts;
+    params.detailTris = detail->tris;
+    params.detailTriCount = detail->ntris;
+    params.walkableHeight = in.agentHeight;
+    params.walkableRadius = in.agentRadius;
+    params.walkableClimb = in.agentMaxClimb;
+    std::memcpy(params.bmin, poly->bmin, sizeof(params.bmin));
+    std::memcpy(params.bmax, poly->bmax, sizeof(params.bmax));
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+
+    unsigned char* data = nullptr;
+    int dataSize = 0;
+    if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
+        return BuildFailed(fmt::format("could not pack the Detour mesh ({} vertices, {} polygons)", poly->nverts,
+                                       poly->npolys));
+    }
+    std::unique_ptr<dtNavMesh, MeshDeleter> mesh(dtAllocNavMesh());
+    if (!mesh) {
+        dtFree(data);
+        return BuildFailed("out of memory for the Detour mesh");
+    }
+    if (dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+        dtFree(data);  // init does not take ownership when it fails
+        return BuildFailed("could not initialise the Detour mesh");
+    }
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
+    if (!query || dtStatusFailed(query->init(mesh.get(), kMaxQueryNodes))) {
+        return BuildFailed("could not initialise the Detour query");
+    }
+    mesh_ = std::move(mesh);
+    query_ = std::move(query);
+    sourceHash_ = in.ContentHash();
+    return true;
+}
+
+bool NavMesh::SamplePosition(const glm::vec3& point, float maxDistance, glm::vec3& out) const {
+    if (!mesh_) return false;
+    if (!Finite(point) || !std::isfinite(maxDistance) || maxDistance < 0.0f) {
+        Log::Warning("NavMesh: SamplePosition needs a finite point and a finite, non-negative distance");
+        return false;
+    }
+    const float extents[3] = {maxDistance, maxDistance, maxDistance};
+    dtPolyRef ref = 0;
+    float nearest[3];
+    if (!Nearest(*query_, *filter_, point, extents, ref, nearest)) return false;
+    const glm::vec3 found(nearest[0], nearest[1], nearest[2]);
+    // The search is a box; the contract is a sphere.
+    if (glm::distance(found, point) > maxDistance) return false;
+    out = found;
+    return true;
+}
+
+NavPathStatus NavMesh::CalculatePath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners,
+                                     bool allowPartial) const {
+    corners.clear();
+    if (!mesh_) return NavPathStatus::Invalid;
+    if (!Finite(from) || !Finite(to)) {
+        Log::Warning("NavMesh: CalculatePath needs finite points");
+        return NavPathStatus::Invalid;
+    }
+    dtPolyRef startRef = 0;
+    dtPolyRef endRef = 0;
+    float start[3];
+    float end[3];
+    const float* extents = glm::value_ptr(snapExtents_);
+    if (!Nearest(*query_, *filter_, from, extents, startRef, start) ||
+        !Nearest(*query_, *filter_, to, extents, endRef, end)) {
+        return NavPathStatus::Invalid;
+    }
+    bool partial = std::hypot(end[0] - to.x, end[2] - to.z) > kReachTolerance;
+
+    std::array<dtPolyRef, kMaxPathPolys> polys{};
+    int polyCount = 0;
+    const dtStatus found =
+        query_->findPath(startRef, endRef, start, end, filter_.get(), polys.data(), &polyCount, kMaxPathPolys);
+    if (dtStatusFailed(found) || polyCount == 0) return NavPathStatus::Invalid;
+    if (dtStatusDetail(found, DT_PARTIAL_RESULT) || polys[polyCount - 1] != endRef) {
+        partial = true;
+        // The search stopped short: aim at the point of its last polygon nearest the target.
+        float clamped[3];
+        if (dtStatusFailed(query_->closestPointOnPoly(polys[polyCount - 1], end, clamped, nullptr))) {
+            return NavPathStatus::Invalid;
+        }
+        std::memcpy(end, clamped, sizeof(end));
+    }
+    if (partial && !allowPartial) return NavPathStatus::Invalid;
+
+    std::array<float, kMaxCorners * 3> points{};
+    int count = 0;
+    const dtStatus straight = query_->findStraightPath(start, end, polys.data(), polyCount, points.data(), nullptr,
+                                                       nullptr, &count, kMaxCorners);
+    if (dtStatusFailed(straight) || count == 0) return NavPathStatus::Invalid;
+    if (dtStatusDetail(straight, DT_BUFFER_TOO_SMALL)) {
+        partial = true;
+        if (!allowPartial) return NavPathStatus::Invalid;
+    }
+    corners.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) corners.emplace_back(points[3 * i], points[3 * i + 1], points[3 * i + 2]);
+    return partial ? NavPathStatus::Partial : NavPathStatus::Complete;
+}
+
+bool NavMesh::Raycast(const glm::vec3& from, const glm::vec3& to, NavRaycastHit& hit) const {
+    hit = NavRaycastHit{from, glm::vec3(0.0f), 0.0f};
+    if (!mesh_) return true;
+    if (!Finite(from) || !Finite(to)) {
+        Log::Warning("NavMesh: Raycast needs finite points");
+        return true;
+    }
+    dtPolyRef startRef = 0;
+    float start[3];
+    if (!Nearest(*query_, *filter_, from, glm::value_ptr(snapExtents_), startRef, start)) return true;
+    const glm::vec3 origin(start[0], start[1], start[2]);
+    hit.position = origin;
+    dtRaycastHit ray{};
+    if (dtStatusFailed(query_->raycast(startRef, start, glm::value_ptr(to), filter_.get(), 0, &ray))) return true;
+    if (ray.t >= 1.0f) {  // FLT_MAX when nothing was hit
+        hit.position = to;
+        hit.distance = glm::distance(origin, to);
+        return false;
+    }
+    // Detour walks the ray in the ground plane; the height is interpolated along it.
+    hit.position = origin + (to - origin) * ray.t;
+    hit.normal = glm::vec3(ray.hitNormal[0], ray.hitNormal[1], ray.hitNormal[2]);
+    hit.distance = glm::distance(origin, hit.position);
+    return true;
+}
+
+}  // namespace engine

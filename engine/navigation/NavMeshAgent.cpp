@@ -1,0 +1,183 @@
+#include "engine/navigation/NavMeshAgent.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
+#include "engine/frame/Engine.h"
+#include "engine/navigation/NavigationSystem.h"
+#include "engine/object/Transform.h"
+#include "engine/object/TypeRegistry.h"
+
+namespace engine {
+
+namespace {
+
+const bool registered = TypeRegistry::Register<NavMeshAgent>("NavMeshAgent")
+                              .Field("speed", &NavMeshAgent::speed)
+                              .Field("acceleration", &NavMeshAgent::acceleration)
+                              .Field("angularSpeed", &NavMeshAgent::angularSpeed)
+                              .Field("stoppingDistance", &NavMeshAgent::stoppingDistance)
+                              .Field("baseOffset", &NavMeshAgent::baseOffset)
+                              .Field("autoBraking", &NavMeshAgent::autoBraking)
+                              .Field("updatePosition", &NavMeshAgent::updatePosition)
+                              .Field("updateRotation", &NavMeshAgent::updateRotation)
+                              .Done();
+
+// How far off the mesh an agent may start and still be placed on it.
+constexpr float kPlaceRadius = 2.0f;
+// A transform moved further than this since the agent wrote it was moved by code.
+constexpr float kResyncEpsilon = 1e-4f;
+
+float Flat(const glm::vec3& a, const glm::vec3& b) {
+    const glm::vec2 d(a.x - b.x, a.z - b.z);
+    return std::sqrt(d.x * d.x + d.y * d.y);
+}
+
+}  // namespace
+
+void NavMeshAgent::OnEnable() {
+    NavigationSystem::Instance().Register(this);
+    onMesh_ = false;
+    Place();
+}
+
+void NavMeshAgent::OnDisable() {
+    if (Engine::Get()) NavigationSystem::Instance().Unregister(this);
+    onMesh_ = false;
+    velocity_ = glm::vec3(0.0f);
+}
+
+bool NavMeshAgent::Place() {
+    glm::vec3 snapped;
+    const glm::vec3 at = transform()->position() - glm::vec3(0, baseOffset, 0);
+    if (!NavigationSystem::Instance().SamplePosition(at, kPlaceRadius, snapped)) return false;
+    position_ = snapped;
+    onMesh_ = true;
+    WriteTransform();
+    if (hasDestination_) Replan();
+    return true;
+}
+
+bool NavMeshAgent::Warp(const glm::vec3& position) {
+    path_.clear();
+    hasDestination_ = false;
+    velocity_ = glm::vec3(0.0f);
+    transform()->SetPosition(position);
+    onMesh_ = false;
+    return Place();
+}
+
+bool NavMeshAgent::SetDestination(const glm::vec3& target) {
+    destination_ = target;
+    hasDestination_ = true;
+    if (!onMesh_ && !Place()) return false;
+    Replan();
+    return !path_.empty();
+}
+
+void NavMeshAgent::Replan() {
+    path_.clear();
+    next_ = 0;
+    const NavMesh* mesh = NavigationSystem::Instance().mesh();
+    if (!mesh) {
+        status_ = NavPathStatus::Invalid;
+        return;
+    }
+    status_ = mesh->CalculatePath(position_, destination_, path_, true);
+    if (status_ == NavPathStatus::Invalid) path_.clear();
+    next_ = path_.size() > 1 ? 1 : path_.size();
+}
+
+void NavMeshAgent::ResetPath() {
+    path_.clear();
+    next_ = 0;
+    hasDestination_ = false;
+    velocity_ = glm::vec3(0.0f);
+}
+
+void NavMeshAgent::SetStopped(bool stopped) {
+    stopped_ = stopped;
+    if (stopped) velocity_ = glm::vec3(0.0f);
+}
+
+float NavMeshAgent::remainingDistance() const {
+    if (path_.empty()) return 0.0f;
+    float d = 0.0f;
+    glm::vec3 from = position_;
+    for (std::size_t i = next_; i < path_.size(); ++i) {
+        d += glm::distance(from, path_[i]);
+        from = path_[i];
+    }
+    return d;
+}
+
+void NavMeshAgent::WriteTransform() {
+    if (!updatePosition) return;
+    const glm::vec3 p = position_ + glm::vec3(0, baseOffset, 0);
+    transform()->SetPosition(p);
+    lastWritten_ = transform()->position();
+}
+
+void NavMeshAgent::Step(float dt) {
+    if (!onMesh_ && !Place()) return;
+    // Code moved the object: that position wins, and the agent plans again from there.
+    if (updatePosition && glm::distance(transform()->position(), lastWritten_) > kResyncEpsilon) {
+        onMesh_ = false;
+        if (!Place()) return;
+    }
+    if (path_.empty() || stopped_ || dt <= 0.0f) {
+        if (path_.empty()) velocity_ = glm::vec3(0.0f);
+        return;
+    }
+
+    const float remaining = remainingDistance();
+    if (remaining <= stoppingDistance || next_ >= path_.size()) {
+        velocity_ = glm::vec3(0.0f);
+        return;
+    }
+    // Speed: accelerate toward `speed`, braking so as to stop at the stopping distance.
+    float current = glm::length(velocity_);
+    float desired = speed;
+    if (autoBraking && acceleration > 0.0f) {
+        const float brake = std::sqrt(2.0f * acceleration * std::max(0.0f, remaining - stoppingDistance));
+        desired = std::min(desired, std::max(brake, 0.05f));
+    }
+    if (acceleration > 0.0f) {
+        const float dv = acceleration * dt;
+        current = current < desired ? std::min(desired, current + dv) : std::max(desired, current - dv);
+    } else {
+        current = desired;
+    }
+    float step = std::min(current * dt, remaining - stoppingDistance);
+
+    glm::vec3 heading(0.0f);
+    while (step > 0.0f && next_ < path_.size()) {
+        const glm::vec3 to = path_[next_] - position_;
+        const float leg = glm::length(to);
+        if (leg > 1e-6f) heading = to / leg;
+        if (leg <= step) {
+            position_ = path_[next_];
+            step -= leg;
+            ++next_;
+        } else {
+            position_ += heading * step;
+            step = 0.0f;
+        }
+    }
+    velocity_ = heading * current;
+    WriteTransform();
+
+    if (updateRotation && Flat(heading, glm::vec3(0.0f)) > 1e-4f) {
+        const float targetYaw = glm::degrees(std::atan2(heading.x, heading.z));
+        glm::vec3 e = transform()->eulerAngles();
+        float delta = std::fmod(targetYaw - e.y + 540.0f, 360.0f) - 180.0f;
+        const float maxTurn = angularSpeed * dt;
+        delta = std::clamp(delta, -maxTurn, maxTurn);
+        transform()->SetEulerAngles({0.0f, e.y + delta, 0.0f});
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/object/Component.h"
+#include "engine/navigation/NavMesh.h"
+
+namespace engine {
+
+// Walks its object over the navigation mesh. Enabling places it on the mesh (at once, or as soon
+// as a mesh exists). Paths are computed at once (pathPending() is false after SetDestination).
+// Avoidance between agents is not simulated (the game turns it off everywhere).
+// A position set by code while the agent is enabled wins: the agent re-snaps there and re-plans.
+class NavMeshAgent : public Component {
+public:
+    float speed = 3.5f;
+    float acceleration = 8.0f;
+    float angularSpeed = 120.0f;  // degrees per second
+    float stoppingDistance = 0.0f;
+    float baseOffset = 0.0f;
+    bool autoBraking = true;
+    bool updatePosition = true;
+    bool updateRotation = true;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Plans to the mesh point nearest the target (partial paths allowed). False when no path.
+    bool SetDestination(const glm::vec3& target);
+    glm::vec3 destination() const { return destination_; }
+    void ResetPath();
+    bool hasPath() const { return !path_.empty(); }
+    bool pathPending() const { return false; }
+    NavPathStatus pathStatus() const { return status_; }
+    // Along the path from the agent to its end; 0 with no path.
+    float remainingDistance() const;
+    const std::vector<glm::vec3>& pathCorners() const { return path_; }
+
+    bool isStopped() const { return stopped_; }
+    void SetStopped(bool stopped);
+    void Stop() { SetStopped(true); }
+    void Resume() { SetStopped(false); }
+    // Moves to the mesh point nearest the position, dropping the path.
+    bool Warp(const glm::vec3& position);
+    bool isOnNavMesh() const { return onMesh_; }
+    glm::vec3 velocity() const { return velocity_; }
+    void SetVelocity(const glm::vec3& v) { velocity_ = v; }
+    glm::vec3 nextPosition() const { return position_; }
+
+    // One step of motion; the navigation system calls it each frame.
+    void Step(float dt);
+
+private:
+    bool Place();
+    void Replan();
+    void WriteTransform();
+
+    glm::vec3 position_{0.0f};
+    glm::vec3 lastWritten_{0.0f};
+    glm::vec3 destination_{0.0f};
+    glm::vec3 velocity_{0.0f};
+    std::vector<glm::vec3> path_;
+    std::size_t next_ = 0;
+    NavPathStatus status_ = NavPathStatus::Invalid;
+    bool onMesh_ = false;
+    bool stopped_ = false;
+    bool hasDestination_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+#include "engine/navigation/NavigationSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/frame/Engine.h"
+#include "engine/system/Log.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshObstacle.h"
+#include "engine/navigation/NavMeshSurface.h"
+#include "engine/object/SceneObject.h"
+#include "engine/frame/Time.h"
+#include "engine/object/Transform.h"
+
+namespace engine {
+
+NavigationSystem& NavigationSystem::Instance() {
+    Engine* engine = Engine::Get();
+    if (!engine) throw std::logic_error("navigation needs a running engine");
+    if (auto* nav = engine->GetSystem<NavigationSystem>()) return *nav;
+    return *engine->AddSystem<NavigationSystem>();
+}
+
+bool NavigationSystem::Rebuild() {
+    dirty_ = false;
+    Engine* engine = Engine::Get();
+    if (!engine) return false;
+    NavMeshBuildInput input;
+    for (NavMeshSurface* s : engine->scenes().FindObjectsOfType<NavMeshSurface>()) {
+        glm::vec3 c[4];
+        s->WorldCorners(c);
+        const auto base = static_cast<std::uint32_t>(input.vertices.size());
+        input.vertices.insert(input.vertices.end(), c, c + 4);
+        for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) input.indices.push_back(base + i);
+    }
+    if (input.vertices.empty()) {
+        mesh_.reset();
+        return false;
+    }
+    for (NavMeshObstacle* o : engine->scenes().FindObjectsOfType<NavMeshObstacle>()) {
+        if (!o->carve) continue;
+        Transform* t = o->transform();
+        NavObstacle box;
+        box.center = t->TransformPoint(o->center);
+        box.size = glm::abs(o->size * t->lossyScale());
+        box.yawDegrees = t->eulerAngles().y;
+        input.obstacles.push_back(box);
+    }
+    auto mesh = cache_.GetOrBuild(input);
+    if (!mesh) {
+        Log::Error("NavigationSystem: the navigation mesh could not be built");
+        mesh_.reset();
+        return false;
+    }
+    mesh_ = std::move(mesh);
+    return true;
+}
+
+void NavigationSystem::OnAfterUpdate() {
+    if (dirty_) Rebuild();
+    const float dt = Time::deltaTime();
+    const std::size_t count = agents_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        NavMeshAgent* agent = agents_[i].Get();
+        if (agent && agent->isActiveAndEnabled())
+            Component::Guard("NavMeshAgent", agent, [&] { agent->Step(dt); });
+    }
+    agents_.erase(std::remove_if(agents_.begin(), agents_.end(), [](auto& h) { return !h; }), agents_.end());
+}
+
+bool NavigationSystem::SamplePosition(const glm::vec3& point, float maxDistance, glm::vec3& out) const {
+    return mesh_ && mesh_->SamplePosition(point, maxDistance, out);
+}
+
+bool NavigationSystem::CalculatePath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners,
+                                     float fallbackRadius) const {
+    corners.clear();
+    if (!mesh_) return false;
+    if (mesh_->CalculatePath(from, to, corners, true) != NavPathStatus::Invalid && !corners.empty()) return true;
+    glm::vec3 nearest;
+    if (fallbackRadius > 0.0f && mesh_->SamplePosition(to, fallbackRadius, nearest))
+        return mesh_->CalculatePath(from, nearest, corners, true) != NavPathStatus::Invalid && !corners.empty();
+    return false;
+}
+
+void NavigationSystem::Register(NavMeshAgent* agent) {
+    Handle<NavMeshAgent> h(agent);
+    if (std::find(agents_.begin(), agents_.end(), h) == agents_.end()) agents_.push_back(h);
+}
+
+void NavigationSystem::Unregister(NavMeshAgent* agent) {
+    Handle<NavMeshAgent> h(agent);
+    agents_.erase(std::remove(agents_.begin(), agents_.end(), h), agents_.end());
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/frame/EngineSystem.h"
+#include "engine/object/Handle.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshCache.h"
+
+namespace engine {
+
+class NavMeshAgent;
+
+// The navigation mesh of the loaded scenes and the agents walking on it. The mesh is built from
+// every active NavMeshSurface (walkable floor) and NavMeshObstacle (carved boxes) when something
+// asks for a rebuild (a surface starting, an obstacle enabled or disabled), before the agents
+// move in the frame's after-update phase.
+class NavigationSystem : public EngineSystem {
+public:
+    // The running engine's navigation (added to it on first use).
+    static NavigationSystem& Instance();
+
+    void OnAfterUpdate() override;
+
+    void RequestRebuild() { dirty_ = true; }
+    // Builds now from the scene's surfaces and obstacles; false when there is nothing to build.
+    bool Rebuild();
+    void SetMesh(std::shared_ptr<const NavMesh> mesh) { mesh_ = std::move(mesh); }
+    const NavMesh* mesh() const { return mesh_.get(); }
+
+    // Corner list from `from` to `to`. When the target is off the mesh, paths to the nearest
+    // mesh point within fallbackRadius instead. False when neither works.
+    bool CalculatePath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners,
+                       float fallbackRadius = 0.0f) const;
+    bool SamplePosition(const glm::vec3& point, float maxDistance, glm::vec3& out) const;
+
+    void Register(NavMeshAgent* agent);
+    void Unregister(NavMeshAgent* agent);
+    std::size_t agentCount() const { return agents_.size(); }
+
+private:
+    std::shared_ptr<const NavMesh> mesh_;
+    NavMeshCache cache_;
+    bool dirty_ = false;
+    std::vector<Handle<NavMeshAgent>> agents_;
+};
+
+}  // namespace engine

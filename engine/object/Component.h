@@ -1,0 +1,131 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/object/Handle.h"
+#include "engine/object/MessageArg.h"
+#include "engine/object/Object.h"
+#include "engine/frame/Routine.h"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class Collider;
+struct ControllerColliderHit;
+
+// Base of everything attached to a scene object. Hook order for one component:
+// Awake (when its object is first active in the hierarchy) -> OnEnable -> Start (before its
+// first FixedUpdate/Update) -> FixedUpdate/Update/LateUpdate each frame -> OnDisable -> OnDestroy.
+// An exception thrown by a hook is caught and logged as an exception; the frame goes on.
+class Component : public Object {
+public:
+    ~Component() override;
+
+    SceneObject* gameObject() const { return owner_; }
+    Transform* transform() const;
+    const std::string& name() const;
+    const std::string& tag() const;
+    bool CompareTag(std::string_view tag) const;
+
+    // The component's own switch; the hooks run only while it and its object are active.
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const { return enabledState_; }
+
+    // The registered type name (the class name unless registered otherwise).
+    std::string TypeName() const;
+
+    // Component lookups on the owning object and its hierarchy.
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent(bool includeInactive = false) const;
+
+    // Calls a registered message on this component. False when the type has no such message.
+    bool SendMessage(std::string_view method, const MessageArg& arg = {});
+
+    // Routines: the first step runs inside this call. Stopped, with no further steps, when the
+    // object is deactivated or destroyed. Disabling the component alone does not stop them.
+    RoutineHandle StartRoutine(Routine routine, std::string name = {});
+    // Starts a routine registered under that name for this type.
+    RoutineHandle StartRoutine(std::string_view name);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopRoutine(std::string_view name);
+    void StopAllRoutines();
+
+    // Delayed calls of a registered message by name, on scaled time. They go on while the
+    // object is inactive and end with the component.
+    void Invoke(std::string_view method, float delay);
+    void InvokeRepeating(std::string_view method, float delay, float period);
+    void CancelInvoke(std::string_view method);
+    void CancelInvoke();
+    bool IsInvoking(std::string_view method) const;
+    bool IsInvoking() const;
+
+    // Hooks.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider*) {}
+    virtual void OnTriggerStay(Collider*) {}
+    virtual void OnTriggerExit(Collider*) {}
+    // A CharacterController on this object ran into a solid collider during its Move.
+    virtual void OnControllerColliderHit(ControllerColliderHit&) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationFocus(bool /*focused*/) {}
+    virtual void OnApplicationQuit() {}
+    // After a content file has set this component's fields (scene load, template copy).
+    virtual void OnAfterLoad() {}
+
+    // False for components with no per-frame hooks (transforms), so the loop skips them.
+    virtual bool WantsFrameHooks() const { return true; }
+
+    bool awoken() const { return awoken_; }
+    bool started() const { return started_; }
+
+    // Runs fn, catching and logging anything it throws. Used for every hook and callback.
+    static void Guard(const char* what, const Object* context, const std::function<void()>& fn);
+
+protected:
+    Component() = default;
+
+private:
+    friend class SceneObject;
+    friend class Engine;
+    void Attach(SceneObject* owner) { owner_ = owner; }
+    // Runs Awake once when the object is active in the hierarchy, then syncs OnEnable/OnDisable.
+    void Activate();
+    void SyncEnabledState();
+    void RunStart();
+    void RunDestroy();
+
+    SceneObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool enabledState_ = false;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool destroyHookRan_ = false;
+};
+
+}  // namespace engine
+
+#include "engine/object/SceneObject.h"
+
+namespace engine {
+
+template <class T> T* Component::GetComponent() const { return owner_->GetComponent<T>(); }
+template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
+    return owner_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T> T* Component::GetComponentInParent(bool includeInactive) const {
+    return owner_->GetComponentInParent<T>(includeInactive);
+}
+
+}  // namespace engine

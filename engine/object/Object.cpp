@@ -1,0 +1,63 @@
+#include "engine/object/Object.h"
+
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+struct SlotEntry {
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+};
+
+// Slot 0 is never used, so a default handle is always empty.
+std::vector<SlotEntry>& Slots() {
+    static std::vector<SlotEntry> slots(1);
+    return slots;
+}
+
+std::vector<std::uint32_t>& FreeSlots() {
+    static std::vector<std::uint32_t> free;
+    return free;
+}
+
+int nextInstanceId = 1;
+std::size_t liveCount = 0;
+
+}  // namespace
+
+Object::Object() : instanceId_(nextInstanceId++) {
+    auto& slots = Slots();
+    auto& free = FreeSlots();
+    if (!free.empty()) {
+        slot_ = free.back();
+        free.pop_back();
+    } else {
+        slot_ = static_cast<std::uint32_t>(slots.size());
+        slots.emplace_back();
+    }
+    slots[slot_].object = this;
+    generation_ = slots[slot_].generation;
+    ++liveCount;
+}
+
+Object::~Object() {
+    auto& entry = Slots()[slot_];
+    entry.object = nullptr;
+    ++entry.generation;
+    if (entry.generation == 0) entry.generation = 1;
+    FreeSlots().push_back(slot_);
+    --liveCount;
+}
+
+Object* Object::Lookup(std::uint32_t slot, std::uint32_t generation) {
+    const auto& slots = Slots();
+    if (slot == 0 || slot >= slots.size()) return nullptr;
+    const auto& entry = slots[slot];
+    return entry.generation == generation ? entry.object : nullptr;
+}
+
+std::size_t Object::LiveCount() { return liveCount; }
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <string_view>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/object/Component.h"
+
+namespace engine {
+
+// Position, rotation and scale of a scene object, relative to its parent.
+// Conventions: y is up, forward is +z, rotations are quaternions; Euler angles are in
+// degrees and apply z, then x, then y (so yaw about y is outermost).
+class Transform : public Component {
+public:
+    bool WantsFrameHooks() const override { return false; }
+
+    glm::vec3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(const glm::vec3& p);
+    glm::quat localRotation() const { return localRotation_; }
+    void SetLocalRotation(const glm::quat& q);
+    glm::vec3 localScale() const { return localScale_; }
+    void SetLocalScale(const glm::vec3& s);
+    glm::vec3 localEulerAngles() const;
+    void SetLocalEulerAngles(const glm::vec3& degrees);
+
+    glm::vec3 position() const;
+    void SetPosition(const glm::vec3& p);
+    glm::quat rotation() const;
+    void SetRotation(const glm::quat& q);
+    glm::vec3 eulerAngles() const;
+    void SetEulerAngles(const glm::vec3& degrees);
+    // World scale, ignoring shear.
+    glm::vec3 lossyScale() const;
+
+    glm::vec3 forward() const;
+    glm::vec3 right() const;
+    glm::vec3 up() const;
+    void SetForward(const glm::vec3& direction);
+    void LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = {0.0f, 1.0f, 0.0f});
+    void LookAt(const Transform& target, const glm::vec3& worldUp = {0.0f, 1.0f, 0.0f});
+    void Translate(const glm::vec3& delta, bool worldSpace = false);
+    void Rotate(const glm::vec3& eulerDegrees, bool worldSpace = false);
+
+    glm::mat4 localToWorldMatrix() const;
+    glm::mat4 worldToLocalMatrix() const;
+    glm::vec3 TransformPoint(const glm::vec3& local) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+    glm::vec3 TransformDirection(const glm::vec3& local) const;
+    glm::vec3 InverseTransformDirection(const glm::vec3& world) const;
+
+    // Hierarchy, as on the scene object.
+    Transform* parent() const;
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const;
+    Transform* GetChild(int index) const;
+    Transform* Find(std::string_view path) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    void SetAsFirstSibling();
+    Transform* root() const;
+    bool IsChildOf(const Transform* ancestor) const;
+
+    // Euler conversions used by the transform (degrees, z-x-y order).
+    static glm::quat EulerToQuat(const glm::vec3& degrees);
+    static glm::vec3 QuatToEuler(const glm::quat& q);
+
+private:
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
+};
+
+}  // namespace engine

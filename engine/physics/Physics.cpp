@@ -1,0 +1,405 @@
+#include "engine/physics/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/frame/Engine.h"
+#include "engine/system/Log.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/object/SceneObject.h"
+#include "engine/frame/Time.h"
+#include "engine/object/Transform.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kSlop = 1e-5f;
+constexpr int kBodyPushIterations = 4;
+constexpr int kMaxBodyPieces = 64;
+
+// Layers outside 0..31 count as the default layer.
+int LayerIndex(int layer) { return layer >= 0 && layer < 32 ? layer : 0; }
+
+bool InMask(std::uint32_t mask, int layer) { return ((mask >> LayerIndex(layer)) & 1u) != 0; }
+
+std::uint64_t PairKey(int id1, int id2) {
+    const auto lo = static_cast<std::uint32_t>(std::min(id1, id2));
+    const auto hi = static_cast<std::uint32_t>(std::max(id1, id2));
+    return (static_cast<std::uint64_t>(lo) << 32) | hi;
+}
+
+bool ValidRay(const Ray& ray, float maxDistance, const char* what) {
+    const glm::vec3& d = ray.direction;
+    const glm::vec3& o = ray.origin;
+    if (!std::isfinite(o.x) || !std::isfinite(o.y) || !std::isfinite(o.z) || !std::isfinite(d.x) ||
+        !std::isfinite(d.y) || !std::isfinite(d.z) || glm::dot(d, d) < 0.5f) {
+        Log::Error(std::string("Physics.") + what + ": the ray needs a finite origin and a non-zero direction");
+        return false;
+    }
+    if (std::isnan(maxDistance) || maxDistance < 0.0f) {
+        Log::Error(std::string("Physics.") + what + ": maxDistance must be >= 0");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Ray::Ray(const glm::vec3& o, const glm::vec3& d) : origin(o) {
+    const float len = glm::length(d);
+    direction = len > 0.0f && std::isfinite(len) ? d / len : glm::vec3(0.0f);
+}
+
+Transform* RaycastHit::transform() const {
+    Collider* c = collider.Get();
+    return c ? c->transform() : nullptr;
+}
+
+Physics::Physics() = default;
+
+Physics& Physics::Instance() {
+    if (Engine* engine = Engine::Get()) {
+        if (auto* physics = engine->GetSystem<Physics>()) return *physics;
+        return *engine->AddSystem<Physics>();
+    }
+    static Physics standalone;
+    return standalone;
+}
+
+glm::vec3 Physics::gravity() { return Instance().gravity_; }
+
+void Physics::SetGravity(const glm::vec3& g) {
+    if (!std::isfinite(g.x) || !std::isfinite(g.y) || !std::isfinite(g.z)) {
+        Log::Error("Physics: gravity must be finite; kept the old value");
+        return;
+    }
+    Instance().gravity_ = g;
+}
+
+bool Physics::queriesHitTriggers() { return Instance().queriesHitTriggers_; }
+void Physics::SetQueriesHitTriggers(bool hit) { Instance().queriesHitTriggers_ = hit; }
+
+void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
+    if (layer1 < 0 || layer1 > 31 || layer2 < 0 || layer2 > 31) {
+        Log::Error("Physics.IgnoreLayerCollision: layers must be 0..31, got " + std::to_string(layer1) + " and " +
+                   std::to_string(layer2));
+        return;
+    }
+    auto& m = Instance().ignoreMatrix_;
+    const std::uint32_t bit1 = 1u << layer1, bit2 = 1u << layer2;
+    if (ignore) {
+        m[layer1] |= bit2;
+        m[layer2] |= bit1;
+    } else {
+        m[layer1] &= ~bit2;
+        m[layer2] &= ~bit1;
+    }
+}
+
+bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
+    return !Instance().LayersCollide(layer1, layer2);
+}
+
+bool Physics::LayersCollide(int layer1, int layer2) const {
+    return ((ignoreMatrix_[LayerIndex(layer1)] >> LayerIndex(layer2)) & 1u) == 0;
+}
+
+bool Physics::HitsTriggers(QueryTriggerInteraction q) const {
+    if (q == QueryTriggerInteraction::Collide) return true;
+    if (q == QueryTriggerInteraction::Ignore) return false;
+    return queriesHitTriggers_;
+}
+
+bool Physics::Participates(const Collider& collider) {
+    if (!collider.isActiveAndEnabled() || collider.IsDestroying()) return false;
+    for (const SceneObject* o = collider.gameObject(); o; o = o->parent())
+        if (o->IsDestroying()) return false;
+    return true;
+}
+
+SceneObject* Physics::BodyOf(const Collider& collider) {
+    for (SceneObject* o = collider.gameObject(); o; o = o->parent()) {
+        for (auto& c : o->components()) {
+            if (c->IsDestroying() || !c->isActiveAndEnabled()) continue;
+            if (dynamic_cast<const Rigidbody*>(c.get()) || dynamic_cast<const CharacterController*>(c.get())) return o;
+        }
+    }
+    return nullptr;
+}
+
+void Physics::Register(Collider* collider) {
+    Handle<Collider> h(collider);
+    if (std::find(colliders_.begin(), colliders_.end(), h) == colliders_.end()) colliders_.push_back(h);
+}
+
+void Physics::Unregister(Collider* collider) {
+    Handle<Collider> h(collider);
+    colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), h), colliders_.end());
+    // Its contacts end without an Exit.
+    auto gone = [&](const Contact& c) { return c.first == h || c.second == h; };
+    for (auto& c : contacts_)
+        if (gone(c)) contactKeys_.erase(c.key);
+    contacts_.erase(std::remove_if(contacts_.begin(), contacts_.end(), gone), contacts_.end());
+}
+
+void Physics::Register(Rigidbody* body) {
+    Handle<Rigidbody> h(body);
+    if (std::find(bodies_.begin(), bodies_.end(), h) == bodies_.end()) bodies_.push_back(h);
+}
+
+void Physics::Unregister(Rigidbody* body) {
+    Handle<Rigidbody> h(body);
+    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), h), bodies_.end());
+}
+
+std::vector<Physics::Solid> Physics::SolidsIn(const Bounds& area, const SceneObject* body, int layer) const {
+    std::vector<Solid> out;
+    for (auto& h : colliders_) {
+        Collider* c = h.Get();
+        if (!c || c->isTrigger() || !Participates(*c)) continue;
+        if (!LayersCollide(layer, c->gameObject()->layer())) continue;
+        if (body && BodyOf(*c) == body) continue;
+        CollisionShape shape = c->WorldShape();
+        if (shape.bounds().Intersects(area)) out.push_back({c, shape});
+    }
+    return out;
+}
+
+bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, std::uint32_t layerMask,
+                      QueryTriggerInteraction triggers) {
+    if (!ValidRay(ray, maxDistance, "Raycast")) return false;
+    Physics& p = Instance();
+    const bool hitTriggers = p.HitsTriggers(triggers);
+    bool found = false;
+    float best = maxDistance;
+    for (auto& h : p.colliders_) {
+        Collider* c = h.Get();
+        if (!c || !Participates(*c)) continue;
+        if (c->isTrigger() && !hitTriggers) continue;
+        if (!InMask(layerMask, c->gameObject()->layer())) continue;
+        float distance = 0.0f;
+        glm::vec3 normal(0.0f);
+        if (!c->WorldShape().Raycast(ray.origin, ray.direction, best, distance, normal)) continue;
+        // Strictly nearer only: on a tie the collider enabled first keeps the hit.
+        if (found && distance >= best) continue;
+        found = true;
+        best = distance;
+        hit.distance = distance;
+        hit.point = ray.GetPoint(distance);
+        hit.normal = normal;
+        hit.collider = c;
+    }
+    return found;
+}
+
+bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
+                      std::uint32_t layerMask, QueryTriggerInteraction triggers) {
+    return Raycast(Ray(origin, direction), hit, maxDistance, layerMask, triggers);
+}
+
+bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                      std::uint32_t layerMask, QueryTriggerInteraction triggers) {
+    RaycastHit hit;
+    return Raycast(Ray(origin, direction), hit, maxDistance, layerMask, triggers);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, std::uint32_t layerMask,
+                                            QueryTriggerInteraction triggers) {
+    std::vector<RaycastHit> hits;
+    if (!ValidRay(ray, maxDistance, "RaycastAll")) return hits;
+    Physics& p = Instance();
+    const bool hitTriggers = p.HitsTriggers(triggers);
+    for (auto& h : p.colliders_) {
+        Collider* c = h.Get();
+        if (!c || !Participates(*c)) continue;
+        if (c->isTrigger() && !hitTriggers) continue;
+        if (!InMask(layerMask, c->gameObject()->layer())) continue;
+        RaycastHit hit;
+        if (c->Raycast(ray, hit, maxDistance)) hits.push_back(hit);
+    }
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return hits;
+}
+
+std::vector<Collider*> Physics::OverlapSphere(const glm::vec3& center, float radius, std::uint32_t layerMask,
+                                              QueryTriggerInteraction triggers) {
+    std::vector<Collider*> out;
+    if (!std::isfinite(center.x) || !std::isfinite(center.y) || !std::isfinite(center.z) || !std::isfinite(radius) ||
+        radius < 0.0f) {
+        Log::Error("Physics.OverlapSphere: needs a finite centre and a finite radius >= 0");
+        return out;
+    }
+    Physics& p = Instance();
+    const bool hitTriggers = p.HitsTriggers(triggers);
+    const CollisionShape sphere = CollisionShape::Sphere(center, radius);
+    for (auto& h : p.colliders_) {
+        Collider* c = h.Get();
+        if (!c || !Participates(*c)) continue;
+        if (c->isTrigger() && !hitTriggers) continue;
+        if (!InMask(layerMask, c->gameObject()->layer())) continue;
+        if (CollisionShape::Overlaps(c->WorldShape(), sphere)) out.push_back(c);
+    }
+    return out;
+}
+
+void Physics::OnFixedStep() {
+    StepBodies(Time::fixedDeltaTime());
+    StepTriggers();
+}
+
+void Physics::StepBodies(float dt) {
+    const std::vector<Handle<Rigidbody>> bodies = bodies_;
+    for (auto& bh : bodies) {
+        Rigidbody* rb = bh.Get();
+        if (!rb || !rb->isActiveAndEnabled() || rb->isKinematic() || rb->IsDestroying()) continue;
+        SceneObject* object = rb->gameObject();
+        glm::vec3 v = rb->velocity();
+        if (rb->useGravity()) v += gravity_ * dt;
+        const glm::vec3 delta = v * dt;
+
+        std::vector<CollisionShape> own;
+        float smallest = std::numeric_limits<float>::max();
+        for (auto& h : colliders_) {
+            Collider* c = h.Get();
+            if (!c || c->isTrigger() || !Participates(*c) || BodyOf(*c) != object) continue;
+            own.push_back(c->WorldShape());
+            const CollisionShape& s = own.back();
+            const glm::vec3& he = s.halfExtents();
+            smallest = std::min(smallest, s.kind() == CollisionShape::Kind::Box ? std::min({he.x, he.y, he.z})
+                                                                                 : s.radius());
+        }
+
+        glm::vec3 offset(0.0f);
+        if (own.empty()) {
+            offset = delta;
+        } else {
+            Bounds area = own.front().bounds();
+            for (auto& s : own) area = area.Union(s.bounds()).Union(s.Translated(delta).bounds());
+            const std::vector<Solid> solids = SolidsIn(area.Expanded(0.01f), object, object->layer());
+            const float maxPiece = std::max(smallest * 0.5f, 0.005f);
+            const float length = glm::length(delta);
+            const int pieces = std::clamp(static_cast<int>(std::ceil(length / maxPiece)), 1, kMaxBodyPieces);
+            const glm::vec3 piece = delta / static_cast<float>(pieces);
+            for (int i = 0; i < pieces; ++i) {
+                offset += piece;
+                for (int it = 0; it < kBodyPushIterations; ++it) {
+                    ShapeContact deepest;
+                    bool any = false;
+                    for (auto& s : own) {
+                        const CollisionShape moved = s.Translated(offset);
+                        for (auto& solid : solids) {
+                            const ShapeContact c = CollisionShape::Contact(moved, solid.shape);
+                            if (c.separation < -kSlop && (!any || c.separation < deepest.separation)) {
+                                deepest = c;
+                                any = true;
+                            }
+                        }
+                    }
+                    if (!any) break;
+                    offset += deepest.normal * -deepest.separation;
+                    const float into = glm::dot(v, deepest.normal);
+                    if (into < 0.0f) v -= deepest.normal * into;
+                }
+            }
+        }
+        Transform* t = rb->transform();
+        t->SetPosition(t->position() + offset);
+        rb->SetVelocity(v);
+    }
+}
+
+void Physics::StepTriggers() {
+    struct Entry {
+        Collider* collider;
+        CollisionShape shape;
+        Bounds bounds;
+        SceneObject* body;
+        int layer;
+        int id;
+        bool trigger;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(colliders_.size());
+    for (auto& h : colliders_) {
+        Collider* c = h.Get();
+        if (!c || !Participates(*c)) continue;
+        CollisionShape shape = c->WorldShape();
+        entries.push_back({c, shape, shape.bounds(), BodyOf(*c), c->gameObject()->layer(), c->GetInstanceID(),
+                           c->isTrigger()});
+    }
+
+    std::vector<Contact> now;
+    std::unordered_set<std::uint64_t> nowKeys;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& a = entries[i];
+        for (std::size_t j = i + 1; j < entries.size(); ++j) {
+            const Entry& b = entries[j];
+            if (!a.trigger && !b.trigger) continue;
+            if (!a.body && !b.body) continue;
+            if (a.body == b.body) continue;
+            if (!LayersCollide(a.layer, b.layer)) continue;
+            if (!a.bounds.Intersects(b.bounds)) continue;
+            if (CollisionShape::Contact(a.shape, b.shape).separation > 0.0f) continue;
+            const std::uint64_t key = PairKey(a.id, b.id);
+            now.push_back({a.collider, b.collider, key});
+            nowKeys.insert(key);
+        }
+    }
+
+    struct Pending {
+        TriggerEvent event;
+        Handle<Collider> first;
+        Handle<Collider> second;
+    };
+    std::vector<Pending> events;
+    for (auto& c : contacts_) {
+        if (nowKeys.count(c.key)) continue;
+        Collider* a = c.first.Get();
+        Collider* b = c.second.Get();
+        // A contact whose collider is going away ends silently.
+        if (a && b && Participates(*a) && Participates(*b)) events.push_back({TriggerEvent::Exit, c.first, c.second});
+    }
+    for (auto& c : now)
+        events.push_back({contactKeys_.count(c.key) ? TriggerEvent::Stay : TriggerEvent::Enter, c.first, c.second});
+    contacts_ = std::move(now);
+    contactKeys_ = std::move(nowKeys);
+
+    auto live = [](const Handle<Collider>& h) {
+        Collider* c = h.Get();
+        return c && Participates(*c);
+    };
+    for (auto& e : events) {
+        if (!live(e.first) || !live(e.second)) continue;
+        Send(e.event, e.first, e.second);
+        if (!live(e.first) || !live(e.second)) continue;
+        Send(e.event, e.second, e.first);
+    }
+}
+
+void Physics::Send(TriggerEvent event, const Handle<Collider>& to, const Handle<Collider>& other) {
+    std::vector<Handle<Component>> receivers;
+    for (auto& c : to->gameObject()->components()) receivers.emplace_back(c.get());
+    const char* name = event == TriggerEvent::Enter ? "OnTriggerEnter"
+                       : event == TriggerEvent::Stay ? "OnTriggerStay"
+                                                     : "OnTriggerExit";
+    for (auto& r : receivers) {
+        // A receiver may disable or destroy either collider: the rest then hear nothing.
+        Collider* self = to.Get();
+        Collider* o = other.Get();
+        if (!self || !o || !Participates(*self) || !Participates(*o)) return;
+        Component* c = r.Get();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        Component::Guard(name, c, [&] {
+            if (event == TriggerEvent::Enter) c->OnTriggerEnter(o);
+            else if (event == TriggerEvent::Stay) c->OnTriggerStay(o);
+            else c->OnTriggerExit(o);
+        });
+    }
+}
+
+}  // namespace engine

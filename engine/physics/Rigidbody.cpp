@@ -1,0 +1,37 @@
+#include "engine/physics/Rigidbody.h"
+
+#include <cmath>
+
+#include "engine/frame/Engine.h"
+#include "engine/system/Log.h"
+#include "engine/physics/Physics.h"
+#include "engine/object/Transform.h"
+#include "engine/object/TypeRegistry.h"
+
+namespace engine {
+
+namespace {
+const bool registered = TypeRegistry::Register<Rigidbody>("Rigidbody")
+                              .Property<bool>("isKinematic", &Rigidbody::isKinematic, &Rigidbody::SetIsKinematic)
+                              .Property<bool>("useGravity", &Rigidbody::useGravity, &Rigidbody::SetUseGravity)
+                              .Done();
+}
+
+void Rigidbody::SetVelocity(const glm::vec3& velocity) {
+    if (!std::isfinite(velocity.x) || !std::isfinite(velocity.y) || !std::isfinite(velocity.z)) {
+        Log::Error("Rigidbody: velocity must be finite; kept the old value", this);
+        return;
+    }
+    velocity_ = velocity;
+}
+
+void Rigidbody::MovePosition(const glm::vec3& position) { transform()->SetPosition(position); }
+
+void Rigidbody::OnEnable() { Physics::Instance().Register(this); }
+
+void Rigidbody::OnDisable() {
+    if (Engine* e = Engine::Get())
+        if (auto* physics = e->GetSystem<Physics>()) physics->Unregister(this);
+}
+
+}  // namespace engine
