@@ -20,6 +20,7 @@
 #include "engine/system/StoredSettings.h"
 #include "engine/frame/Time.h"
 #include "engine/frame/VirtualClock.h"
+#include "engine/web/Url.h"
 #include "engine/web/WebRequests.h"
 #include "startup/globalData.h"
 
@@ -61,7 +62,8 @@ int main(int argc, char** argv) {
     // The content server is a build setting; --server points a run at another one (https, or a
     // loopback address for the local server).
     if (!options->serverBase.empty() && !globalData::SetContentServerBase(options->serverBase)) {
-        engine::Log::Error("--server " + options->serverBase + " refused: only https or loopback addresses");
+        engine::Log::Error("--server " + engine::Url::ForLog(options->serverBase) +
+                           " refused: only https or loopback addresses");
         return 1;
     }
 
