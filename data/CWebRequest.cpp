@@ -8,9 +8,9 @@
 #include "engine/object/Handle.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/system/AsciiText.h"
+#include "engine/web/Url.h"
 #include "engine/web/WebRequest.h"
 #include "engine/web/WebRequests.h"
-#include "engine/web/Url.h"
 #include "startup/globalData.h"
 
 #ifndef RESTAURANT_UPLOAD_SALT
