@@ -99,6 +99,7 @@ public:
 
     // ---- Colours ----
     // Red, green, blue and the given alpha; the random ones draw from the engine's generator.
+    // Dormant: nothing calls them.
 
     // One channel (drawn red, green or blue) at a random value in [colorMin, colorMax], the other
     // two at the bounds: in red-green-blue order min then max, or max then min, by a coin toss.

@@ -88,7 +88,8 @@ public:
     static bool IsAndroid() { return true; }
 
     // ---- Network ----
-    // From the engine's reachability setting (engine::Application).
+    // From the engine's reachability setting (engine::Application::internetReachability).
+    // Dormant: nothing calls them.
 
     // True unless the device reports no network.
     static bool NetAvailable();
