@@ -41,7 +41,7 @@ engine::Routine After(Later* later, float seconds, bool realtime, std::string na
 using WhichTimer = EngineFixture;
 
 // The table of docs/style.md: which of the seven still call while the time scale is 0.
-TEST_F(WhichTimer, AtTimeScaleZeroOnlyZeroDelaysAndUnscaledClocksCall) {
+TEST_F(WhichTimer, ScaledDelaysHoldAtTimeScaleZeroAndResumeAfter) {
     auto* later = engine::SceneObject::Create("Later")->AddComponent<Later>();
     auto& calls = later->calls;
     engine::Time::SetTimeScale(0.0f);
@@ -60,6 +60,15 @@ TEST_F(WhichTimer, AtTimeScaleZeroOnlyZeroDelaysAndUnscaledClocksCall) {
     TimerMgr::Ins().StartTimer([&] { ++calls["TimerMgr 0.2"]; }, 0.2f, 1, 0.0f);
     Enumerator::TimeDelay(later, 0.0f, [&] { ++calls["Enumerator"]; });
     Enumerator::TimeDelay(later, 0.2f, [&] { ++calls["Enumerator 0.2"]; });
+    int reports = 0;
+    float elapsed = -1.0f;
+    Enumerator::TimeProcess(
+        later, 0.2f, nullptr,
+        [&](float t) {
+            ++reports;
+            elapsed = t;
+        },
+        [&] { ++calls["TimeProcess end"]; });
     Util::TweenNumber(0.0f, 100.0f, 1.0f, [&](float) { ++calls["TweenNumber"]; }, nullptr, later);
 
     engine_->RunFrames(60);  // a second of real time
@@ -76,12 +85,14 @@ TEST_F(WhichTimer, AtTimeScaleZeroOnlyZeroDelaysAndUnscaledClocksCall) {
         {"TweenNumber", 1},  // one step on TimerMgr, then it waits
     };
     EXPECT_EQ(calls, expected);
+    EXPECT_GE(reports, 60);  // every frame, never ending
+    EXPECT_EQ(elapsed, 0.0f);
 
     // Held, not lost: on game time again the waiting ones call.
     engine::Time::SetTimeScale(1.0f);
     engine_->RunFrames(30);
-    for (const char* waited :
-         {"Invoke 0.2", "routine 0.2", "tween call 0.2", "DTDelayMethod 0.2", "TimerMgr 0.2", "Enumerator 0.2"})
+    for (const char* waited : {"Invoke 0.2", "routine 0.2", "tween call 0.2", "DTDelayMethod 0.2", "TimerMgr 0.2",
+                               "Enumerator 0.2", "TimeProcess end"})
         EXPECT_EQ(calls[waited], 1) << waited;
     EXPECT_GT(calls["TimerMgr"], 5);
     EXPECT_GT(calls["TweenNumber"], 5);
