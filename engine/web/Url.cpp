@@ -65,8 +65,9 @@ std::optional<Url> Url::Parse(std::string_view text) {
     url.scheme_ = AsciiText::Lower(text.substr(0, schemeEnd));
     const std::size_t authorityStart = schemeEnd + 3;
     const std::size_t authorityEnd = text.find_first_of("/?#", authorityStart);
-    std::string_view authority = text.substr(
-        authorityStart, authorityEnd == std::string_view::npos ? std::string_view::npos : authorityEnd - authorityStart);
+    std::string_view authority =
+        text.substr(authorityStart,
+                    authorityEnd == std::string_view::npos ? std::string_view::npos : authorityEnd - authorityStart);
     if (authorityEnd != std::string_view::npos) url.rest_ = std::string(text.substr(authorityEnd));
 
     if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
@@ -140,8 +141,9 @@ std::string Url::ForLog(std::string_view text) {
     const std::size_t schemeEnd = text.find("://");
     const std::size_t authorityStart = schemeEnd == std::string_view::npos ? 0 : schemeEnd + 3;
     const std::size_t authorityEnd = text.find_first_of("/?#", authorityStart);
-    const std::string_view authority = text.substr(
-        authorityStart, authorityEnd == std::string_view::npos ? std::string_view::npos : authorityEnd - authorityStart);
+    const std::string_view authority =
+        text.substr(authorityStart,
+                    authorityEnd == std::string_view::npos ? std::string_view::npos : authorityEnd - authorityStart);
     const std::size_t at = authority.rfind('@');
     if (at == std::string_view::npos) return std::string(text);
     return std::string(text.substr(0, authorityStart)) + "***" + std::string(text.substr(authorityStart + at));

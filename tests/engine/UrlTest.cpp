@@ -113,10 +113,21 @@ TEST(Url, LoopbackHostsAsABindAddressNamesThem) {
         bool loopback;
     };
     const Case cases[] = {
-        {"127.0.0.1", true},       {"127.255.255.254", true}, {"localhost", true},  {"LOCALHOST", true},
-        {"::1", true},             {"[::1]", true},           {"0::1", true},       {"127.0.0", false},
-        {"127.0.0.1.evil.example", false}, {"127.0.0.1 ", false}, {"0.0.0.0", false}, {"::", false},
-        {"[::1", false},           {"localhost.", false},     {"", false},
+        {"127.0.0.1", true},
+        {"127.255.255.254", true},
+        {"localhost", true},
+        {"LOCALHOST", true},
+        {"::1", true},
+        {"[::1]", true},
+        {"0::1", true},
+        {"127.0.0", false},
+        {"127.0.0.1.evil.example", false},
+        {"127.0.0.1 ", false},
+        {"0.0.0.0", false},
+        {"::", false},
+        {"[::1", false},
+        {"localhost.", false},
+        {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(Url::IsLoopbackHost(c.host), c.loopback) << c.host;
 }
