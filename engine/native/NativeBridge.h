@@ -29,6 +29,7 @@ class NativeDeviceUtil;
 // a native call) waits for the next frame's start.
 class NativeBridge : public EngineSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Bridge;
     NativeBridge();
     // Messages still queued are dropped: the scene they were meant for is gone.
     ~NativeBridge() override;
