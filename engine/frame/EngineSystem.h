@@ -21,7 +21,7 @@ namespace engine {
 //                PackagedAssets
 //   Physics      Physics                   fixed step: bodies, contacts, triggers
 //   Navigation   NavigationSystem          after update: agents
-//   Animation    AnimationSystem           after update: animators, skeletons
+//   Animation    AnimationSystem           after update: clip animations, skeletons, particles
 //   Audio        AudioSystem               after update: sources
 //   Tweens       Tweens                    tween step
 //   Layout       LayoutSystem              after late update: layout rebuilds
