@@ -17,6 +17,7 @@ namespace engine {
 // that are done, on the calling thread. No threads of ours; libcurl's resolver may use one.
 class WebRequests : public EngineSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Web;
     WebRequests();
     // Releases unfinished transfers without running their callbacks: at shutdown the
     // objects those callbacks touch may already be gone. Call AbortAll() first for an
