@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "core/FunManager.h"
+#include "core/ServerClock.h"
 #include "engine/frame/Time.h"
-#include "startup/XMLRoot.h"
 
 namespace {
 
@@ -176,11 +176,11 @@ const std::vector<std::string>& Fun::bigUnit() {
 
 DateTime Fun::GetServerDate() {
     const DateTime fallback = DateTime::Now();
-    const XMLRoot* loader = XMLRoot::inst();
-    if (!loader) return fallback;
+    const ServerClock& clock = ServerClock::Current();
+    if (!clock.Anchored()) return fallback;
     // Scaled game time: it stands still at time scale 0 and runs faster or slower with it.
-    const float elapsed = engine::Time::time() - loader->startTime;
-    return loader->serverTime.AddSeconds(static_cast<double>(elapsed)).value_or(fallback);
+    const float elapsed = engine::Time::time() - clock.startTime;
+    return clock.serverTime.AddSeconds(static_cast<double>(elapsed)).value_or(fallback);
 }
 
 DateTime Fun::Now() {

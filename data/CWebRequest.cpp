@@ -7,11 +7,11 @@
 #include "core/CFunc.h"
 #include "core/Fun.h"
 #include "data/DB.h"
+#include "data/RuleHooks.h"
 #include "engine/object/Handle.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/web/WebRequest.h"
 #include "engine/web/WebRequests.h"
-#include "startup/globalData.h"
 
 #ifndef RESTAURANT_UPLOAD_SALT
 #error "RESTAURANT_UPLOAD_SALT (six characters) is a setting of the build"
@@ -142,8 +142,9 @@ engine::Routine CWebRequest::saveQueue(std::string type, std::string db, WebSave
                                        std::string customParam, std::string apiurl) {
     engine::Handle<CWebRequest> self(this);
     const Json body = BuildBody(type, db);
-    const std::string path = apiurl.empty() ? std::string(globalData::webGameDB) : apiurl;
-    const std::string url = globalData::_webUrl + path + "?tp=" + type;
+    const RuleHooks& hooks = RuleHooks::Get();
+    const std::string path = apiurl.empty() ? (hooks.gameDbPath ? hooks.gameDbPath() : std::string()) : apiurl;
+    const std::string url = (hooks.gameServerUrl ? hooks.gameServerUrl() : std::string()) + path + "?tp=" + type;
     if (!IsAllowedAddress(url)) {
         Fun::LogError("HttpPostQueue: not sending the account to " + url + ": only https or a loopback address");
         SendFailed(type, callback, kNetError, customParam);
