@@ -1,5 +1,6 @@
 #include "data/GameState.h"
 
+#include "core/CFunc.h"
 #include "core/Fun.h"
 #include "data/UserData.h"
 #include "data/tbl_db.h"
@@ -40,8 +41,8 @@ void GameState::Reset() {
     state.sceneFoodDataDic.clear();
     state.levelCardDic.clear();
     Fun::szBadChar.clear();
-    tbl_db::dbSavePath.clear();
-    tbl_db::needjiami = true;
+    CFunc::ResetRecordCounter();
+    tbl_db::ResetRun();
     configJson::gAutoSaveTime = 60;
     configJson::lan_sys = "configJson";
     UserData::inst.reset();

@@ -97,6 +97,7 @@ TEST_F(RunState, OneResetBringsBackAFreshRun) {
     EXPECT_TRUE(Fun::szBadChar.empty());
     EXPECT_TRUE(tbl_db::dbSavePath.empty());
     EXPECT_TRUE(tbl_db::needjiami);
+    EXPECT_FALSE(tbl_db::IsSavingRefused("user"));
     EXPECT_EQ(configJson::gAutoSaveTime, 60);
     EXPECT_EQ(configJson::lan_sys, "configJson");
     EXPECT_EQ(UserData::inst, nullptr);
