@@ -1,7 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # Which folder may include which. Run as: cmake -DROOT=<source tree> -P tests/layering.cmake
 # Every quoted include "<folder>/..." of a source or header under a listed folder must name a
-# folder in that folder's row; anything else fails the run with one line per include.
+# folder in that folder's row, and none may climb out with ".."; anything else fails the run
+# with one line per include.
 
 # folder: folders it may include (itself included). "*" allows every folder.
 set(LAYERING_TABLE
@@ -46,6 +47,13 @@ foreach(row IN LISTS LAYERING_TABLE)
     file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
     foreach(line IN LISTS includes)
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" path "${line}")
+      if(path MATCHES "(^|/)\\.\\.(/|$)")
+        # A path that climbs out of the folder would slip past the table.
+        file(RELATIVE_PATH shown "${ROOT}" "${source}")
+        message("layering: ${shown} includes \"${path}\": name the folder instead of climbing out with \"..\"")
+        math(EXPR violations "${violations} + 1")
+        continue()
+      endif()
       if(NOT path MATCHES "/")
         continue()
       endif()
@@ -55,7 +63,8 @@ foreach(row IN LISTS LAYERING_TABLE)
       endif()
       if(NOT target IN_LIST allowed)
         file(RELATIVE_PATH shown "${ROOT}" "${source}")
-        message("layering: ${shown} includes \"${path}\": ${folder}/ may include only ${allowed}")
+        string(REPLACE ";" " " allowed_text "${allowed}")
+        message("layering: ${shown} includes \"${path}\": ${folder}/ may include only ${allowed_text}")
         math(EXPR violations "${violations} + 1")
       endif()
     endforeach()

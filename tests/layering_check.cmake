@@ -43,6 +43,13 @@ file(REMOVE "${WORK}/engine/object/Thing.cpp")
 file(WRITE "${WORK}/services/Client.cpp" "#include \"simulation/House.h\"\n")
 run_checker(FALSE)
 
+# Climbing out of the folder instead of naming it.
+file(WRITE "${WORK}/services/Client.cpp" "#include \"../startup/Root.h\"\n")
+run_checker(FALSE)
+if(NOT output MATCHES "services/Client.cpp includes \"../startup/Root.h\"")
+  message(FATAL_ERROR "the refusal does not name the include:\n${output}")
+endif()
+
 file(REMOVE "${WORK}/services/Client.cpp")
 run_checker(TRUE)
 file(REMOVE_RECURSE "${WORK}")

@@ -6,6 +6,7 @@
 #include "core/ServerClock.h"
 #include "data/Common.h"
 #include "data/GameState.h"
+#include "data/RuleHooks.h"
 #include "data/UserData.h"
 #include "data/configJson.h"
 #include "data/tbl_db.h"
@@ -46,6 +47,34 @@ TEST_F(RunState, TheLoaderAndTheManagerNameTheStateTheRulesRead) {
     // Without a registered loader the rules see no tables.
     engine::SceneObject::DestroyImmediate(xml->gameObject());
     EXPECT_EQ(GameState::Tables(), nullptr);
+}
+
+// The rules reach the layers above only through these; each must be bound from the start of the
+// program, or the call it stands for silently stops happening.
+TEST(RuleHooksBinding, EveryHookIsBoundWhenTheProgramStarts) {
+    const RuleHooks& hooks = RuleHooks::Get();
+    const struct {
+        const char* name;
+        bool bound;
+    } cases[] = {
+        {"foodPrice", static_cast<bool>(hooks.foodPrice)},
+        {"killTVBuff", static_cast<bool>(hooks.killTVBuff)},
+        {"incomeChanged", static_cast<bool>(hooks.incomeChanged)},
+        {"hudMoney", static_cast<bool>(hooks.hudMoney)},
+        {"hudDiamond", static_cast<bool>(hooks.hudDiamond)},
+        {"reportGameData", static_cast<bool>(hooks.reportGameData)},
+        {"newPlayer", static_cast<bool>(hooks.newPlayer)},
+        {"setUserPropertiesOnce", static_cast<bool>(hooks.setUserPropertiesOnce)},
+        {"vibrate", static_cast<bool>(hooks.vibrate)},
+        {"makeShareClient", static_cast<bool>(hooks.makeShareClient)},
+        {"uploader", static_cast<bool>(hooks.uploader)},
+        {"hero", static_cast<bool>(hooks.hero)},
+        {"accountId", static_cast<bool>(hooks.accountId)},
+        {"lowMemory", static_cast<bool>(hooks.lowMemory)},
+        {"gameServerUrl", static_cast<bool>(hooks.gameServerUrl)},
+        {"gameDbPath", static_cast<bool>(hooks.gameDbPath)},
+    };
+    for (const auto& c : cases) EXPECT_TRUE(c.bound) << c.name;
 }
 
 // A new loader starts a new run's tables and clock, as a loader of its own did.
