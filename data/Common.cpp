@@ -6,9 +6,9 @@
 #include "core/CFunc.h"
 #include "core/Fun.h"
 #include "data/GameData.h"
+#include "data/RuleHooks.h"
 #include "data/SafeMath.h"
 #include "data/UserData.h"
-#include "data/RuleHooks.h"
 
 namespace {
 
