@@ -143,6 +143,15 @@ engine::Routine CWebRequest::saveQueue(std::string type, std::string db, WebSave
     engine::Handle<CWebRequest> self(this);
     const Json body = BuildBody(type, db);
     const std::string path = apiurl.empty() ? std::string(globalData::webGameDB) : apiurl;
+    if (globalData::_webUrl.empty()) {
+        Fun::LogWarning("HttpPostQueue: uploads are off: no usable game-server address is configured");
+        // Not a failure to report: the records stay queued for when an address is configured.
+        if (callback)
+            Guard("CWebRequest callback", this, [&] {
+                callback(0, kNetError, type == kSaveType ? customParam : std::string(), Json(), customParam);
+            });
+        co_return;
+    }
     const std::string url = globalData::_webUrl + path + "?tp=" + type;
     if (!IsAllowedAddress(url)) {
         Fun::LogError("HttpPostQueue: not sending the account to " + url + ": only https or a loopback address");
@@ -154,6 +163,7 @@ engine::Routine CWebRequest::saveQueue(std::string type, std::string db, WebSave
     request->SetConnectTimeout(connectTimeout);
     request->SetTotalTimeout(totalTimeout);
     request->SetVerifyTls(true);
+    request->SetMaxBodyBytes(kMaxReplyBytes);
     engine::WebRequests::Instance().Send(request);
     co_await request;
     if (!self) co_return;

@@ -46,6 +46,8 @@ public:
     // States the request itself reports.
     static constexpr const char* kNetError = "netError";
     static constexpr const char* kJsonError = "jsonError";
+    // A reply is a short JSON object; anything longer is cut off and counts as failed.
+    static constexpr std::size_t kMaxReplyBytes = 1u << 20;
 
     // Member prefix: it begins the version and signature member names and is the middle of the salt.
     std::string jing = "q";

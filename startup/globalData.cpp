@@ -38,7 +38,7 @@ bool IsLoopbackIPv4(std::string_view host) {
 
 void globalData::ResetToDefaults() {
     _resUrl = RESTAURANT_CONTENT_SERVER "/Corvanthelume/res";
-    _webUrl = RESTAURANT_GAME_SERVER_URL;
+    _webUrl.clear();
     _nowResUrl.clear();
 }
 
@@ -86,6 +86,7 @@ bool globalData::IsAllowedServerUrl(std::string_view url) {
 bool globalData::setWebUrl(std::string_view url) {
     if (!IsAllowedServerUrl(url)) {
         Fun::LogError("globalData: refused game-server address (https or loopback only): " + std::string(url));
+        _webUrl.clear();
         return false;
     }
     _webUrl = std::string(url);

@@ -57,7 +57,7 @@ protected:
         ShareApi::inst.reset();
         configJson::gAutoSaveTime = 60;
         engine::QualitySettings::SetQualityLevel(1);
-        globalData::_webUrl = RESTAURANT_GAME_SERVER_URL;
+        globalData::_webUrl.clear();
     }
 
     // A save store over the fixture's data folder.

@@ -212,6 +212,14 @@ TEST_F(Upload, NothingIsSentWhileTheSwitchIsOff) {
     EXPECT_TRUE(SeenRequests().empty());
 }
 
+TEST_F(Upload, WithoutAConfiguredAddressUploadsAreOffAndNothingLeavesTheMachine) {
+    globalData::_webUrl.clear();
+    UploadQueue();
+    EXPECT_TRUE(SeenRequests().empty());
+    EXPECT_TRUE(Logged(engine::LogType::Warning, "uploads are off: no usable game-server address"));
+    EXPECT_EQ(QueuedKeys(), std::vector<std::string>{"user_0"}) << "the queue waits for an address";
+}
+
 TEST_F(Upload, TheAccountIsSentOnlyOverHttpsOrToThisMachine) {
     globalData::_webUrl = "http://game.example.com";
     UploadQueue();
