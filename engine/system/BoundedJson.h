@@ -23,7 +23,8 @@ public:
     // (the game's largest table holds a few tens of thousands).
     static constexpr std::size_t kMaxValues = std::size_t{1} << 19;
 
-    // The parsed value, or nothing with *error set ("at byte N: reason").
+    // The parsed value, or nothing with *error set: the parser's "parse error at line L, column
+    // C: ...", or "at byte N: reason" for the rest (nesting, numbers too large).
     template <class J = nlohmann::json>
     static std::optional<J> Parse(std::string_view text, std::string* error = nullptr,
                                   std::size_t maxDepth = kMaxDepth);
@@ -124,6 +125,8 @@ std::optional<J> BoundedJson::Parse(std::string_view text, std::string* error, s
                      std::to_string(maxDepth) + " levels";
         } else if (sax.tooMany()) {
             *error = "more than " + std::to_string(kMaxValues) + " values";
+        } else if (sax.error().starts_with("parse error")) {
+            *error = sax.error();  // it gives the line and column itself
         } else {
             *error = "at byte " + std::to_string(sax.position()) + ": " + sax.error();
         }

@@ -30,7 +30,7 @@ TEST(BoundedJson, RefusesWhatTheFormatsNeverHoldAndSaysWhereAndWhy) {
          }(), "nested deeper than 64 levels"},
         {"1e400", R"({"a": 1e400})", "at byte 11: number overflow parsing '1e400'"},
         {"a 400-digit integer", "[" + std::string(400, '7') + "]", "number overflow parsing"},
-        {"a syntax error", R"({"a": })", "at byte 7: parse error at line 1, column 7: syntax error"},
+        {"a syntax error", R"({"a": })", "parse error at line 1, column 7: syntax error"},
         {"bad UTF-8", "[\"\xff\"]", "invalid string"},
         {"too many values", "[" + [] {
              std::string s;
