@@ -65,23 +65,27 @@ std::string TransportError(const engine::WebRequest& request) {
 
 }  // namespace
 
-std::optional<webRet> webRet::FromText(std::string_view text) {
-    auto json = RecordJson::ParseObject(text, nullptr);
-    if (!json) return std::nullopt;
-    webRet ret;
+std::optional<webRet> webRet::FromText(std::string_view text, std::string* why) {
     std::string error;
+    auto json = RecordJson::ParseObject(text, &error);
+    auto fail = [&](std::string_view member) -> std::optional<webRet> {
+        if (why) *why = member.empty() ? error : std::string(member) + ": " + error;
+        return std::nullopt;
+    };
+    if (!json) return fail("");
+    webRet ret;
     if (auto it = json->find("state");
         it != json->end() && !it->is_null() && !RecordJson::ReadText(*it, ret.state, error)) {
-        return std::nullopt;
+        return fail("state");
     }
     if (auto it = json->find("cid"); it != json->end() && !it->is_null() &&
                                      !RecordJson::ReadInt64(*it, std::numeric_limits<std::int64_t>::min(),
                                                             std::numeric_limits<std::int64_t>::max(), ret.cid, error)) {
-        return std::nullopt;
+        return fail("cid");
     }
     if (auto it = json->find("msg");
         it != json->end() && !it->is_null() && !RecordJson::ReadText(*it, ret.msg, error)) {
-        return std::nullopt;
+        return fail("msg");
     }
     if (auto it = json->find("data"); it != json->end()) ret.data = *it;
     return ret;
@@ -191,7 +195,8 @@ engine::Routine CWebRequest::saveQueue(std::string type, std::string db, WebSave
     std::string msg;
     Json data;
     bool success = false;
-    if (auto ret = webRet::FromText(reply)) {
+    std::string replyError;
+    if (auto ret = webRet::FromText(reply, &replyError)) {
         state = ret->state;
         retryTimes = 2;
         msg = ret->msg;
@@ -202,7 +207,7 @@ engine::Routine CWebRequest::saveQueue(std::string type, std::string db, WebSave
         }
     } else {
         state = kJsonError;
-        Fun::LogError("HttpPostQueue 返回处理失败.");
+        Fun::LogError("HttpPostQueue 返回处理失败. (" + replyError + ")");
     }
     if (!success && type == kSaveType) {
         cid = 0;

@@ -28,7 +28,8 @@ struct webRet {
     Json data;
 
     // Nothing when the text is not a JSON object with members of the right kinds.
-    static std::optional<webRet> FromText(std::string_view text);
+    // Nothing, with the reason in *error, when the reply is not such an object.
+    static std::optional<webRet> FromText(std::string_view text, std::string* error = nullptr);
 };
 
 // The upload component on the root object: sends a record batch to the game server as one

@@ -188,13 +188,18 @@ TEST_F(Upload, ATimedOutRequestPutsTheRecordsBack) {
 
 TEST_F(Upload, RepliesThatAreNotOkPutTheRecordsBack) {
     struct Case {
-        const char* body;
+        std::string body;
         const char* log;
     };
     const Case cases[] = {
         {R"({"state":"err","cid":9,"msg":"bad sign"})", "HttpPostQueue失败"},
         {"not json at all", "HttpPostQueue 返回处理失败."},
-        {R"({"state":"ok","cid":"many"})", "HttpPostQueue 返回处理失败."},
+        {R"({"state":"ok","cid":"many"})", "HttpPostQueue 返回处理失败. (cid: expected an integer"},
+        // Replies the reader must refuse without harm: deep, a number too large, too long.
+        {R"({"state":"ok","cid":5,"data":)" + std::string(65000, '[') + "}", "nested deeper than 64 levels"},
+        {R"({"state":"ok","cid":1e400})", "at byte 25: number overflow parsing '1e400'"},
+        {R"({"state":"ok","cid":5,"data":")" + std::string(CWebRequest::kMaxReplyBytes, 'x') + R"("})",
+         "HttpPostQueue失败"},
     };
     for (const auto& c : cases) {
         logs_.clear();
