@@ -49,8 +49,9 @@ public:
                             "{\"templates\": {...}, \"sprites\": [...]}");
         const bool spritesOnly = members_ == BundleContent::Members::SpritesOnly;
         for (auto& [key, value] : doc.items()) {
+            const std::string& name = key;  // clang 14 cannot capture a structured binding
             const bool asset = std::any_of(std::begin(kAssetMembers), std::end(kAssetMembers),
-                                           [&](const char* m) { return key == m; });
+                                           [&](const char* m) { return name == m; });
             if (spritesOnly && (key == "scenes" || (asset && key != "sprites" && key != "atlases")))
                 return Fail(Member("", key), "this file holds only \"sprites\" and \"atlases\"");
             if (!asset && key != "scenes") Log::Warning(source_ + ": " + Member("", key) + ": unknown member; ignored");

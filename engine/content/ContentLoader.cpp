@@ -360,7 +360,8 @@ private:
                 return Fail(Member(path, "type"), "component type \"" + typeName + "\" can't be created");
             std::unique_ptr<Component> made = type->create();
             // A second specialised transform would silently replace the first and its values.
-            if (dynamic_cast<Transform*>(made.get()) && typeid(*o->transform()) != typeid(Transform))
+            const Transform& current = *o->transform();
+            if (dynamic_cast<Transform*>(made.get()) && typeid(current) != typeid(Transform))
                 return Fail(Member(path, "type"), "\"" + o->name() + "\" has its " + o->transform()->TypeName() +
                                                       " already; an object takes one transform entry");
             c = o->AddComponent(std::move(made));

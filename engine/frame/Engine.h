@@ -114,7 +114,6 @@ private:
     int awakeSuspended_ = 0;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::vector<Handle<Component>> behaviours_;
-    std::size_t deadBehaviours_ = 0;
     std::vector<Handle<Object>> pendingDestroy_;
     std::vector<std::unique_ptr<SceneObject>> assets_;
     // Declared last so it goes first: scene teardown may still use the parts above.
