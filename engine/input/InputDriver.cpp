@@ -73,6 +73,35 @@ bool InputDriver::TapAt(const glm::vec2& p) {
     return Add(std::move(s));
 }
 
+namespace {
+
+// The joystick at the path, or the first active one; null with the reason.
+Joystick* FindJoystick(std::string_view path, std::string& why) {
+    Engine* e = Engine::Get();
+    if (!e) {
+        why = "no engine is running";
+        return nullptr;
+    }
+    if (path.empty()) {
+        Joystick* stick = e->scenes().FindObjectOfType<Joystick>();
+        if (!stick) why = "no active joystick";
+        return stick;
+    }
+    SceneObject* node = SceneObject::Find(path);
+    if (!node) {
+        why = fmt::format("\"{}\": no active object at that path", path);
+        return nullptr;
+    }
+    Joystick* stick = node->GetComponent<Joystick>();
+    if (!stick || !stick->isActiveAndEnabled()) {
+        why = fmt::format("\"{}\": no enabled joystick there", path);
+        return nullptr;
+    }
+    return stick;
+}
+
+}  // namespace
+
 bool InputDriver::HoldJoystick(const glm::vec2& direction, float seconds, std::string_view path) {
     auto fail = [&](const std::string& why) {
         Log::Warning("InputDriver.HoldJoystick: " + why);
@@ -80,19 +109,9 @@ bool InputDriver::HoldJoystick(const glm::vec2& direction, float seconds, std::s
     };
     if (!Finite(direction) || !std::isfinite(seconds) || seconds < 0.0f)
         return fail("refused a direction or a duration that is not finite, or a negative duration");
-    Engine* e = Engine::Get();
-    if (!e) return fail("no engine is running");
-    Joystick* stick = nullptr;
-    if (path.empty()) {
-        stick = e->scenes().FindObjectOfType<Joystick>();
-        if (!stick) return fail("no active joystick");
-    } else {
-        SceneObject* node = SceneObject::Find(path);
-        if (!node) return fail(fmt::format("\"{}\": no active object at that path", path));
-        stick = node->GetComponent<Joystick>();
-        if (!stick || !stick->isActiveAndEnabled())
-            return fail(fmt::format("\"{}\": no enabled joystick there", path));
-    }
+    std::string why;
+    Joystick* stick = FindJoystick(path, why);
+    if (!stick) return fail(why);
     const glm::vec2 centre = stick->ScreenCentre();
     const glm::vec2 target = stick->ScreenPointFor(direction);
     Stroke s;
@@ -108,6 +127,49 @@ bool InputDriver::HoldJoystick(const glm::vec2& direction, float seconds, std::s
         return fail("the joystick's centre is covered or off the screen");
     }
     return Add(std::move(s));
+}
+
+bool InputDriver::SteerJoystick(SteerFunction direction, std::string_view path) {
+    auto fail = [&](const std::string& why) {
+        Log::Warning("InputDriver.SteerJoystick: " + why);
+        return false;
+    };
+    if (!direction) return fail("no steering function");
+    std::string why;
+    Joystick* stick = FindJoystick(path, why);
+    if (!stick) return fail(why);
+    if (!FirstHitInside(stick->ScreenCentre(), stick->gameObject()))
+        return fail("the joystick's centre is covered or off the screen");
+    Stroke s;
+    s.what = "steered joystick";
+    s.steer = std::move(direction);
+    s.stick = stick;
+    return Add(std::move(s));
+}
+
+bool InputDriver::SteerStep(Stroke& s) {
+    Joystick* stick = s.stick.Get();
+    std::optional<glm::vec2> direction;
+    if (stick && stick->isActiveAndEnabled()) direction = s.steer();
+    if (direction && !Finite(*direction)) {
+        Log::Warning("InputDriver.SteerJoystick: a direction that is not finite lets go");
+        direction.reset();
+    }
+    if (!direction) return false;
+    const glm::vec2 target = stick->ScreenPointFor(*direction);
+    if (!s.started) {
+        s.started = true;
+        s.startTime = UnscaledNow();
+        const int f = FreeFinger(s.fingers);
+        s.fingers.push_back(f);
+        // Straight at the deflection when the stick is fixed and the point is on it; else at the
+        // centre, reaching the deflection in the next frame.
+        const bool atTarget = !stick->followTouch() && FirstHitInside(target, stick->gameObject());
+        Input::InjectTouchDown(f, atTarget ? target : stick->ScreenCentre());
+        return true;
+    }
+    Input::InjectTouchMove(s.fingers.front(), target);
+    return true;
 }
 
 bool InputDriver::Pan(const glm::vec2& from, const glm::vec2& to, float seconds) {
@@ -181,6 +243,13 @@ int InputDriver::FreeFinger(const std::vector<int>& alsoTaken) const {
 void InputDriver::Advance() {
     const double now = UnscaledNow();
     for (Stroke& s : strokes_) {
+        if (s.steer) {
+            if (!SteerStep(s)) {
+                for (int f : s.fingers) Input::InjectTouchUp(f);
+                s.done = true;
+            }
+            continue;
+        }
         if (!s.started) {
             s.started = true;
             s.startTime = now;
