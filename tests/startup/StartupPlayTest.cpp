@@ -22,6 +22,7 @@
 #include "engine/object/Scene.h"
 #include "engine/object/Transform.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/render/Camera.h"
 #include "engine/system/FileIO.h"
 #include "engine/system/Random.h"
 #include "simulation/GameManager.h"
@@ -240,6 +241,17 @@ TEST_F(StartupPlayTest, ATapAndTheJoystickDriveTheGame) {
     StepFrames(2);
     EXPECT_TRUE(Near(walker->gameObject(), target, 0.16f)) << "it stopped there";
     EXPECT_EQ(walker->axis, glm::vec2(0.0f));
+
+    // With the restaurant's camera (behind and above, looking down) the stick points where the
+    // target is on the screen; the walk still gets there.
+    engine::SceneObject* eye = engine::SceneObject::Create("Main Camera");
+    eye->SetTag("MainCamera");
+    eye->AddComponent<engine::Camera>();
+    eye->transform()->SetPosition({2.0f, 12.0f, -9.0f});
+    eye->transform()->LookAt(glm::vec3(0.0f, 0.0f, 1.0f));
+    const glm::vec3 seen(2.5f, 0.0f, -1.5f);
+    ASSERT_TRUE(SteerToward(walker->gameObject(), seen, 0.1f));
+    ASSERT_TRUE(StepUntil([&] { return Near(walker->gameObject(), seen, 0.1f); }, 240, "the walker at the second target"));
 
     // A frame limit that passes is a readable failure.
     const auto never = StepUntil([] { return false; }, 5, "the impossible");
