@@ -197,6 +197,35 @@ TEST_F(StartupPlayTest, TheSameSeedGivesTheSameRun) {
     EXPECT_EQ(first.random, second.random);
 }
 
+TEST_F(StartupPlayTest, TheNextStartReadsTheRecordsBackAndGoesOnWithoutTheServer) {
+    ASSERT_TRUE(BootToPlay());
+    const std::string uid = DB::inst->user->uid();
+    StepSeconds(10.5);  // the first auto-save
+    ASSERT_EQ(Root()->autoSaves, 1);
+
+    ServeFailure("en_android/game.json", engine::WebResult::Timeout);
+    Restart(true);
+    ASSERT_TRUE(BootToPlay());
+    EXPECT_TRUE(Logged(engine::LogType::Log, "game.json accepted from the saved copy"));
+    EXPECT_EQ(DB::inst->user->uid(), uid);
+    EXPECT_EQ(DB::inst->user->logintimes(), 3);
+    EXPECT_FLOAT_EQ(Root()->_curLoadingTime, 1.0f) << "no longer a first launch";
+    EXPECT_EQ(requests().size(), 1u) << "the package comes from the download cache";
+    EXPECT_EQ(Tables()->cardDic.size(), 4u);
+}
+
+TEST_F(StartupPlayTest, APackageThatNeverArrivesHaltsTheBarAndTheFailureSaysSo) {
+    ServeFailure("en_android/res/pkg/1/pkg.data", engine::WebResult::ConnectionError);
+    const auto booted = BootToPlay(400);
+    ASSERT_FALSE(booted);
+    const std::string message = booted.message();
+    EXPECT_NE(message.find("the end of the loading bar did not hold within 400 frames"), std::string::npos) << message;
+    EXPECT_NE(message.find("cdnloaderr===ConnectionError"), std::string::npos) << message;
+    EXPECT_FALSE(Root()->_resLoadFinish);
+    EXPECT_EQ(GameManager::Instance()->initCalls, 0);
+    EXPECT_GE(RequestCount("/res/pkg/1/pkg.data"), 1);
+}
+
 TEST_F(StartupPlayTest, LoadsTheFirstRestaurantsSceneBundle) {
     ASSERT_TRUE(BootToPlay());
     ASSERT_TRUE(LoadRestaurant("scene1"));

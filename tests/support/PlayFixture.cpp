@@ -97,7 +97,7 @@ void PlayFixture::SetUp() {
     EngineFixture::SetUp();
     for (const auto& [path, body] : BundledServerFiles()) served_[path] = Answer{body, engine::WebResult::Success};
     ASSERT_TRUE(served_.contains("en_android/game.json")) << "the bundled content is not under " << SourceDir();
-    StartRun();
+    StartRun(true);
 }
 
 void PlayFixture::TearDown() {
@@ -125,13 +125,14 @@ void PlayFixture::ResetProcessState() {
     configJson::lan_sys = "configJson";
 }
 
-void PlayFixture::StartRun() {
+void PlayFixture::StartRun(bool freshData) {
     ResetProcessState();
     const fs::path data = data_.Path() / "data";
     engine::AppPaths::SetDataFolder(data);
     engine::AppPaths::SetPackagedFolder(SourceDir() / "content");
     engine::StoredSettings::UseFolder(data);
-    engine::StoredSettings::DeleteAll();
+    if (freshData) engine::StoredSettings::DeleteAll();
+    else engine::StoredSettings::Load();
     engine::Random::InitState(seed);
     ASSERT_TRUE(globalData::SetContentServerBase(kServerBase));
     auto& loader = engine::ContentLoader::Of(*engine_);
@@ -146,13 +147,17 @@ void PlayFixture::StopRun() {
     engine_.reset();
 }
 
-void PlayFixture::Restart() {
+void PlayFixture::Restart(bool keepData) {
+    if (keepData && engine_) engine_->SendApplicationQuit();
+    if (keepData) engine::StoredSettings::Save();
     StopRun();
-    std::error_code ec;
-    fs::remove_all(data_.Path() / "data", ec);
+    if (!keepData) {
+        std::error_code ec;
+        fs::remove_all(data_.Path() / "data", ec);
+    }
     requests_.clear();
     engine_ = std::make_unique<engine::Engine>();
-    StartRun();
+    StartRun(!keepData);
 }
 
 void PlayFixture::InstallResponder() {
@@ -236,7 +241,7 @@ int PlayFixture::RequestCount(std::string_view fragment) const {
     return ::testing::AssertionFailure() << what << " did not hold within " << maxFrames << " frames (frames "
                                          << startFrame << " to " << frame() << ", game time "
                                          << Seconds(startTime) << " to " << Seconds(gameTime()) << " s)"
-                                         << ErrorText();
+                                         << ErrorText() << (logs_.empty() ? "" : "; last log: " + logs_.back().text);
 }
 
 void PlayFixture::StepFrames(int frames) { engine_->RunFrames(frames); }

@@ -71,13 +71,14 @@ protected:
     // Loads a restaurant's scene bundle ("scene/<name>.se", through the tiered loader and the
     // versioned-resource table) into the running game and steps until its scene is there.
     ::testing::AssertionResult LoadRestaurant(const std::string& sceneName, int maxFrames = 300);
-    // A fresh engine and data folder, the served files kept: a second run in the same test.
-    void Restart();
+    // A fresh engine, the served files kept: a second run in the same test. With keepData the
+    // data folder (saves, stored settings, download cache) stays, as for the player's next start.
+    void Restart(bool keepData = false);
 
     // ---- Frames ----
     // Steps until the predicate holds (checked before each frame), at most maxFrames frames;
-    // the failure says what did not hold, after how many frames and game seconds, and the last
-    // error logged.
+    // the failure says what did not hold, after how many frames and game seconds, the last
+    // error and the last line logged.
     ::testing::AssertionResult StepUntil(const std::function<bool()>& done, int maxFrames,
                                          std::string_view what = "the condition");
     void StepFrames(int frames);
@@ -118,7 +119,7 @@ private:
         std::string body;
         engine::WebResult failure = engine::WebResult::Success;
     };
-    void StartRun();
+    void StartRun(bool freshData);
     void StopRun();
     static void ResetProcessState();
     void InstallResponder();
