@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include <fmt/format.h>
 
@@ -150,7 +151,17 @@ bool InputDriver::SteerJoystick(SteerFunction direction, std::string_view path) 
 bool InputDriver::SteerStep(Stroke& s) {
     Joystick* stick = s.stick.Get();
     std::optional<glm::vec2> direction;
-    if (stick && stick->isActiveAndEnabled()) direction = s.steer();
+    if (stick && stick->isActiveAndEnabled()) {
+        try {
+            direction = s.steer();
+        } catch (const std::exception& e) {
+            Log::Exception(std::string("InputDriver.SteerJoystick: the steering function threw: ") + e.what());
+        } catch (...) {
+            Log::Exception("InputDriver.SteerJoystick: the steering function threw");
+        }
+    }
+    // Cancelled from inside the function: its fingers are released already.
+    if (s.done) return true;
     if (direction && !Finite(*direction)) {
         Log::Warning("InputDriver.SteerJoystick: a direction that is not finite lets go");
         direction.reset();
@@ -207,16 +218,20 @@ void InputDriver::Focus(bool focused) { Application::SimulateFocus(focused); }
 
 bool InputDriver::busy() {
     InputDriver* d = Find();
-    return d && !d->strokes_.empty();
+    return d && (!d->strokes_.empty() || !d->added_.empty());
 }
 
 void InputDriver::CancelAll() {
     InputDriver* d = Find();
     if (!d) return;
-    for (const Stroke& s : d->strokes_)
-        if (s.started)
+    for (Stroke& s : d->strokes_) {
+        if (s.started && !s.done)
             for (int f : s.fingers) Input::InjectTouchCancel(f);
-    d->strokes_.clear();
+        s.done = true;
+    }
+    d->added_.clear();
+    // Called from a steering function, the list is dropped when Advance ends.
+    if (!d->advancing_) d->strokes_.clear();
 }
 
 bool InputDriver::Add(Stroke stroke) {
@@ -225,7 +240,8 @@ bool InputDriver::Add(Stroke stroke) {
         Log::Warning("InputDriver: no engine is running; " + stroke.what + " dropped");
         return false;
     }
-    d->strokes_.push_back(std::move(stroke));
+    // A steering function may start strokes while the driver walks its list.
+    (d->advancing_ ? d->added_ : d->strokes_).push_back(std::move(stroke));
     return true;
 }
 
@@ -242,7 +258,9 @@ int InputDriver::FreeFinger(const std::vector<int>& alsoTaken) const {
 
 void InputDriver::Advance() {
     const double now = UnscaledNow();
+    advancing_ = true;
     for (Stroke& s : strokes_) {
+        if (s.done) continue;
         if (s.steer) {
             if (!SteerStep(s)) {
                 for (int f : s.fingers) Input::InjectTouchUp(f);
@@ -272,7 +290,10 @@ void InputDriver::Advance() {
             s.done = true;
         }
     }
+    advancing_ = false;
     std::erase_if(strokes_, [](const Stroke& s) { return s.done; });
+    for (Stroke& s : added_) strokes_.push_back(std::move(s));
+    added_.clear();
 }
 
 }  // namespace engine

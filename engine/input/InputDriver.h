@@ -81,6 +81,9 @@ private:
     int FreeFinger(const std::vector<int>& alsoTaken) const;
 
     std::vector<Stroke> strokes_;
+    // Strokes started during Advance, joining the list after it.
+    std::vector<Stroke> added_;
+    bool advancing_ = false;
 };
 
 }  // namespace engine

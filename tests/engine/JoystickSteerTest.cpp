@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/input/InputDriver.h"
@@ -69,6 +70,31 @@ TEST_F(JoystickSteerTest, AJoystickSwitchedOffEndsTheSteering) {
     engine_->RunFrames(2);
     EXPECT_FALSE(InputDriver::busy());
     EXPECT_EQ(asked, 2) << "not asked once the stick is off";
+}
+
+// A steering function that starts another stroke, throws or cancels everything must not upset
+// the driver's own list.
+TEST_F(JoystickSteerTest, ASteeringFunctionMayStartStrokesThrowOrCancel) {
+    int asked = 0;
+    ASSERT_TRUE(InputDriver::SteerJoystick([&]() -> std::optional<glm::vec2> {
+        ++asked;
+        if (asked == 1) InputDriver::TapAt({900, 1800});
+        if (asked == 2) throw std::runtime_error("lost");
+        return glm::vec2(1, 0);
+    }));
+    engine_->RunFrames(3);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(Logged(LogType::Exception, "the steering function threw: lost"));
+    EXPECT_FALSE(InputDriver::busy()) << "the tap ran and the steering let go";
+    EXPECT_FALSE(stick->isHeld());
+
+    ASSERT_TRUE(InputDriver::SteerJoystick([&]() -> std::optional<glm::vec2> {
+        InputDriver::CancelAll();
+        return glm::vec2(0, 1);
+    }));
+    engine_->RunFrames(2);
+    EXPECT_FALSE(InputDriver::busy());
+    EXPECT_FALSE(stick->isHeld());
 }
 
 }  // namespace
