@@ -136,6 +136,15 @@ TEST_F(StartupPlayTest, BootsToTheEndOfTheLoadingBarOnTheBundledContent) {
     EXPECT_EQ(xml->cardDic.at("scene1").cardData.size(), Table("Cards2_1")[0]["cardData"].size());
     EXPECT_FALSE(xml->pkgUnreadable);
 
+    // What the fixture serves is what the build's content-server tree holds.
+    const std::string built = std::string(std::getenv("RESTAURANT_BINARY_DIR")) +
+                              "/content-server/en_android/res/pkg/1/pkg.data";
+    if (engine::FileIO::Exists(built)) {
+        ASSERT_NE(Served("en_android/res/pkg/1/pkg.data"), nullptr);
+        EXPECT_TRUE(*Served("en_android/res/pkg/1/pkg.data") == engine::FileIO::ReadText(built).value)
+            << "the in-memory package differs from pkgbuilder's";
+    }
+
     // The hand-over ran once, and the player's records exist.
     EXPECT_EQ(GameManager::Instance()->initCalls, 1);
     EXPECT_EQ(GameManager::Instance()->gameStartCalls, 1);
