@@ -1,6 +1,7 @@
 #include "support/PlayFixture.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -75,7 +76,9 @@ const std::map<std::string, std::string, std::less<>>& BundledServerFiles() {
                 const bool bv = b.first.starts_with("verjsons");
                 return av != bv ? av : a.first < b.first;
             });
-            auto container = JsonPackage::Build(std::stoi(version), entries);
+            int number = 0;
+            std::from_chars(version.data(), version.data() + version.size(), number);
+            auto container = JsonPackage::Build(number, entries);
             if (!container) continue;
             auto packed = LZMA4::Compress(*container);
             if (!packed) continue;
