@@ -326,15 +326,17 @@ void WebRequests::AnswerFromMemory(std::vector<Finished>& finished) {
             continue;
         }
         if (reply->failure != WebResult::Success) {
-            const WebResult failure = reply->failure == WebResult::InProgress || reply->failure == WebResult::ProtocolError
-                                          ? WebResult::ConnectionError
-                                          : reply->failure;
+            const WebResult failure =
+                reply->failure == WebResult::InProgress || reply->failure == WebResult::ProtocolError
+                    ? WebResult::ConnectionError
+                    : reply->failure;
             finished.push_back({request, failure, std::string("answered from memory as ") + WebResultName(failure)});
             continue;
         }
         const std::size_t cap = request->settings_.maxBodyBytes;
         if (cap > 0 && reply->body.size() > cap) {
-            finished.push_back({request, WebResult::BodyTooLarge, "body larger than " + std::to_string(cap) + " bytes"});
+            finished.push_back(
+                {request, WebResult::BodyTooLarge, "body larger than " + std::to_string(cap) + " bytes"});
             continue;
         }
         if (reply->code < 100 || reply->code > 999) {

@@ -6,10 +6,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "UiTestSupport.h"
 #include "engine/input/InputDriver.h"
 #include "engine/input/Joystick.h"
 #include "support/EngineFixture.h"
-#include "UiTestSupport.h"
 
 using namespace engine;
 using namespace uitest;
@@ -42,9 +42,9 @@ TEST_F(JoystickSteerTest, FollowsTheDirectionEachFrameAndLetsGoWhenThereIsNone) 
     const std::vector<std::optional<glm::vec2>> plan = {glm::vec2(1, 0), glm::vec2(0, 1), glm::vec2(0, -3),
                                                         std::nullopt};
     std::size_t asked = 0;
-    ASSERT_TRUE(InputDriver::SteerJoystick([&]() -> std::optional<glm::vec2> {
-        return asked < plan.size() ? plan[asked++] : std::nullopt;
-    }, "UIMain/Stick"));
+    ASSERT_TRUE(InputDriver::SteerJoystick(
+        [&]() -> std::optional<glm::vec2> { return asked < plan.size() ? plan[asked++] : std::nullopt; },
+        "UIMain/Stick"));
     EXPECT_TRUE(InputDriver::busy());
     engine_->RunFrames(5);
     ASSERT_EQ(reports.size(), 4u);

@@ -44,12 +44,13 @@ public:
 
     void Start() override {
         engine::Handle<PlayWalker> self(this);
-        if (engine::Joystick* s = stick.Get()) s->SetExecuteCallback([self](engine::Joystick*, const glm::vec2& a) {
-            if (PlayWalker* walker = self.Get()) {
-                walker->axis = a;
-                ++walker->reports;
-            }
-        });
+        if (engine::Joystick* s = stick.Get())
+            s->SetExecuteCallback([self](engine::Joystick*, const glm::vec2& a) {
+                if (PlayWalker* walker = self.Get()) {
+                    walker->axis = a;
+                    ++walker->reports;
+                }
+            });
     }
     void Update() override {
         engine::Transform* t = gameObject()->transform();
@@ -137,8 +138,8 @@ TEST_F(StartupPlayTest, BootsToTheEndOfTheLoadingBarOnTheBundledContent) {
     EXPECT_FALSE(xml->pkgUnreadable);
 
     // What the fixture serves is what the build's content-server tree holds.
-    const std::string built = std::string(std::getenv("RESTAURANT_BINARY_DIR")) +
-                              "/content-server/en_android/res/pkg/1/pkg.data";
+    const std::string built =
+        std::string(std::getenv("RESTAURANT_BINARY_DIR")) + "/content-server/en_android/res/pkg/1/pkg.data";
     if (engine::FileIO::Exists(built)) {
         ASSERT_NE(Served("en_android/res/pkg/1/pkg.data"), nullptr);
         EXPECT_TRUE(*Served("en_android/res/pkg/1/pkg.data") == engine::FileIO::ReadText(built).value)
@@ -289,7 +290,8 @@ TEST_F(StartupPlayTest, ATapAndTheJoystickDriveTheGame) {
     eye->transform()->LookAt(glm::vec3(0.0f, 0.0f, 1.0f));
     const glm::vec3 seen(2.5f, 0.0f, -1.5f);
     ASSERT_TRUE(SteerToward(walker->gameObject(), seen, 0.1f));
-    ASSERT_TRUE(StepUntil([&] { return Near(walker->gameObject(), seen, 0.1f); }, 240, "the walker at the second target"));
+    ASSERT_TRUE(
+        StepUntil([&] { return Near(walker->gameObject(), seen, 0.1f); }, 240, "the walker at the second target"));
 
     // A frame limit that passes is a readable failure.
     const auto never = StepUntil([] { return false; }, 5, "the impossible");

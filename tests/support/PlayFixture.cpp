@@ -63,7 +63,8 @@ const std::map<std::string, std::string, std::less<>>& BundledServerFiles() {
         for (auto dir = fs::directory_iterator(tables, ec); !ec && dir != fs::directory_iterator(); dir.increment(ec)) {
             if (!dir->is_directory(ec)) continue;
             const std::string version = dir->path().filename().string();
-            if (version.empty() || !std::all_of(version.begin(), version.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            if (version.empty() ||
+                !std::all_of(version.begin(), version.end(), [](char c) { return c >= '0' && c <= '9'; }))
                 continue;
             std::vector<fs::path> paths;
             for (const auto& item : fs::directory_iterator(dir->path(), ec))
@@ -134,8 +135,10 @@ void PlayFixture::StartRun(bool freshData) {
     engine::AppPaths::SetDataFolder(data);
     engine::AppPaths::SetPackagedFolder(SourceDir() / "content");
     engine::StoredSettings::UseFolder(data);
-    if (freshData) engine::StoredSettings::DeleteAll();
-    else engine::StoredSettings::Load();
+    if (freshData)
+        engine::StoredSettings::DeleteAll();
+    else
+        engine::StoredSettings::Load();
     engine::Random::InitState(seed);
     ASSERT_TRUE(globalData::SetContentServerBase(kServerBase));
     auto& loader = engine::ContentLoader::Of(*engine_);
@@ -242,9 +245,9 @@ int PlayFixture::RequestCount(std::string_view fragment) const {
         engine_->Step();
     }
     return ::testing::AssertionFailure() << what << " did not hold within " << maxFrames << " frames (frames "
-                                         << startFrame << " to " << frame() << ", game time "
-                                         << Seconds(startTime) << " to " << Seconds(gameTime()) << " s)"
-                                         << ErrorText() << (logs_.empty() ? "" : "; last log: " + logs_.back().text);
+                                         << startFrame << " to " << frame() << ", game time " << Seconds(startTime)
+                                         << " to " << Seconds(gameTime()) << " s)" << ErrorText()
+                                         << (logs_.empty() ? "" : "; last log: " + logs_.back().text);
 }
 
 void PlayFixture::StepFrames(int frames) { engine_->RunFrames(frames); }
@@ -306,9 +309,7 @@ UserData* PlayFixture::User() const { return UserData::inst.get(); }
 
 engine::Scene* PlayFixture::SceneNamed(std::string_view name) const { return engine_->scenes().GetSceneByName(name); }
 
-int PlayFixture::Errors() const {
-    return CountLogs(engine::LogType::Error) + CountLogs(engine::LogType::Exception);
-}
+int PlayFixture::Errors() const { return CountLogs(engine::LogType::Error) + CountLogs(engine::LogType::Exception); }
 
 std::string PlayFixture::ErrorText() const {
     std::string text;

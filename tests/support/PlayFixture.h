@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include <glm/glm.hpp>
 #include <gtest/gtest.h>
+#include <glm/glm.hpp>
 
 #include "engine/object/Handle.h"
 #include "engine/object/SceneObject.h"
