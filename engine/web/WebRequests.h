@@ -24,6 +24,8 @@ namespace engine {
 // order with everything else, so a run served from memory does not depend on the wall clock.
 class WebRequests : public EngineSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Web;
+
     // The reply to a request; nothing means no one answers (a ConnectionError, as a host where
     // nothing listens).
     using Responder = std::function<std::optional<WebResponse>(const WebRequest& request)>;
@@ -42,6 +44,10 @@ public:
     // Starts the request; nothing completes before the next Poll(). Returns false (with a log
     // line) for a null, already sent or finished request.
     bool Send(const std::shared_ptr<WebRequest>& request);
+    // Sees each request as Send takes it, before its transfer starts (tests, tracing). One at
+    // a time; an empty function removes it.
+    using SendObserver = std::function<void(const WebRequest&)>;
+    void SetSendObserver(SendObserver observer) { sendObserver_ = std::move(observer); }
     // Requests sent and not yet finished.
     std::size_t Pending() const { return active_.size() + deferred_.size() + memory_.size(); }
     // Non-blocking. Requests finished in one call complete in the order they were sent.
@@ -95,6 +101,7 @@ private:
     bool memoryOnly_ = false;
     int nextResponderId_ = 1;
     std::uint64_t nextSequence_ = 1;
+    SendObserver sendObserver_;
 };
 
 }  // namespace engine
