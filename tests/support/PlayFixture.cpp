@@ -8,11 +8,8 @@
 #include <mutex>
 #include <system_error>
 
-#include "data/Common.h"
 #include "data/GameData.h"
 #include "data/UserData.h"
-#include "data/configJson.h"
-#include "data/tbl_db.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/frame/Engine.h"
 #include "engine/frame/Time.h"
@@ -27,7 +24,6 @@
 #include "engine/system/StoredSettings.h"
 #include "engine/ui/Screen.h"
 #include "engine/web/WebRequests.h"
-#include "services/ShareApi.h"
 #include "startup/JsonPackage.h"
 #include "startup/LZMA4.h"
 #include "startup/LoadGameAB.h"
@@ -115,18 +111,7 @@ void PlayFixture::TearDown() {
 
 void PlayFixture::ResetProcessState() {
     engine::Screen::Reset();
-    globalData::ResetToDefaults();
-    Common::firstSceneName.clear();
-    Common::maxSceneName.clear();
-    Common::_sceneFurDataDic = {};
-    Common::_sceneNpcDataDic = {};
-    Common::_sceneFoodDataDic = {};
-    Common::_levelCardDic = {};
-    tbl_db::dbSavePath.clear();
-    ShareApi::inst.reset();
-    UserData::inst.reset();
-    configJson::gAutoSaveTime = 60;
-    configJson::lan_sys = "configJson";
+    gameRoot::ResetRunState();
 }
 
 void PlayFixture::StartRun(bool freshData) {
