@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -18,6 +19,10 @@ public:
     // The folder set, else the default. Neither is created here; the file writers create folders.
     static std::filesystem::path DataFolder();
     static std::filesystem::path PackagedFolder();
+
+    // Makes sure the data folder can hold saves: creates it, writes and removes a small probe
+    // file. False, with the reason in error (no log line), when any of that fails.
+    static bool ProbeDataFolder(std::string& error);
 
     // Per user: $XDG_DATA_HOME/restaurant when that is an absolute path, else
     // ~/.local/share/restaurant (home from $HOME, else the password database).

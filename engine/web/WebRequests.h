@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +39,16 @@ public:
     // Finishes every pending request as Aborted, callbacks included.
     void AbortAll();
 
+    // Blocks until every transfer under way has ended (answered, failed or timed out on its own
+    // wall-clock time-outs), so that the next Poll() finishes them all. Nothing finishes here and
+    // no callback runs. Returns early, false, when stop() says so or after maxWait.
+    // On the virtual clock this makes a reply land in the frame after the one that sent it,
+    // however long the network took.
+    bool WaitForTransfers(std::chrono::milliseconds maxWait, const std::function<bool()>& stop = {});
+    // The total time-out given to requests sent without one (zero: none; every client), so that a server that
+    // accepts and then never answers can't hold WaitForTransfers for ever.
+    static void SetDefaultTotalTimeout(std::chrono::milliseconds timeout) { defaultTotalTimeout_ = timeout; }
+
     void OnFrameStart() override { Poll(); }
 
 private:
@@ -57,6 +69,7 @@ private:
     // Failed before a transfer could start; reported at the next Poll.
     std::vector<Finished> deferred_;
     std::uint64_t nextSequence_ = 1;
+    static inline std::chrono::milliseconds defaultTotalTimeout_{0};
 };
 
 }  // namespace engine
