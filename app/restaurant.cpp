@@ -173,8 +173,10 @@ int main(int argc, char** argv) {
                       std::to_string(engine::Log::Count(engine::LogType::Error)) + ", exceptions " +
                       std::to_string(engine::Log::Count(engine::LogType::Exception)));
     if (const int failed = gameRoot::failedSaves(); failed > 0 || !settingsSaved) {
-        engine::Log::Error("restaurant: saves failed (" + std::to_string(failed) + " of the player's records" +
-                           (settingsSaved ? "" : ", the stored settings") + ")");
+        std::string what;
+        if (failed > 0) what = std::to_string(failed) + " save" + (failed == 1 ? "" : "s") + " of the player's records";
+        if (!settingsSaved) what += std::string(what.empty() ? "" : " and ") + "the stored settings";
+        engine::Log::Error("restaurant: saves failed: " + what);
         return 1;
     }
     return caught != 0 ? 128 + caught : 0;

@@ -235,6 +235,26 @@ TEST(StartupRun, AServerAddressThatIsNeitherHttpsNorLoopbackIsRefused) {
     EXPECT_FALSE(r.Has("Boot scene loaded"));
 }
 
+// A data folder that takes the probe but not the saves: the run goes on, and its status says so.
+TEST(StartupRun, ARunWhoseSavesFailedExitsWithAFailure) {
+    if (!ContentTreeBuilt()) GTEST_SKIP() << "the content-server tree is not built";
+    ContentServerProcess server;
+    const int port = server.Start(ContentTree());
+    ASSERT_GT(port, 0);
+    TempFolder data;
+    {
+        std::FILE* blocker = std::fopen((data / "gamedb").c_str(), "w");  // where the saves' folder goes
+        ASSERT_NE(blocker, nullptr);
+        std::fclose(blocker);
+    }
+    const GameRun run = RunGame("--seconds 12 --data " + data.Path().string() + " --server http://127.0.0.1:" +
+                                std::to_string(port));
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_TRUE(run.Has("not saved")) << run.output;
+    EXPECT_EQ(run.Count("restaurant: saves failed"), 1) << run.output;
+    EXPECT_TRUE(run.Has("Stopped after 720 frames")) << "the run itself went on\n" << run.output;
+}
+
 // The same seed and input give the same run, whatever the network's timing: only the new
 // account's identifiers (secrets, random by design), the data folder's path and the server's
 // clock (the Date it answers with) differ.
