@@ -158,8 +158,9 @@ int main(int argc, char** argv) {
         while (engine::Time::timeAsDouble() + 1e-9 < end && !Stopping(game)) Step(game, virtualClock);
     }
     const int caught = stopSignal;
-    if (caught != 0) engine::Log::Info(std::string("Signal ") + (caught == SIGINT ? "SIGINT" : "SIGTERM") +
-                                       ": the run ends as on quit");
+    if (caught != 0)
+        engine::Log::Info(std::string("Signal ") + (caught == SIGINT ? "SIGINT" : "SIGTERM") +
+                          ": the run ends as on quit");
 
     if (auto* player = engine::InputScriptPlayer::Find(); player && player->playing())
         engine::Log::Warning("Input script: " + std::to_string(player->actionCount() - player->nextAction()) +

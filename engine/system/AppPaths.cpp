@@ -81,8 +81,8 @@ bool AppPaths::ProbeDataFolder(std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec || !std::filesystem::is_directory(folder)) {
-        error = "data folder " + folder.string() + " can't be made: " +
-                (ec ? ec.message() : std::string("a file is in the way"));
+        error = "data folder " + folder.string() +
+                " can't be made: " + (ec ? ec.message() : std::string("a file is in the way"));
         return false;
     }
     // Root ignores permission bits, so only a real write tells.

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "engine/system/FileIO.h"
 #include "support/TempFolder.h"
@@ -163,8 +163,8 @@ TEST(RestaurantExecutable, EmptyOptionValuesAreRefused) {
         const std::string name = std::string(option).substr(0, std::string(option).find_first_of(" ="));
         // --data last, so that a refused empty one can't fall back to the user's real folder.
         const bool isData = name == "--data";
-        const auto r = RunGame(std::string("--frames 1 ") + (isData ? "" : "--data " + data.Path().string() + " ") +
-                               option);
+        const auto r =
+            RunGame(std::string("--frames 1 ") + (isData ? "" : "--data " + data.Path().string() + " ") + option);
         EXPECT_EQ(r.exitCode, 2) << r.output;
         EXPECT_NE(r.output.find("restaurant: " + name + " needs a value, not an empty one"), std::string::npos)
             << r.output;
@@ -187,9 +187,9 @@ TEST(RestaurantExecutable, TheRunScriptPrintsHelpWithoutBuilding) {
 TEST(RestaurantExecutable, HelpNamesEveryOption) {
     auto r = RunGame("--help");
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* o : {"--content", "--data", "--seconds", "--frames", "--seed", "--realtime", "--log", "--input",
-                          "--server", "https, or", "loopback", "wins over --seconds", "appended", "SIGTERM",
-                          "Exit status"})
+    for (const char* o :
+         {"--content", "--data", "--seconds", "--frames", "--seed", "--realtime", "--log", "--input", "--server",
+          "https, or", "loopback", "wins over --seconds", "appended", "SIGTERM", "Exit status"})
         EXPECT_NE(r.output.find(o), std::string::npos) << o;
 }
 

@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <chrono>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -142,8 +142,7 @@ public:
     void Signal(int signal) { kill(pid_, signal); }
     // Reads the rest of the output and reaps the process; its wait status.
     int Wait() {
-        while (ReadSome(-1)) {
-        }
+        while (ReadSome(-1)) {}
         int status = 0;
         waitpid(pid_, &status, 0);
         pid_ = -1;
@@ -247,8 +246,8 @@ TEST(StartupRun, ARunWhoseSavesFailedExitsWithAFailure) {
         ASSERT_NE(blocker, nullptr);
         std::fclose(blocker);
     }
-    const GameRun run = RunGame("--seconds 12 --data " + data.Path().string() + " --server http://127.0.0.1:" +
-                                std::to_string(port));
+    const GameRun run =
+        RunGame("--seconds 12 --data " + data.Path().string() + " --server http://127.0.0.1:" + std::to_string(port));
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_TRUE(run.Has("not saved")) << run.output;
     EXPECT_EQ(run.Count("restaurant: saves failed"), 1) << run.output;

@@ -54,9 +54,8 @@ TEST_F(EngineWeb, WaitingForTransfersMakesRepliesLandInTheNextFrame) {
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         res.set_content("late", "text/plain");
     });
-    server.server().Get("/fast", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("soon", "text/plain");
-    });
+    server.server().Get("/fast",
+                        [](const httplib::Request&, httplib::Response& res) { res.set_content("soon", "text/plain"); });
     ASSERT_TRUE(server.Start());
     auto& web = WebRequests::Instance();
     auto slow = WebRequest::Get(server.Url("/slow"));
