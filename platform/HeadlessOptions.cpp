@@ -1,9 +1,9 @@
-#include "engine/system/HeadlessOptions.h"
+#include "platform/HeadlessOptions.h"
 
 #include <charconv>
 #include <cmath>
 
-namespace engine {
+namespace platform {
 
 namespace {
 
@@ -117,4 +117,4 @@ std::string HeadlessOptions::Usage(const std::string& program) {
            "save failed; 2 bad options; 128+N stopped by signal N after saving.\n";
 }
 
-}  // namespace engine
+}  // namespace platform
