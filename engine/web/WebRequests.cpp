@@ -169,7 +169,8 @@ bool WebRequests::Configure(WebRequest& request) {
 
     constexpr auto maxLong = static_cast<long long>(std::numeric_limits<long>::max());
     set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::min<long long>(settings.connectTimeout.count(), maxLong)));
-    set(CURLOPT_TIMEOUT_MS, static_cast<long>(std::min<long long>(settings.totalTimeout.count(), maxLong)));
+    const auto totalTimeout = settings.totalTimeout.count() > 0 ? settings.totalTimeout : defaultTotalTimeout_;
+    set(CURLOPT_TIMEOUT_MS, static_cast<long>(std::min<long long>(totalTimeout.count(), maxLong)));
     set(CURLOPT_SSL_VERIFYPEER, settings.verifyTls ? 1L : 0L);
     set(CURLOPT_SSL_VERIFYHOST, settings.verifyTls ? 2L : 0L);
 
@@ -418,6 +419,29 @@ void WebRequests::Poll() {
         }
     }
     FinishAll(finished);
+}
+
+bool WebRequests::WaitForTransfers(std::chrono::milliseconds maxWait, const std::function<bool()>& stop) {
+    if (multi_ == nullptr) return true;
+    // Stopped requests are not waited for; the next Poll reports them as it would have.
+    for (auto it = active_.begin(); it != active_.end();) {
+        if ((*it)->abortRequested_) {
+            Release(**it);
+            (*it)->responseBody_.clear();
+            deferred_.push_back({*it, WebResult::Aborted, "aborted"});
+            it = active_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const auto deadline = std::chrono::steady_clock::now() + maxWait;
+    while (true) {
+        int running = 0;
+        const CURLMcode mc = curl_multi_perform(multi_, &running);
+        if (mc != CURLM_OK || running == 0) return true;  // a failing multi handle is Poll's to report
+        if ((stop && stop()) || std::chrono::steady_clock::now() >= deadline) return false;
+        curl_multi_poll(multi_, nullptr, 0, 10, nullptr);
+    }
 }
 
 void WebRequests::AbortAll() {

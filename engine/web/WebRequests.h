@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -63,6 +64,15 @@ public:
     // the next Poll instead of going out: nothing leaves the process.
     void SetMemoryOnly(bool memoryOnly) { memoryOnly_ = memoryOnly; }
     bool memoryOnly() const { return memoryOnly_; }
+    // Blocks until every transfer under way has ended (answered, failed or timed out on its own
+    // wall-clock time-outs), so that the next Poll() finishes them all. Nothing finishes here and
+    // no callback runs. Returns early, false, when stop() says so or after maxWait.
+    // On the virtual clock this makes a reply land in the frame after the one that sent it,
+    // however long the network took.
+    bool WaitForTransfers(std::chrono::milliseconds maxWait, const std::function<bool()>& stop = {});
+    // The total time-out given to requests sent without one (zero: none; every client), so that a server that
+    // accepts and then never answers can't hold WaitForTransfers for ever.
+    static void SetDefaultTotalTimeout(std::chrono::milliseconds timeout) { defaultTotalTimeout_ = timeout; }
 
     void OnFrameStart() override { Poll(); }
 
@@ -101,6 +111,7 @@ private:
     bool memoryOnly_ = false;
     int nextResponderId_ = 1;
     std::uint64_t nextSequence_ = 1;
+    static inline std::chrono::milliseconds defaultTotalTimeout_{0};
     SendObserver sendObserver_;
 };
 
