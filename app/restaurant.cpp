@@ -101,6 +101,10 @@ int main(int argc, char** argv) {
     }
     engine::AppPaths::SetDataFolder(options->dataFolder.empty() ? engine::AppPaths::DefaultDataFolder()
                                                                 : std::filesystem::path(options->dataFolder));
+    if (std::string why; !engine::AppPaths::ProbeDataFolder(why)) {
+        engine::Log::Error("restaurant: " + why + "; nothing could be saved, so the run does not start");
+        return 1;
+    }
     // One run per data folder: two would overwrite each other's saves.
     engine::DataFolderLock dataLock;
     if (!dataLock.Acquire(engine::AppPaths::DataFolder(), &error)) {
@@ -131,10 +135,6 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (std::string why; !engine::AppPaths::ProbeDataFolder(why)) {
-        engine::Log::Error("restaurant: " + why + "; nothing could be saved, so the run does not start");
-        return 1;
-    }
     CatchStopSignals();
     const bool virtualClock = !options->realtime;
     if (virtualClock) engine::WebRequests::SetDefaultTotalTimeout(kDefaultRequestTimeout);
