@@ -30,6 +30,11 @@ public:
     // Starts the request; nothing completes before the next Poll(). Returns false (with a log
     // line) for a null, already sent or finished request.
     bool Send(const std::shared_ptr<WebRequest>& request);
+    // Sends the request and waits for its end, on this thread: the frame stops meanwhile, so
+    // keep the time-outs short. The outcome is as for Send (status, headers and the whole body,
+    // also on error statuses); the callback and completions run before this returns. Returns
+    // false (with a log line) for a null, already sent or finished request.
+    bool SendBlocking(const std::shared_ptr<WebRequest>& request);
     // Requests sent and not yet finished.
     std::size_t Pending() const { return active_.size() + deferred_.size(); }
     // Non-blocking. Requests finished in one call complete in the order they were sent.
@@ -47,6 +52,9 @@ private:
     };
 
     bool Configure(WebRequest& request);
+    // The result of a finished transfer from curl's code and the status; fills the error text
+    // and clears a body that must not be taken for content.
+    static WebResult Outcome(WebRequest& request, int curlCode, std::string& error);
     void Release(WebRequest& request);
     void FinishAll(std::vector<Finished>& finished);
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user);
