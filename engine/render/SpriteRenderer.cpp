@@ -1,6 +1,7 @@
 #include "engine/render/SpriteRenderer.h"
 
 #include "engine/object/TypeRegistry.h"
+#include "engine/render/SpriteAtlasManager.h"
 
 namespace engine {
 
@@ -17,6 +18,10 @@ const bool registered = TypeRegistry::Register<SpriteRenderer>("SpriteRenderer")
 void SpriteRenderer::SetSprite(std::shared_ptr<const Sprite> sprite) {
     sprite_ = std::move(sprite);
     spriteName_ = sprite_ ? sprite_->name() : std::string();
+    // Packed in an atlas nobody loaded yet: ask for it (late binding).
+    if (sprite_ && !sprite_->atlasTag().empty())
+        if (SpriteAtlasManager* atlases = SpriteAtlasManager::Instance(); atlases && !atlases->IsLoaded(sprite_->atlasTag()))
+            atlases->RequestAtlas(sprite_->atlasTag());
 }
 
 void SpriteRenderer::SetSprite(std::string name) {

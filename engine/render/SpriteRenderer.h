@@ -21,6 +21,7 @@ public:
     float pixelsPerUnit = 100.0f;
 
     const std::shared_ptr<const Sprite>& sprite() const { return sprite_; }
+    // A sprite packed in an atlas that is not loaded raises an atlas request (SpriteAtlasManager).
     void SetSprite(std::shared_ptr<const Sprite> sprite);
     // By name; the data, if any, is dropped.
     void SetSprite(std::string name);
