@@ -11,9 +11,9 @@
 
 #include <openssl/evp.h>
 
-#include "core/Fun.h"
 #include "engine/system/AppPaths.h"
 #include "engine/system/FileIO.h"
+#include "engine/system/Log.h"
 #include "engine/system/Random.h"
 #include "engine/object/SceneObject.h"
 #include "engine/system/StoredSettings.h"
@@ -182,9 +182,9 @@ std::string CFunc::NumberText(float value) { return NumberTextOf(value); }
 DateTime CFunc::DateTimeOrClock(const std::optional<std::string>& text) {
     if (text) {
         if (auto parsed = DateTime::Parse(*text)) return *parsed;
-        if (!Trim(*text).empty()) Fun::LogWarning("ObjToDateTime: not a date: " + *text);
+        if (!Trim(*text).empty()) engine::Log::Warning("ObjToDateTime: not a date: " + *text);
     }
-    return Fun::GetServerDate();
+    return gameClock ? gameClock() : DateTime::Now();
 }
 
 std::string CFunc::ToValidUtf8(std::string_view text) {
@@ -245,7 +245,7 @@ std::string CFunc::ToValidUtf8(std::string_view text) {
 std::string CFunc::EncodeBase64(std::string_view source) {
     std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(source.data()), source.size());
     if (bytes.size() > static_cast<std::size_t>(INT_MAX / 4 * 3)) {
-        Fun::LogError("EncodeBase64: text too long");
+        engine::Log::Error("EncodeBase64: text too long");
         return std::string(source);
     }
     return EncodeBase64(bytes);
@@ -254,14 +254,14 @@ std::string CFunc::EncodeBase64(std::string_view source) {
 std::string CFunc::EncodeBase64(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return "";
     if (bytes.size() > static_cast<std::size_t>(INT_MAX / 4 * 3)) {
-        Fun::LogError("EncodeBase64: data too long");
+        engine::Log::Error("EncodeBase64: data too long");
         return "";
     }
     std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
     const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(),
                                   static_cast<int>(bytes.size()));
     if (n < 0) {
-        Fun::LogError("EncodeBase64: encoder failed");
+        engine::Log::Error("EncodeBase64: encoder failed");
         return "";
     }
     out.resize(static_cast<std::size_t>(n));
@@ -289,7 +289,7 @@ std::optional<std::vector<std::uint8_t>> CFunc::DecodeBase64Bytes(std::string_vi
     bool valid = text.size() % 4 == 0 && pad <= 2 && text.size() <= static_cast<std::size_t>(INT_MAX);
     for (std::size_t i = 0; valid && i < text.size() - pad; ++i) valid = IsBase64Char(text[i]);
     if (!valid) {
-        Fun::LogWarning("DecodeBase64: not Base64 text (" + std::to_string(result.size()) + " characters)");
+        engine::Log::Warning("DecodeBase64: not Base64 text (" + std::to_string(result.size()) + " characters)");
         return std::nullopt;
     }
     std::vector<std::uint8_t> out(text.size() / 4 * 3);
@@ -297,7 +297,7 @@ std::optional<std::vector<std::uint8_t>> CFunc::DecodeBase64Bytes(std::string_vi
     const int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
                                   static_cast<int>(text.size()));
     if (n < 0 || static_cast<std::size_t>(n) < pad) {
-        Fun::LogWarning("DecodeBase64: decoder refused the text");
+        engine::Log::Warning("DecodeBase64: decoder refused the text");
         return std::nullopt;
     }
     out.resize(static_cast<std::size_t>(n) - pad);
@@ -314,7 +314,7 @@ std::string CFunc::CommonMD5(std::string_view str) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     if (EVP_Digest(str.data(), str.size(), digest, &length, EVP_md5(), nullptr) != 1) {
-        Fun::LogError("CommonMD5: digest failed");
+        engine::Log::Error("CommonMD5: digest failed");
         return "";
     }
     static constexpr char kHex[] = "0123456789abcdef";
@@ -335,6 +335,25 @@ std::string CFunc::GetRecordID() {
     std::string counter = std::to_string(iRDID2);
     counter.insert(0, 3 - counter.size(), '0');
     return DateTime::Now().ToString("yyyyMMddHHmmss") + counter;
+}
+
+std::string CFunc::GetAlbumID(std::string_view TemplateName, std::int64_t cid, std::string_view uid) {
+    std::string account;
+    if (cid > 0) {
+        account = std::to_string(cid);
+    } else {
+        for (const char c : uid)
+            if (c != '-') account += c;
+    }
+    if (account.size() > 9) account = account.substr(0, 9) + std::to_string(Get_EndNumber(account, 1));
+    // Ten characters, not bytes: a name is never cut inside a character.
+    std::size_t end = 0;
+    for (int characters = 0; end < TemplateName.size(); ++end) {
+        const bool starts = (static_cast<unsigned char>(TemplateName[end]) & 0xC0) != 0x80;
+        if (starts && characters++ == 10) break;
+    }
+    return DateTime::Now().ToString("yyyyMMddHHmmss") + std::to_string(randomn.Next(10, 99)) + "-" + account + "-" +
+           std::string(TemplateName.substr(0, end));
 }
 
 int CFunc::Get_EndNumber(std::string_view openid, int iWhere) {
@@ -419,7 +438,7 @@ bool CFunc::StreamWriter(std::string_view path, std::span<const std::uint8_t> da
     std::string error;
     if (p.empty()) error = "empty path";
     else if (engine::FileIO::WriteBytesAtomic(p, data, &error)) return true;
-    Fun::LogError("文件写入失败:" + p + " Error:" + error);
+    engine::Log::Error("文件写入失败:" + p + " Error:" + error);
     return false;
 }
 
@@ -434,7 +453,7 @@ FileRead<T> FromEngine(engine::FileReadResult<T>&& r, const std::string& path) {
                                                               : FileReadStatus::Failed;
     result.error = std::move(r.error);
     result.data = std::move(r.value);
-    if (result.failed()) Fun::LogError("文件读取失败:" + path + " Error:" + result.error);
+    if (result.failed()) engine::Log::Error("文件读取失败:" + path + " Error:" + result.error);
     return result;
 }
 
@@ -481,7 +500,7 @@ std::optional<std::uint32_t> CFunc::ParseHex(std::string_view text) {
 glm::vec4 CFunc::StrToColor(std::string_view hexStr, float alpha) {
     const auto value = ParseHex(hexStr);
     if (!value) {
-        Fun::LogError("StrToColor: not a hexadecimal colour: " + std::string(hexStr));
+        engine::Log::Error("StrToColor: not a hexadecimal colour: " + std::string(hexStr));
         return glm::vec4(0.0f, 0.0f, 0.0f, alpha);
     }
     const auto channel = [&](int shift) { return static_cast<float>((*value >> shift) & 0xFFu) / 255.0f; };
@@ -490,7 +509,7 @@ glm::vec4 CFunc::StrToColor(std::string_view hexStr, float alpha) {
 
 float CFunc::WidthOfText(const engine::Text* text, std::string_view str) {
     if (!text) {
-        Fun::LogError("WidthOfText: no label");
+        engine::Log::Error("WidthOfText: no label");
         return 0.0f;
     }
     // The label's estimate is in its own units already: no pixel scale to divide out.
@@ -503,7 +522,7 @@ void CFunc::ClearChildObejct(engine::SceneObject* oList) {
         const int before = oList->childCount();
         engine::SceneObject::DestroyImmediate(oList->GetChild(0));
         if (oList->childCount() >= before) {
-            Fun::LogError("ClearChildObejct: a child of " + oList->name() + " could not be destroyed");
+            engine::Log::Error("ClearChildObejct: a child of " + oList->name() + " could not be destroyed");
             return;
         }
     }

@@ -99,13 +99,18 @@ public:
         auto text = TextForm(obj);
         return text ? ParseFloat(*text).value_or(0.0f) : 0.0f;
     }
-    // A date as DateTime::Parse reads it; the game clock when there is no value or it does not parse.
+    // A date as DateTime::Parse reads it; the game clock (gameClock) when there is no value or
+    // it does not parse.
     template <LooseValue T>
     static DateTime ObjToDateTime(const T& obj) {
         return DateTimeOrClock(TextForm(obj));
     }
     // value * t in single precision, rounded down, then as ObjToInt32(double).
     static int FloatToInt100(float value, float t);
+
+    // The game clock the date converters fall back on. Fun binds Fun::GetServerDate at start-up,
+    // so that this class needs nothing of Fun; the device's local time while it is unbound.
+    static inline DateTime (*gameClock)() = nullptr;
 
     // The parsers behind the converters, for callers that must tell a bad value from 0.
     static std::optional<int> ParseInt16(std::string_view text);
@@ -141,6 +146,12 @@ public:
     static std::string GetRecordID();
     // The record-id counter, for tests.
     static void ResetRecordCounter() { iRDID2 = 0; }
+    // An album entry's id: local time "yyyyMMddHHmmss", a random 10 to 98, "-", the account,
+    // "-", the first 10 characters of the template's name (all of a shorter one). The account is
+    // the login record's cid when it is positive, else its uid without "-"; one longer than 9
+    // characters keeps its first 9 and its last decimal digit. The caller passes the login
+    // record's cid and uid (core sits below the records). Dormant: nothing calls it.
+    static std::string GetAlbumID(std::string_view TemplateName, std::int64_t cid, std::string_view uid);
     // The iWhere-th decimal digit counted from the end (1 or less: the last); 0 when too few.
     static int Get_EndNumber(std::string_view openid, int iWhere);
     // The text without every "line" and "block", as a 32-bit integer; 0 when it is not one.
@@ -212,7 +223,7 @@ public:
     static constexpr RandomSource randomn{};
     // Ticks (100 ns) of the device's local time when the class was first used.
     static std::int64_t tick();
-    // An integer in [min, max).
+    // An integer in [min, max). Dormant: nothing calls it; game code draws from engine::Random.
     static int myRandom(int min, int max);
 
 private:

@@ -1,11 +1,13 @@
 #include "core/Fun.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
 #include "core/FunManager.h"
 #include "engine/frame/Time.h"
+#include "engine/system/Random.h"
 #include "startup/XMLRoot.h"
 
 namespace {
@@ -174,6 +176,11 @@ const std::vector<std::string>& Fun::bigUnit() {
 
 // ---- Game clock ----
 
+namespace {
+// The converters of CFunc fall back on the game clock without depending on this class.
+const bool gameClockBound = (CFunc::gameClock = &Fun::GetServerDate, true);
+}  // namespace
+
 DateTime Fun::GetServerDate() {
     const DateTime fallback = DateTime::Now();
     const XMLRoot* loader = XMLRoot::inst();
@@ -273,4 +280,48 @@ std::vector<std::uint8_t>& Fun::dllJia(std::vector<std::uint8_t>& bytes) {
 std::vector<std::uint8_t>& Fun::dllJie(std::vector<std::uint8_t>& bytes) {
     for (auto& b : bytes) b = jied(b);
     return bytes;
+}
+
+// ---- Colours ----
+
+glm::vec4 Fun::GetRandomColor(float alpha, float colorMin, float colorMax) {
+    const float v = engine::Random::Range(colorMin, colorMax);
+    const int k = engine::Random::Range(0, 3);
+    const bool minFirst = engine::Random::value() < 0.5f;
+    glm::vec4 color(0.0f, 0.0f, 0.0f, alpha);
+    color[k] = v;
+    const int first = k == 0 ? 1 : 0;
+    const int second = k == 2 ? 1 : 2;
+    color[first] = minFirst ? colorMin : colorMax;
+    color[second] = minFirst ? colorMax : colorMin;
+    return color;
+}
+
+float Fun::GetLineColorSeed(float colorMin, float colorMax) {
+    return engine::Random::Range(0.0f, 6.0f * (colorMax - colorMin));
+}
+
+glm::vec4 Fun::GetLineColor(float colorSeed, float alpha, float step, float colorMin, float colorMax) {
+    const float lo = colorMin;
+    const float hi = colorMax;
+    const float d = hi - lo;
+    const float width = std::fabs(d);
+    if (!(width > 0.0f) || !std::isfinite(width)) return {lo, lo, lo, alpha};
+    const float wheel = 6.0f * width;
+    // Wrapped onto [0, wheel) whatever the sign, so a negative seed or step stays on the wheel.
+    float t = std::fmod(colorSeed + step, wheel);
+    if (t < 0.0f) t += wheel;
+    if (!std::isfinite(t)) t = 0.0f;
+    // Rounding can put t / width at 6 for a t just below the wheel's end.
+    const int segment = std::clamp(static_cast<int>(std::floor(t / width)), 0, 5);
+    // The distance into the segment, signed so that lo + f always moves toward hi.
+    const float f = (t - static_cast<float>(segment) * width) * (d > 0.0f ? 1.0f : -1.0f);
+    switch (segment) {
+        case 0: return {lo + f, lo, hi, alpha};
+        case 1: return {hi, lo, hi - f, alpha};
+        case 2: return {hi, lo + f, lo, alpha};
+        case 3: return {hi - f, hi, lo, alpha};
+        case 4: return {lo, hi, lo + f, alpha};
+        default: return {lo, hi - f, hi, alpha};
+    }
 }

@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/vec4.hpp>
+#include <nlohmann/json.hpp>
+
 #include "core/CFunc.h"
 #include "core/DateTime.h"
 #include "engine/system/Log.h"
@@ -93,6 +96,32 @@ public:
     static std::uint8_t jied(std::uint8_t b);
     static std::vector<std::uint8_t>& dllJia(std::vector<std::uint8_t>& bytes);
     static std::vector<std::uint8_t>& dllJie(std::vector<std::uint8_t>& bytes);
+
+    // ---- Colours ----
+    // Red, green, blue and the given alpha; the random ones draw from the engine's generator.
+    // Dormant: nothing calls them.
+
+    // One channel (drawn red, green or blue) at a random value in [colorMin, colorMax], the other
+    // two at the bounds: in red-green-blue order min then max, or max then min, by a coin toss.
+    // Draws the value, then the channel, then the coin.
+    static glm::vec4 GetRandomColor(float alpha, float colorMin, float colorMax);
+    // A starting point on GetLineColor's wheel: a value in [0, 6 * (colorMax - colorMin)].
+    static float GetLineColorSeed(float colorMin, float colorMax);
+    // A colour wheel between the bounds, continuous in colorSeed + step: six segments of width
+    // colorMax - colorMin, each moving one channel between the bounds. Any seed wraps onto the
+    // wheel; equal bounds give that grey.
+    static glm::vec4 GetLineColor(float colorSeed, float alpha, float step, float colorMin, float colorMax);
+
+    // ---- Objects ----
+
+    // Dormant: nothing calls it. A copy that shares nothing with the original, made by writing
+    // the value to JSON and reading it back (the type's to_json / from_json); a failure of either
+    // throws to the caller. For the game's records use FromText(record.ToString()).
+    template <class T>
+    static T DeepCopy(const T& RealObject) {
+        const nlohmann::json stream = RealObject;
+        return stream.get<T>();
+    }
 
 private:
     static void LogText(engine::LogType type, const std::string& text, const engine::Object* obj);

@@ -11,6 +11,7 @@
 #include "core/CFunc.h"
 #include "core/TimerMgr.h"
 #include "engine/frame/DeviceClock.h"
+#include "engine/system/Application.h"
 #include "engine/system/FileIO.h"
 
 namespace {
@@ -402,4 +403,12 @@ int Util::TweenNumber(float originNum, float targetNum, float duration, std::fun
         },
         0.0f, -1, 0.05f, bindObj);
     return count->id;
+}
+
+bool Util::NetAvailable() {
+    return engine::Application::internetReachability() != engine::NetworkReachability::NotReachable;
+}
+
+bool Util::IsWifi() {
+    return engine::Application::internetReachability() == engine::NetworkReachability::ViaLocalAreaNetwork;
 }

@@ -43,7 +43,8 @@ public:
 
     // ---- Conversions of loosely typed values ----
     // Texts, numbers and booleans as the platform converts them; a value that does not convert
-    // gives 0 / false with a warning.
+    // gives 0 / false with a warning. Dormant: nothing calls them; the game converts with
+    // CFunc::ObjTo* (CFunc::Parse* where a bad value must not read as 0).
 
     static int Int(const nlohmann::json& o);
     static bool Bool(const nlohmann::json& o);
@@ -52,6 +53,7 @@ public:
     static float Float(const nlohmann::json& o);
 
     // ---- Random ----
+    // Dormant: nothing calls these; game code draws from engine::Random directly.
 
     // [min, max)
     static int Random(int min, int max);
@@ -71,7 +73,7 @@ public:
 
     // Milliseconds since 1970-01-01 00:00 UTC.
     static std::int64_t GetTime();
-    // "yyyy-MM-dd HH:mm:ss"
+    // "yyyy-MM-dd HH:mm:ss". Dormant: the game formats dates with CFunc::DateTime2Str.
     static std::string DateTimeFormat(const DateTime& nDate);
     // "59秒", "1分1秒", "1时1分1秒", "1天1时1分1秒".
     static std::string SecondFormatHMS(std::int64_t second);
@@ -85,6 +87,15 @@ public:
     static std::string ToAdaptPlatform(std::string_view path);
     static bool IsAndroid() { return true; }
 
+    // ---- Network ----
+    // From the engine's reachability setting (engine::Application::internetReachability).
+    // Dormant: nothing calls them.
+
+    // True unless the device reports no network.
+    static bool NetAvailable();
+    // True on a local-area (Wi-Fi) connection.
+    static bool IsWifi();
+
     // ---- Colours ----
 
     // A 32-bit colour (red, green, blue, alpha bytes) as 0xRRGGBB; alpha is dropped.
@@ -96,6 +107,9 @@ public:
     static glm::vec4 ToColor(std::string_view colorStr);
 
     // ---- Hashes and files ----
+    // Dormant: nothing calls these. Digests are CFunc::CommonMD5 (Fun::Md5Sum gives the same
+    // text); files go through CFunc::StreamReader / StreamWriter, which tell a missing file from
+    // an unreadable one and write atomically.
 
     static std::string md5(std::string_view source);
     // Empty, with the error "md5file() fail, error:" + cause, when the file can't be read.
@@ -129,6 +143,7 @@ public:
 
     // ---- Number count-up ----
 
+    // Dormant: nothing calls it; a number counting up on screen is an engine::Tweens::To tween.
     // Counts from originNum to targetNum on a timer (every 0.05 s, each call adding
     // (target - origin) / (duration * 10)); updateCb gets each value, finishCb runs once the
     // target is reached. Bound to bindObj's life. Returns the timer id.

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "LogCapture.h"
 #include "core/CFunc.h"
+#include "engine/frame/DeviceClock.h"
+#include "engine/system/Random.h"
 
 namespace {
 
@@ -93,6 +96,40 @@ TEST(CFuncIds, RecordIdCounterRunsFrom001To991) {
     for (int i = 2; i <= 991; ++i) id = CFunc::GetRecordID();
     EXPECT_EQ(id.substr(14), "991");
     EXPECT_EQ(CFunc::GetRecordID().substr(14), "001");  // the 992nd
+}
+
+TEST(CFuncIds, AlbumIdJoinsTimeRandomAccountAndTemplate) {
+    engine::DeviceClock::SetFixedTime(engine::DeviceClock::TimePoint(std::chrono::seconds(1709618400)));
+    const std::string stamp = DateTime::Now().ToString("yyyyMMddHHmmss");
+    struct Case {
+        std::int64_t cid;
+        const char* uid;
+        const char* templateName;
+        const char* tail;  // after the time and the two random digits
+    };
+    const Case cases[] = {
+        {12345, "ignored-when-cid-is-set", "Cake", "-12345-Cake"},
+        {1234567890123, "", "CakeTemplateLong", "-1234567893-CakeTempla"},
+        {0, "1a2b3c4d-5e6f-7a8b-9c0d-1e2f3a4b5c6d", "T", "-1a2b3c4d56-T"},
+        {-5, "ab-cd", "", "-abcd-"},
+        {0, "abcdefghijk", "x", "-abcdefghi0-x"},  // no digit: the last one counts as 0
+        {7, "", "一二三四五六七八九十十一", "-7-一二三四五六七八九十"},
+    };
+    for (const auto& c : cases) {
+        const std::string id = CFunc::GetAlbumID(c.templateName, c.cid, c.uid);
+        ASSERT_GE(id.size(), 16u) << id;
+        EXPECT_EQ(id.substr(0, 14), stamp);
+        const int drawn = std::stoi(id.substr(14, 2));
+        EXPECT_GE(drawn, 10);
+        EXPECT_LE(drawn, 98);
+        EXPECT_EQ(id.substr(16), c.tail) << id;
+    }
+    // The two digits come from the seeded generator.
+    engine::Random::InitState(3);
+    const std::string first = CFunc::GetAlbumID("Cake", 1, "");
+    engine::Random::InitState(3);
+    EXPECT_EQ(CFunc::GetAlbumID("Cake", 1, ""), first);
+    engine::DeviceClock::ResetToReal();
 }
 
 TEST(CFuncIds, EndNumber) {

@@ -10,6 +10,7 @@
 #include "core/CFunc.h"
 #include "core/TimerMgr.h"
 #include "core/Util.h"
+#include "engine/system/Application.h"
 #include "engine/system/FileIO.h"
 #include "engine/system/Random.h"
 #include "engine/object/SceneObject.h"
@@ -103,6 +104,24 @@ TEST(UtilText, SmallHelpers) {
     const float positive[] = {1.0f, 9.0f};
     EXPECT_EQ(Util::MaxAbs(positive), 9.0f);
     EXPECT_TRUE(Util::IsAndroid());
+}
+
+TEST(UtilNetwork, FollowsTheEngineReachability) {
+    using engine::NetworkReachability;
+    const struct {
+        NetworkReachability reachability;
+        bool available, wifi;
+    } cases[] = {
+        {NetworkReachability::NotReachable, false, false},
+        {NetworkReachability::ViaCarrierDataNetwork, true, false},
+        {NetworkReachability::ViaLocalAreaNetwork, true, true},
+    };
+    for (const auto& c : cases) {
+        engine::Application::SetInternetReachability(c.reachability);
+        EXPECT_EQ(Util::NetAvailable(), c.available) << static_cast<int>(c.reachability);
+        EXPECT_EQ(Util::IsWifi(), c.wifi) << static_cast<int>(c.reachability);
+    }
+    engine::Application::ResetToDefaults();
 }
 
 TEST(UtilConvert, LooselyTypedValues) {
