@@ -39,8 +39,8 @@ void DoubleTapGestureRecognizer::OnProcess(float now) {
     delta_ = glm::vec2(0.0f);
     if (IsBlockedByOther()) overridden_ = true;
     const bool moved = glm::length(t.position - t.start) > UnitsToPixels(thresholdUnits);
-    const bool long_ = now - t.startTime > tapSeconds;
-    if (moved || long_ || overridden_ || t.canceled) {
+    const bool tooLong = now - t.startTime > tapSeconds;
+    if (moved || tooLong || overridden_ || t.canceled) {
         Fail();
         return;
     }
