@@ -64,8 +64,10 @@ void AnimationCurve::SetKeys(std::vector<Keyframe> keys) {
     std::stable_sort(keys.begin(), keys.end(), ByTime);
     keys_.clear();
     for (const Keyframe& k : keys) {
-        if (!keys_.empty() && keys_.back().time == k.time) keys_.back() = k;
-        else keys_.push_back(k);
+        if (!keys_.empty() && keys_.back().time == k.time)
+            keys_.back() = k;
+        else
+            keys_.push_back(k);
     }
 }
 
@@ -97,9 +99,12 @@ void AnimationCurve::SmoothTangents(int index, float weight) {
     if (index < 0 || index >= length()) return;
     const auto i = static_cast<std::size_t>(index);
     float slope = 0.0f;
-    if (i > 0 && i + 1 < keys_.size()) slope = 0.5f * (Slope(keys_[i - 1], keys_[i]) + Slope(keys_[i], keys_[i + 1]));
-    else if (i > 0) slope = Slope(keys_[i - 1], keys_[i]);
-    else if (i + 1 < keys_.size()) slope = Slope(keys_[i], keys_[i + 1]);
+    if (i > 0 && i + 1 < keys_.size())
+        slope = 0.5f * (Slope(keys_[i - 1], keys_[i]) + Slope(keys_[i], keys_[i + 1]));
+    else if (i > 0)
+        slope = Slope(keys_[i - 1], keys_[i]);
+    else if (i + 1 < keys_.size())
+        slope = Slope(keys_[i], keys_[i + 1]);
     slope *= 1.0f - std::clamp(weight, 0.0f, 1.0f);
     keys_[i].inTangent = slope;
     keys_[i].outTangent = slope;
@@ -110,11 +115,13 @@ float AnimationCurve::Evaluate(float time) const {
     if (keys_.size() == 1) return keys_.front().value;
     const float start = keys_.front().time, end = keys_.back().time;
     if (std::isnan(time)) return keys_.front().value;
-    if (time < start) time = Wrap(time, start, end, preWrapMode);
-    else if (time > end) time = Wrap(time, start, end, postWrapMode);
+    if (time < start)
+        time = Wrap(time, start, end, preWrapMode);
+    else if (time > end)
+        time = Wrap(time, start, end, postWrapMode);
     // The segment holding the time: the first key after it and the one before.
-    auto next = std::upper_bound(keys_.begin(), keys_.end(), time,
-                                 [](float t, const Keyframe& k) { return t < k.time; });
+    auto next =
+        std::upper_bound(keys_.begin(), keys_.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
     if (next == keys_.end()) return keys_.back().value;
     if (next == keys_.begin()) return keys_.front().value;
     return Segment(*(next - 1), *next, time);

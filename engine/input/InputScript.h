@@ -57,8 +57,8 @@ struct InputAction {
 // and neither must "frame" values. "seconds" counts unscaled time, as a finger does; "node" is a
 // SceneObject::Find path; points are screen pixels from the lower left. "touchUp" without a
 // point lifts the finger where it is. "type" focuses the input field at "node", types the text
-// into it and ends the edit (logs give only the length of the text). Unknown members are warnings; everything else that is off
-// is an error naming the source, the action and the member:
+// into it and ends the edit (logs give only the length of the text). Unknown members are
+// warnings; everything else that is off is an error naming the source, the action and the member:
 // "input.json: actions[2].point: expected [x, y] numbers".
 class InputScript {
 public:

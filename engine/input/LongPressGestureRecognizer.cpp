@@ -27,8 +27,10 @@ void LongPressGestureRecognizer::OnProcess(float now) {
     }
     delta_ = t.position - focus_;
     focus_ = t.position;
-    if (t.ended || t.canceled) SetState(GestureRecognizerState::Ended);
-    else if (delta_ != glm::vec2(0.0f)) SetState(GestureRecognizerState::Executing);
+    if (t.ended || t.canceled)
+        SetState(GestureRecognizerState::Ended);
+    else if (delta_ != glm::vec2(0.0f))
+        SetState(GestureRecognizerState::Executing);
 }
 
 }  // namespace engine

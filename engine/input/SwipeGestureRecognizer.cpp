@@ -30,11 +30,12 @@ void SwipeGestureRecognizer::OnProcess(float now) {
         SetState(GestureRecognizerState::Failed);
         return;
     }
-    endDirection_ = std::fabs(moved.x) >= std::fabs(moved.y) ? (moved.x > 0.0f ? SwipeDirection::Right : SwipeDirection::Left)
-                                                             : (moved.y > 0.0f ? SwipeDirection::Up : SwipeDirection::Down);
+    endDirection_ = std::fabs(moved.x) >= std::fabs(moved.y)
+                        ? (moved.x > 0.0f ? SwipeDirection::Right : SwipeDirection::Left)
+                        : (moved.y > 0.0f ? SwipeDirection::Up : SwipeDirection::Down);
     delta_ = moved;
     SetState(direction == SwipeDirection::Any || direction == endDirection_ ? GestureRecognizerState::Ended
-                                                                           : GestureRecognizerState::Failed);
+                                                                            : GestureRecognizerState::Failed);
 }
 
 }  // namespace engine

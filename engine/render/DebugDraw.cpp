@@ -23,8 +23,10 @@ DebugDraw* DebugDraw::Find() {
 void DebugDraw::DrawLine(const glm::vec3& start, const glm::vec3& end, const glm::vec4& color, float duration) {
     DebugDraw* d = Instance();
     if (!d) return;
-    if (std::isfinite(duration) && duration > 0.0f) d->timed_.push_back({start, end, color, Time::unscaledTime() + duration});
-    else d->drawing_.push_back({start, end, color, 0.0f});
+    if (std::isfinite(duration) && duration > 0.0f)
+        d->timed_.push_back({start, end, color, Time::unscaledTime() + duration});
+    else
+        d->drawing_.push_back({start, end, color, 0.0f});
 }
 
 void DebugDraw::DrawRay(const glm::vec3& start, const glm::vec3& direction, const glm::vec4& color, float duration) {

@@ -11,15 +11,15 @@ namespace engine {
 
 namespace {
 const bool registered = TypeRegistry::Register<LineRenderer>("LineRenderer")
-                              .Base<Renderer>()
-                              .Field("positions", &LineRenderer::positions)
-                              .Field("useWorldSpace", &LineRenderer::useWorldSpace)
-                              .Field("loop", &LineRenderer::loop)
-                              .Field("startWidth", &LineRenderer::startWidth)
-                              .Field("endWidth", &LineRenderer::endWidth)
-                              .Field("startColor", &LineRenderer::startColor)
-                              .Field("endColor", &LineRenderer::endColor)
-                              .Done();
+                            .Base<Renderer>()
+                            .Field("positions", &LineRenderer::positions)
+                            .Field("useWorldSpace", &LineRenderer::useWorldSpace)
+                            .Field("loop", &LineRenderer::loop)
+                            .Field("startWidth", &LineRenderer::startWidth)
+                            .Field("endWidth", &LineRenderer::endWidth)
+                            .Field("startColor", &LineRenderer::startColor)
+                            .Field("endColor", &LineRenderer::endColor)
+                            .Done();
 }
 
 void LineRenderer::SetPositionCount(int count) { positions.resize(static_cast<std::size_t>(std::max(count, 0))); }

@@ -13,8 +13,10 @@ V ReadOr(const Map& table, std::string_view key, V fallback) {
 template <class Map, class V>
 void WriteTo(Map& table, std::string_view key, V value) {
     auto found = table.find(key);
-    if (found == table.end()) table.emplace(std::string(key), std::move(value));
-    else found->second = std::move(value);
+    if (found == table.end())
+        table.emplace(std::string(key), std::move(value));
+    else
+        found->second = std::move(value);
 }
 
 }  // namespace
@@ -22,12 +24,8 @@ void WriteTo(Map& table, std::string_view key, V value) {
 Material::Material(std::string name, std::string shader) : name_(std::move(name)), shader_(std::move(shader)) {}
 
 Material::Material(const Material& source, std::string name)
-    : name_(std::move(name)),
-      shader_(source.shader_),
-      floats_(source.floats_),
-      colors_(source.colors_),
-      vectors_(source.vectors_),
-      textures_(source.textures_) {}
+    : name_(std::move(name)), shader_(source.shader_), floats_(source.floats_), colors_(source.colors_),
+      vectors_(source.vectors_), textures_(source.textures_) {}
 
 void Material::SetFloat(std::string_view property, float value) {
     WriteTo(floats_, property, value);
@@ -54,9 +52,7 @@ void Material::SetTexture(std::string_view property, std::string texture) {
     WriteTo(textures_, property, std::move(texture));
     ++version_;
 }
-std::string Material::GetTexture(std::string_view property) const {
-    return ReadOr(textures_, property, std::string());
-}
+std::string Material::GetTexture(std::string_view property) const { return ReadOr(textures_, property, std::string()); }
 bool Material::HasTexture(std::string_view property) const { return textures_.contains(property); }
 
 bool Material::HasProperty(std::string_view property) const {

@@ -65,7 +65,6 @@ public:
     std::uint64_t version() const { return version_; }
 
 private:
-
     std::string name_;
     std::string shader_;
     Table<float> floats_;

@@ -27,8 +27,7 @@ nlohmann::json FieldTraits<MaterialPtr>::Save(const MaterialPtr& material, Field
     return j;
 }
 
-bool FieldTraits<MaterialPtr>::Load(MaterialPtr& out, const nlohmann::json& j, FieldContext& ctx,
-                                    std::string& error) {
+bool FieldTraits<MaterialPtr>::Load(MaterialPtr& out, const nlohmann::json& j, FieldContext& ctx, std::string& error) {
     if (j.is_null()) {
         out.reset();
         return true;
@@ -66,36 +65,35 @@ bool FieldTraits<MaterialPtr>::Load(MaterialPtr& out, const nlohmann::json& j, F
         }
         return true;
     };
-    const bool ok =
-        table("floats",
-              [&](const std::string& k, const nlohmann::json& v, std::string& e) {
-                  float f = 0.0f;
-                  if (!FieldTraits<float>::Load(f, v, ctx, e)) return false;
-                  material->SetFloat(k, f);
-                  return true;
-              }) &&
-        table("colors",
-              [&](const std::string& k, const nlohmann::json& v, std::string& e) {
-                  glm::vec4 c(0.0f);
-                  if (!FieldTraits<glm::vec4>::Load(c, v, ctx, e)) return false;
-                  material->SetColor(k, c);
-                  return true;
-              }) &&
-        table("vectors",
-              [&](const std::string& k, const nlohmann::json& v, std::string& e) {
-                  glm::vec4 c(0.0f);
-                  if (!FieldTraits<glm::vec4>::Load(c, v, ctx, e)) return false;
-                  material->SetVector(k, c);
-                  return true;
-              }) &&
-        table("textures", [&](const std::string& k, const nlohmann::json& v, std::string& e) {
-            if (!v.is_string()) {
-                e = "expected a texture name";
-                return false;
-            }
-            material->SetTexture(k, v.get<std::string>());
-            return true;
-        });
+    const bool ok = table("floats",
+                          [&](const std::string& k, const nlohmann::json& v, std::string& e) {
+                              float f = 0.0f;
+                              if (!FieldTraits<float>::Load(f, v, ctx, e)) return false;
+                              material->SetFloat(k, f);
+                              return true;
+                          }) &&
+                    table("colors",
+                          [&](const std::string& k, const nlohmann::json& v, std::string& e) {
+                              glm::vec4 c(0.0f);
+                              if (!FieldTraits<glm::vec4>::Load(c, v, ctx, e)) return false;
+                              material->SetColor(k, c);
+                              return true;
+                          }) &&
+                    table("vectors",
+                          [&](const std::string& k, const nlohmann::json& v, std::string& e) {
+                              glm::vec4 c(0.0f);
+                              if (!FieldTraits<glm::vec4>::Load(c, v, ctx, e)) return false;
+                              material->SetVector(k, c);
+                              return true;
+                          }) &&
+                    table("textures", [&](const std::string& k, const nlohmann::json& v, std::string& e) {
+                        if (!v.is_string()) {
+                            e = "expected a texture name";
+                            return false;
+                        }
+                        material->SetTexture(k, v.get<std::string>());
+                        return true;
+                    });
     if (!ok) return false;
     out = std::move(material);
     return true;

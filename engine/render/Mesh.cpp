@@ -13,8 +13,8 @@ namespace {
 template <class V>
 bool CheckLength(const Mesh& mesh, const std::vector<V>& list, const char* what) {
     if (list.empty() || static_cast<int>(list.size()) == mesh.vertexCount()) return true;
-    Log::Error("Mesh \"" + mesh.name() + "\": " + what + " has " + std::to_string(list.size()) +
-               " entries for " + std::to_string(mesh.vertexCount()) + " vertices; not set");
+    Log::Error("Mesh \"" + mesh.name() + "\": " + what + " has " + std::to_string(list.size()) + " entries for " +
+               std::to_string(mesh.vertexCount()) + " vertices; not set");
     return false;
 }
 

@@ -142,9 +142,9 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
 
 void ParticleSystem::Emit(int count) {
     Track();
-    const glm::vec3 origin = simulationSpace_ == ParticleSimulationSpace::World ? transform()->position() : glm::vec3(0.0f);
-    const glm::vec3 forward = simulationSpace_ == ParticleSimulationSpace::World ? transform()->forward()
-                                                                                 : glm::vec3(0.0f, 0.0f, 1.0f);
+    const bool world = simulationSpace_ == ParticleSimulationSpace::World;
+    const glm::vec3 origin = world ? transform()->position() : glm::vec3(0.0f);
+    const glm::vec3 forward = world ? transform()->forward() : glm::vec3(0.0f, 0.0f, 1.0f);
     for (int i = 0; i < count && particleCount() < maxParticles_; ++i) {
         Particle p;
         p.position = origin;

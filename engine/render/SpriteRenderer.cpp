@@ -7,12 +7,12 @@ namespace engine {
 
 namespace {
 const bool registered = TypeRegistry::Register<SpriteRenderer>("SpriteRenderer")
-                              .Base<Renderer>()
-                              .Field("color", &SpriteRenderer::color)
-                              .Field("flipX", &SpriteRenderer::flipX)
-                              .Field("flipY", &SpriteRenderer::flipY)
-                              .Field("pixelsPerUnit", &SpriteRenderer::pixelsPerUnit)
-                              .Done();
+                            .Base<Renderer>()
+                            .Field("color", &SpriteRenderer::color)
+                            .Field("flipX", &SpriteRenderer::flipX)
+                            .Field("flipY", &SpriteRenderer::flipY)
+                            .Field("pixelsPerUnit", &SpriteRenderer::pixelsPerUnit)
+                            .Done();
 }
 
 void SpriteRenderer::SetSprite(std::shared_ptr<const Sprite> sprite) {
@@ -20,7 +20,8 @@ void SpriteRenderer::SetSprite(std::shared_ptr<const Sprite> sprite) {
     spriteName_ = sprite_ ? sprite_->name() : std::string();
     // Packed in an atlas nobody loaded yet: ask for it (late binding).
     if (sprite_ && !sprite_->atlasTag().empty())
-        if (SpriteAtlasManager* atlases = SpriteAtlasManager::Instance(); atlases && !atlases->IsLoaded(sprite_->atlasTag()))
+        if (SpriteAtlasManager* atlases = SpriteAtlasManager::Instance();
+            atlases && !atlases->IsLoaded(sprite_->atlasTag()))
             atlases->RequestAtlas(sprite_->atlasTag());
 }
 

@@ -37,8 +37,10 @@ V Damp(const V& current, V target, V& velocity, float smoothTime, float dt, floa
     V out = target + (change + temp) * decay;
     // Never past the goal: stop on it.
     bool overshot;
-    if constexpr (std::is_same_v<V, float>) overshot = (goal - current > 0.0f) == (out > goal);
-    else overshot = glm::dot(goal - current, out - goal) > 0.0f;
+    if constexpr (std::is_same_v<V, float>)
+        overshot = (goal - current > 0.0f) == (out > goal);
+    else
+        overshot = glm::dot(goal - current, out - goal) > 0.0f;
     if (overshot) {
         out = goal;
         velocity = V(0.0f);
@@ -71,13 +73,13 @@ float Mathf::SmoothDampAngle(float current, float target, float& velocity, float
     return SmoothDamp(current, current + DeltaAngle(current, target), velocity, smoothTime, deltaTime, maxSpeed);
 }
 
-glm::vec3 Mathf::SmoothDamp(const glm::vec3& current, const glm::vec3& target, glm::vec3& velocity,
-                            float smoothTime, float deltaTime, float maxSpeed) {
+glm::vec3 Mathf::SmoothDamp(const glm::vec3& current, const glm::vec3& target, glm::vec3& velocity, float smoothTime,
+                            float deltaTime, float maxSpeed) {
     return Damp(current, target, velocity, smoothTime, deltaTime, maxSpeed);
 }
 
-glm::vec2 Mathf::SmoothDamp(const glm::vec2& current, const glm::vec2& target, glm::vec2& velocity,
-                            float smoothTime, float deltaTime, float maxSpeed) {
+glm::vec2 Mathf::SmoothDamp(const glm::vec2& current, const glm::vec2& target, glm::vec2& velocity, float smoothTime,
+                            float deltaTime, float maxSpeed) {
     return Damp(current, target, velocity, smoothTime, deltaTime, maxSpeed);
 }
 

@@ -20,11 +20,11 @@ struct Mathf {
     // `smoothTime` seconds, never faster than maxSpeed, and never past the target. `velocity`
     // is the caller's state, kept between calls. smoothTime is at least 0.0001. A step with
     // deltaTime <= 0 (a paused frame) answers `current` and leaves the velocity alone.
-    static float SmoothDamp(float current, float target, float& velocity, float smoothTime,
-                            float deltaTime, float maxSpeed = Infinity);
+    static float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
+                            float maxSpeed = Infinity);
     // The same for degrees: turns the shorter way; the answer is not wrapped.
-    static float SmoothDampAngle(float current, float target, float& velocity, float smoothTime,
-                                 float deltaTime, float maxSpeed = Infinity);
+    static float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float deltaTime,
+                                 float maxSpeed = Infinity);
     // The same for points: maxSpeed bounds the length of the step's velocity.
     static glm::vec3 SmoothDamp(const glm::vec3& current, const glm::vec3& target, glm::vec3& velocity,
                                 float smoothTime, float deltaTime, float maxSpeed = Infinity);

@@ -21,21 +21,20 @@ const bool names = EnumNames<InputField::ContentType>::Set({
     {"Pin", InputField::ContentType::Pin},
 });
 
-const bool registered =
-    TypeRegistry::Register<InputField>("InputField")
-        .Base<Selectable>()
-        .Field("contentType", &InputField::contentType)
-        .Field("characterLimit", &InputField::characterLimit)
-        .Property<std::string>(
-            "text", [](const InputField& f) { return f.text(); },
-            [](InputField& f, const std::string& t) { f.SetTextWithoutNotify(t); })
-        .Property<Handle<Text>>(
-            "textComponent", [](const InputField& f) { return Handle<Text>(f.textComponent()); },
-            [](InputField& f, const Handle<Text>& t) { f.SetTextComponent(t.Get()); })
-        .Property<Handle<Graphic>>(
-            "placeholder", [](const InputField& f) { return Handle<Graphic>(f.placeholder()); },
-            [](InputField& f, const Handle<Graphic>& g) { f.SetPlaceholder(g.Get()); })
-        .Done();
+const bool registered = TypeRegistry::Register<InputField>("InputField")
+                            .Base<Selectable>()
+                            .Field("contentType", &InputField::contentType)
+                            .Field("characterLimit", &InputField::characterLimit)
+                            .Property<std::string>(
+                                "text", [](const InputField& f) { return f.text(); },
+                                [](InputField& f, const std::string& t) { f.SetTextWithoutNotify(t); })
+                            .Property<Handle<Text>>(
+                                "textComponent", [](const InputField& f) { return Handle<Text>(f.textComponent()); },
+                                [](InputField& f, const Handle<Text>& t) { f.SetTextComponent(t.Get()); })
+                            .Property<Handle<Graphic>>(
+                                "placeholder", [](const InputField& f) { return Handle<Graphic>(f.placeholder()); },
+                                [](InputField& f, const Handle<Graphic>& g) { f.SetPlaceholder(g.Get()); })
+                            .Done();
 
 // Length of the UTF-8 character starting with this byte (1 for a stray byte, kept as is).
 std::size_t CharLength(unsigned char lead) {
@@ -156,7 +155,8 @@ void InputField::OnDisable() {
 
 void InputField::Show() {
     const bool masked = contentType == ContentType::Password || contentType == ContentType::Pin;
-    if (Text* t = textComponent_.Get()) t->SetText(masked ? std::string(static_cast<std::size_t>(CountChars(text_)), '*') : text_);
+    if (Text* t = textComponent_.Get())
+        t->SetText(masked ? std::string(static_cast<std::size_t>(CountChars(text_)), '*') : text_);
     if (Graphic* p = placeholder_.Get()) p->SetEnabled(text_.empty());
 }
 

@@ -41,9 +41,9 @@ TEST(AnimationCurve, WrapModesOutsideTheKeys) {
         WrapMode mode;
         float time, value;
     };
-    for (const Case& w : {Case{WrapMode::Clamp, 10.0f, 2.0f}, Case{WrapMode::Loop, 3.5f, 0.5f},
-                          Case{WrapMode::Loop, 7.25f, 0.25f}, Case{WrapMode::PingPong, 3.5f, 1.5f},
-                          Case{WrapMode::PingPong, 5.5f, 0.5f}}) {
+    for (const Case& w :
+         {Case{WrapMode::Clamp, 10.0f, 2.0f}, Case{WrapMode::Loop, 3.5f, 0.5f}, Case{WrapMode::Loop, 7.25f, 0.25f},
+          Case{WrapMode::PingPong, 3.5f, 1.5f}, Case{WrapMode::PingPong, 5.5f, 0.5f}}) {
         c.postWrapMode = w.mode;
         EXPECT_NEAR(c.Evaluate(w.time), w.value, 1e-5f) << static_cast<int>(w.mode) << " at " << w.time;
     }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/render/DebugDraw.h"
 #include "engine/frame/Time.h"
+#include "engine/render/DebugDraw.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

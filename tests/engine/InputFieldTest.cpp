@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "UiTestSupport.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "support/EngineFixture.h"
-#include "UiTestSupport.h"
 
 using namespace engine;
 using namespace uitest;
@@ -112,7 +112,8 @@ TEST_F(InputFields, AnInputScriptTypesIntoAFieldAndEndsTheEdit) {
     auto script = InputScript::Parse(R"({"actions": [
         {"frame": 2, "do": "type", "node": "UIMain/Panel/Name", "text": "Wang Fang"},
         {"frame": 2, "do": "type", "node": "UIMain/Panel/Missing", "text": "x"}
-    ]})", "input.json", error);
+    ]})",
+                                     "input.json", error);
     ASSERT_TRUE(script) << error;
     InputScriptPlayer::Instance()->Play(*script);
     engine_->RunFrames(3);

@@ -1,7 +1,7 @@
 #include <cmath>
 
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include "engine/system/Mathf.h"
 
@@ -13,8 +13,8 @@ TEST(Mathf, DeltaAngleTakesTheShorterWay) {
     struct Case {
         float current, target, delta;
     };
-    for (const Case& c : {Case{0, 90, 90}, Case{350, 10, 20}, Case{10, 350, -20}, Case{0, 180, 180},
-                          Case{0, -180, 180}, Case{720, 0, 0}, Case{-90, 270, 0}, Case{0, 181, -179}})
+    for (const Case& c : {Case{0, 90, 90}, Case{350, 10, 20}, Case{10, 350, -20}, Case{0, 180, 180}, Case{0, -180, 180},
+                          Case{720, 0, 0}, Case{-90, 270, 0}, Case{0, 181, -179}})
         EXPECT_NEAR(Mathf::DeltaAngle(c.current, c.target), c.delta, 1e-4f) << c.current << " -> " << c.target;
     EXPECT_NEAR(Mathf::Repeat(-1.0f, 360.0f), 359.0f, 1e-4f);
     EXPECT_EQ(Mathf::Repeat(5.0f, 0.0f), 0.0f);

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshObstacle.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavigationSystem.h"
+#include "engine/object/FieldContext.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
-#include "engine/object/FieldContext.h"
 #include "engine/object/TypeRegistry.h"
-#include <nlohmann/json.hpp>
 #include "support/EngineFixture.h"
 
 using namespace engine;

@@ -37,10 +37,10 @@ TEST_F(ParticleBuffer, EmittedParticlesMoveAgeAndDie) {
     EXPECT_TRUE(p->IsAlive());
     std::vector<Particle> live;
     ASSERT_EQ(p->GetParticles(live), 3);
-    EXPECT_EQ(live[0].position, glm::vec3(1, 2, 3));    // born at the system, in world space
-    EXPECT_EQ(live[0].velocity, glm::vec3(0, 0, 2));    // along the object's forward
+    EXPECT_EQ(live[0].position, glm::vec3(1, 2, 3));  // born at the system, in world space
+    EXPECT_EQ(live[0].velocity, glm::vec3(0, 0, 2));  // along the object's forward
 
-    for (int i = 0; i < 30; ++i) engine_->Step();       // half a second
+    for (int i = 0; i < 30; ++i) engine_->Step();  // half a second
     p->GetParticles(live);
     EXPECT_NEAR(live[0].position.z, 3.0f + 2.0f * 0.5f, 0.05f);
     EXPECT_NEAR(live[0].remainingLifetime, 0.5f, 0.02f);

@@ -32,8 +32,8 @@ void ExpectVec(const glm::vec3& a, const glm::vec3& b) {
 // One quad of a floor ribbon: two triangles wound clockwise seen from above.
 Mesh FloorQuad() {
     Mesh mesh("quad");
-    mesh.SetVertices({{-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f},
-                      {0.5f, 0, 0.5f}});
+    mesh.SetVertices(
+        {{-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}});
     EXPECT_TRUE(mesh.SetTriangles(std::vector<int>{0, 1, 2, 3, 4, 5}));
     return mesh;
 }
@@ -81,8 +81,8 @@ TEST_F(RenderData, MeshRefusesBrokenListsAndKeepsWhatItHad) {
         const char* what;
         std::vector<int> triangles;
     };
-    for (const Case& c : {Case{"not a multiple of three", {0, 1}}, Case{"past the end", {0, 1, 6}},
-                          Case{"negative", {0, -1, 2}}}) {
+    for (const Case& c :
+         {Case{"not a multiple of three", {0, 1}}, Case{"past the end", {0, 1, 6}}, Case{"negative", {0, -1, 2}}}) {
         EXPECT_FALSE(mesh.SetTriangles(c.triangles)) << c.what;
         EXPECT_EQ(mesh.triangleCount(), 2) << c.what;
     }

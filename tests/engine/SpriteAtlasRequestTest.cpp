@@ -32,10 +32,11 @@ TEST_F(AtlasRequests, ASpriteOfAMissingAtlasRaisesOneRequestPerTag) {
     SpriteAtlasManager& atlases = *SpriteAtlasManager::Instance();
     std::vector<std::string> asked;
     SpriteAtlasManager::AtlasCallback later;
-    const int id = atlases.AddAtlasRequested([&](const std::string& tag, const SpriteAtlasManager::AtlasCallback& answer) {
-        asked.push_back(tag);
-        later = answer;
-    });
+    const int id =
+        atlases.AddAtlasRequested([&](const std::string& tag, const SpriteAtlasManager::AtlasCallback& answer) {
+            asked.push_back(tag);
+            later = answer;
+        });
     Show(Packed("guest", "bubbles"));
     Show(Packed("guest2", "bubbles"));
     Show(Packed("alone", ""));  // in no atlas: nothing to ask
