@@ -1,7 +1,6 @@
 #include "data/ABData.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 
 #include "core/CFunc.h"
@@ -9,6 +8,7 @@
 #include "data/DB.h"
 #include "data/UserData.h"
 #include "data/configJson.h"
+#include "engine/system/AsciiText.h"
 #include "startup/XMLRoot.h"
 
 namespace {
@@ -152,9 +152,7 @@ int ABData::clcABData(ABKeys key, std::string_view appVer) {
         const auto underscore = ver_ab.find('_');
         if (underscore != std::string::npos && ver_ab.find('_', underscore + 1) == std::string::npos &&
             std::string_view(ver_ab).substr(0, underscore) == appVer) {
-            std::string name = ver_ab.substr(underscore + 1);
-            std::transform(name.begin(), name.end(), name.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            const std::string name = engine::AsciiText::Lower(std::string_view(ver_ab).substr(underscore + 1));
             if (auto forced = ParseGroup(name)) return *forced;
         }
     }

@@ -21,6 +21,7 @@ class NavMeshObstacle;
 // agents move in the frame's after-update phase.
 class NavigationSystem : public EngineSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Navigation;
     // The running engine's navigation (added to it on first use).
     static NavigationSystem& Instance();
 
