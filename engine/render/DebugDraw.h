@@ -18,6 +18,8 @@ namespace engine {
 // Without a running engine the calls do nothing.
 class DebugDraw : public EngineSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Debug;
+
     struct Line {
         glm::vec3 start{0.0f};
         glm::vec3 end{0.0f};

@@ -20,6 +20,8 @@ namespace engine {
 // A request raised while no handler listens logs a warning.
 class SpriteAtlasManager : public EngineSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Atlases;
+
     using AtlasCallback = std::function<void(std::shared_ptr<const SpriteAtlas>)>;
     using RequestHandler = std::function<void(const std::string& tag, const AtlasCallback& answer)>;
 
