@@ -9,6 +9,7 @@
 #include "engine/system/Application.h"
 #include "engine/frame/Engine.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Joystick.h"
@@ -61,6 +62,23 @@ bool InputDriver::Tap(std::string_view path) {
     }
     Log::Warning(fmt::format("InputDriver.Tap \"{}\": {}", path, reason));
     return false;
+}
+
+bool InputDriver::Type(std::string_view path, std::string_view text) {
+    SceneObject* node = SceneObject::Find(path);
+    InputField* field = node ? node->GetComponent<InputField>() : nullptr;
+    const char* reason = !node ? "no active object at that path"
+                         : !field ? "no input field there"
+                         : !field->IsInteractable() ? "the input field is not interactable"
+                                                    : nullptr;
+    if (reason) {
+        Log::Warning(fmt::format("InputDriver.Type \"{}\": {}", path, reason));
+        return false;
+    }
+    field->ActivateInputField();
+    field->TypeText(text);
+    field->DeactivateInputField();
+    return true;
 }
 
 bool InputDriver::TapAt(const glm::vec2& p) {

@@ -34,6 +34,9 @@ public:
     // Taps a UI node found by SceneObject::Find (a name or "a/b/c" path) through
     // EventSystem::TapNode, at once; when it can't, the warning says why.
     static bool Tap(std::string_view path);
+    // Focuses the InputField at the path, types the text into it (its filter and limit apply)
+    // and ends the edit, at once. False, with a warning, when there is no interactable field.
+    static bool Type(std::string_view path, std::string_view text);
     // A finger down at the point and up in the next frame, through the touch screen.
     static bool TapAt(const glm::vec2& screenPoint);
     // Holds a joystick (at the path, or the first active one) deflected in the direction (length

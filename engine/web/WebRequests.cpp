@@ -374,37 +374,8 @@ void WebRequests::Poll() {
             auto request = *found;
             active_.erase(found);
 
-            const CURLcode code = msg->data.result;
-            long status = 0;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &status);
-            request->responseCode_ = status;
-            std::string error = request->errorBuffer_[0] != '\0' ? std::string(request->errorBuffer_.data())
-                                                                 : std::string(curl_easy_strerror(code));
-            WebResult result = WebResult::ConnectionError;
-            if (code == CURLE_OK) {
-                if (status >= 400) {
-                    result = WebResult::ProtocolError;
-                    error = "HTTP error " + std::to_string(status);
-                } else if (status >= 300) {
-                    // The body is the redirect notice, not what was asked for.
-                    result = WebResult::ProtocolError;
-                    error = "redirect not followed (HTTP " + std::to_string(status) + ")";
-                } else {
-                    result = WebResult::Success;
-                    error.clear();
-                }
-            } else if (code == CURLE_OPERATION_TIMEDOUT) {
-                result = WebResult::Timeout;
-            } else if (code == CURLE_FILESIZE_EXCEEDED || (code == CURLE_WRITE_ERROR && request->overCap_)) {
-                result = WebResult::BodyTooLarge;
-                error = "body larger than " + std::to_string(request->settings_.maxBodyBytes) + " bytes";
-            } else if (code == CURLE_TOO_MANY_REDIRECTS) {
-                result = WebResult::ProtocolError;
-            } else if (code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_URL_MALFORMAT) {
-                Log::Warning("WebRequests: refused URL \"" + request->url_ + "\": " + error);
-            }
-            // A cut-off body must never be mistaken for content.
-            if (result != WebResult::Success && result != WebResult::ProtocolError) request->responseBody_.clear();
+            std::string error;
+            const WebResult result = Outcome(*request, msg->data.result, error);
             Release(*request);
             finished.push_back({std::move(request), result, std::move(error)});
         }
@@ -442,6 +413,69 @@ bool WebRequests::WaitForTransfers(std::chrono::milliseconds maxWait, const std:
         if ((stop && stop()) || std::chrono::steady_clock::now() >= deadline) return false;
         curl_multi_poll(multi_, nullptr, 0, 10, nullptr);
     }
+}
+
+WebResult WebRequests::Outcome(WebRequest& request, int curlCode, std::string& error) {
+    const auto code = static_cast<CURLcode>(curlCode);
+    long status = 0;
+    curl_easy_getinfo(request.easy_, CURLINFO_RESPONSE_CODE, &status);
+    request.responseCode_ = status;
+    error = request.errorBuffer_[0] != '\0' ? std::string(request.errorBuffer_.data())
+                                                         : std::string(curl_easy_strerror(code));
+    WebResult result = WebResult::ConnectionError;
+    if (code == CURLE_OK) {
+        if (status >= 400) {
+            result = WebResult::ProtocolError;
+            error = "HTTP error " + std::to_string(status);
+        } else if (status >= 300) {
+            // The body is the redirect notice, not what was asked for.
+            result = WebResult::ProtocolError;
+            error = "redirect not followed (HTTP " + std::to_string(status) + ")";
+        } else {
+            result = WebResult::Success;
+            error.clear();
+        }
+    } else if (code == CURLE_OPERATION_TIMEDOUT) {
+        result = WebResult::Timeout;
+    } else if (code == CURLE_FILESIZE_EXCEEDED || (code == CURLE_WRITE_ERROR && request.overCap_)) {
+        result = WebResult::BodyTooLarge;
+        error = "body larger than " + std::to_string(request.settings_.maxBodyBytes) + " bytes";
+    } else if (code == CURLE_TOO_MANY_REDIRECTS) {
+        result = WebResult::ProtocolError;
+    } else if (code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_URL_MALFORMAT) {
+        Log::Warning("WebRequests: refused URL \"" + request.url_ + "\": " + error);
+    }
+    // A cut-off body must never be mistaken for content.
+    if (result != WebResult::Success && result != WebResult::ProtocolError) request.responseBody_.clear();
+    return result;
+}
+
+bool WebRequests::SendBlocking(const std::shared_ptr<WebRequest>& request) {
+    if (!request) {
+        Log::Warning("WebRequests: SendBlocking called without a request");
+        return false;
+    }
+    if (request->sent_ || request->result_ != WebResult::InProgress) {
+        Log::Warning("WebRequests: request already sent or finished: " + request->url_);
+        return false;
+    }
+    request->sent_ = true;
+    request->sequence_ = nextSequence_++;
+    request->SetProgress(0.0f);
+    if (sendObserver_) sendObserver_(*request);
+    WebResult result = WebResult::ConnectionError;
+    std::string error;
+    if (!HasWebScheme(request->url_)) {
+        Log::Warning("WebRequests: refused URL \"" + request->url_ + "\": only http and https are fetched");
+        error = "unsupported URL scheme";
+    } else if (!EnsureCurlGlobal() || !Configure(*request)) {
+        error = "could not set up the transfer";
+    } else {
+        result = Outcome(*request, curl_easy_perform(request->easy_), error);
+    }
+    Release(*request);
+    request->Finish(result, std::move(error));
+    return true;
 }
 
 void WebRequests::AbortAll() {

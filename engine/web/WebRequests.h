@@ -45,7 +45,12 @@ public:
     // Starts the request; nothing completes before the next Poll(). Returns false (with a log
     // line) for a null, already sent or finished request.
     bool Send(const std::shared_ptr<WebRequest>& request);
-    // Sees each request as Send takes it, before its transfer starts (tests, tracing). One at
+    // Sends the request and waits for its end, on this thread: the frame stops meanwhile, so
+    // keep the time-outs short. The outcome is as for Send (status, headers and the whole body,
+    // also on error statuses); the callback and completions run before this returns. Returns
+    // false (with a log line) for a null, already sent or finished request.
+    bool SendBlocking(const std::shared_ptr<WebRequest>& request);
+    // Sees each request as Send (or SendBlocking) takes it, before its transfer starts (tests, tracing). One at
     // a time; an empty function removes it.
     using SendObserver = std::function<void(const WebRequest&)>;
     void SetSendObserver(SendObserver observer) { sendObserver_ = std::move(observer); }
@@ -96,6 +101,9 @@ private:
     const ResponderEntry* FindResponder(std::string_view url) const;
     void AnswerFromMemory(std::vector<Finished>& finished);
     bool Configure(WebRequest& request);
+    // The result of a finished transfer from curl's code and the status; fills the error text
+    // and clears a body that must not be taken for content.
+    static WebResult Outcome(WebRequest& request, int curlCode, std::string& error);
     void Release(WebRequest& request);
     void FinishAll(std::vector<Finished>& finished);
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user);
