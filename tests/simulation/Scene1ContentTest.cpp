@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,13 @@ SceneContentCheck::Tables Scene1Tables() {
         t.dishes.push_back(d);
     }
     return t;
+}
+
+// A child of the scene root in the scene's JSON, by name.
+json& Part(json& scene, const char* name) {
+    for (auto& child : scene["objects"][0]["children"])
+        if (child["name"] == name) return child;
+    throw std::runtime_error(std::string("no ") + name);
 }
 
 std::vector<Card> FurnitureCards(const SceneContentCheck::Tables& t) {
@@ -173,6 +181,23 @@ TEST_F(Scene1ContentTest, LoadsWithItsTemplatesAndControllers) {
         EXPECT_NE(guest->FindParameter(p), -1) << p;
 }
 
+// The way the restaurant set-up adds it: the downloaded bundle's scene source, loaded additively.
+TEST_F(Scene1ContentTest, LoadsAdditivelyFromTheDownloadedBundle) {
+    engine_->Step();
+    std::string error;
+    engine::AssetBundle* bundle = engine::AssetBundle::LoadFromMemory(ReadFile(BundlePath()), "scene/scene1.se", &error);
+    ASSERT_NE(bundle, nullptr) << error;
+    engine::AsyncOperationPtr load = engine_->scenes().LoadSceneAsync("scene1", engine::LoadSceneMode::Additive);
+    for (int i = 0; i < 5 && !load->isDone(); ++i) engine_->Step();
+    ASSERT_TRUE(load->isDone());
+    ASSERT_NE(engine_->scenes().GetSceneByName("scene1"), nullptr);
+    engine::SceneObject* root = engine::SceneObject::Find("scene1");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->scene(), engine_->scenes().GetSceneByName("scene1"));
+    EXPECT_NE(PrefabContainer::Instance()->GetPrefab(EPrefabType::Guest_Man), nullptr);
+    EXPECT_EQ(CountLogs(engine::LogType::Error), 0);
+}
+
 TEST_F(Scene1ContentTest, EveryTableRowNamesAnObject) {
     engine::SceneObject* root = LoadScene();
     ASSERT_NE(root, nullptr);
@@ -209,7 +234,7 @@ TEST_F(Scene1ContentTest, GuestsCanWalkFromTheDoorToEverySeatAndStation) {
 TEST_F(Scene1ContentTest, HouseMatchesSlotsToCardsAndShowsThePlacedPieces) {
     engine::SceneObject* root = LoadScene([](json& scene) {
         // A stray child of Level that no card names.
-        scene["objects"][0]["children"][2]["children"].push_back({{"name", "Stray"}});
+        Part(scene, "Level")["children"].push_back({{"name", "Stray"}});
     });
     ASSERT_NE(root, nullptr);
     House* house = root->AddComponent<House>();
@@ -350,13 +375,13 @@ TEST_F(Scene1ContentTest, CheckNamesBrokenContent) {
          "station \"9\""},
         {"a card without its slot",
          [](json& s) {
-             auto& level = s["objects"][0]["children"][2]["children"];
+             auto& level = Part(s, "Level")["children"];
              level.erase(level.begin());
          },
          {}, false, "furniture card \"Zhuozi1\" has no slot"},
         {"a queue line of one point",
          [](json& s) {
-             for (auto& st : s["objects"][0]["children"][4]["children"])
+             for (auto& st : Part(s, "Stations")["children"])
                  if (st["name"] == "CheckOutStation")
                      for (auto& c : st["children"])
                          if (c["name"] == "Points") c["children"] = json::array({c["children"][0]});
@@ -364,7 +389,7 @@ TEST_F(Scene1ContentTest, CheckNamesBrokenContent) {
          {}, false, "queue line"},
         {"no guest spawn point",
          [](json& s) {
-             auto& points = s["objects"][0]["children"][3]["children"];
+             auto& points = Part(s, "Points")["children"];
              for (auto it = points.begin(); it != points.end(); ++it)
                  if ((*it)["name"] == "GuestGeneratePoint") {
                      points.erase(it);
