@@ -10,7 +10,6 @@
 #include "engine/system/AppPaths.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/frame/Engine.h"
-#include "engine/system/HeadlessOptions.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/system/Log.h"
@@ -20,7 +19,10 @@
 #include "engine/system/StoredSettings.h"
 #include "engine/frame/Time.h"
 #include "engine/frame/VirtualClock.h"
+#include "engine/web/Url.h"
 #include "engine/web/WebRequests.h"
+#include "platform/HeadlessOptions.h"
+#include "platform/Platform.h"
 #include "startup/globalData.h"
 
 namespace {
@@ -36,15 +38,16 @@ void StepWaitingForNetwork(engine::Engine& game, bool virtualClock) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::Platform::Install();
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
-    auto options = engine::HeadlessOptions::Parse(args, error);
+    auto options = platform::HeadlessOptions::Parse(args, error);
     if (!options) {
-        std::fprintf(stderr, "restaurant: %s\n%s", error.c_str(), engine::HeadlessOptions::Usage(argv[0]).c_str());
+        std::fprintf(stderr, "restaurant: %s\n%s", error.c_str(), platform::HeadlessOptions::Usage(argv[0]).c_str());
         return 2;
     }
     if (options->help) {
-        std::fputs(engine::HeadlessOptions::Usage(argv[0]).c_str(), stdout);
+        std::fputs(platform::HeadlessOptions::Usage(argv[0]).c_str(), stdout);
         return 0;
     }
 
@@ -61,7 +64,8 @@ int main(int argc, char** argv) {
     // The content server is a build setting; --server points a run at another one (https, or a
     // loopback address for the local server).
     if (!options->serverBase.empty() && !globalData::SetContentServerBase(options->serverBase)) {
-        engine::Log::Error("--server " + options->serverBase + " refused: only https or loopback addresses");
+        engine::Log::Error("--server " + engine::Url::ForLog(options->serverBase) +
+                           " refused: only https or loopback addresses");
         return 1;
     }
 

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "engine/frame/DeviceClock.h"
+#include "engine/system/AsciiText.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ struct Reader {
     bool Word(std::string& out) {
         out.clear();
         while (!AtEnd() && std::isalpha(static_cast<unsigned char>(s[i]))) {
-            out += static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
+            out += engine::AsciiText::Lower(s[i]);
             ++i;
         }
         return !out.empty();

@@ -12,18 +12,12 @@
 #include "core/TimerMgr.h"
 #include "engine/frame/DeviceClock.h"
 #include "engine/system/Application.h"
+#include "engine/system/AsciiText.h"
 #include "engine/system/FileIO.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 std::string_view Trimmed(std::string_view s) {
     auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
@@ -152,7 +146,7 @@ bool Util::Bool(const nlohmann::json& o) {
     if (o.is_boolean()) return o.get<bool>();
     if (o.is_number()) return o.get<double>() != 0.0;
     if (o.is_string()) {
-        const std::string text = Lower(Trimmed(o.get_ref<const std::string&>()));
+        const std::string text = engine::AsciiText::Lower(Trimmed(o.get_ref<const std::string&>()));
         if (text == "true") return true;
         if (text == "false") return false;
     }

@@ -1,17 +1,17 @@
 #include "data/CWebRequest.h"
 
-#include <algorithm>
-#include <cctype>
 #include <memory>
 
 #include "core/CFunc.h"
 #include "core/Fun.h"
 #include "data/DB.h"
+#include "data/RuleHooks.h"
 #include "engine/object/Handle.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/system/AsciiText.h"
+#include "engine/web/Url.h"
 #include "engine/web/WebRequest.h"
 #include "engine/web/WebRequests.h"
-#include "startup/globalData.h"
 
 #ifndef RESTAURANT_UPLOAD_SALT
 #error "RESTAURANT_UPLOAD_SALT (six characters) is a setting of the build"
@@ -28,33 +28,6 @@ std::string PlainText(const Json& value) {
     if (value.is_string()) return value.get<std::string>();
     if (value.is_null()) return std::string();
     return value.dump();
-}
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
-bool IsLoopbackIpv4(std::string_view host) {
-    int parts = 0;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t dot = host.find('.', start);
-        const std::string_view part =
-            host.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
-        if (part.empty() || part.size() > 3 ||
-            !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-            return false;
-        }
-        const int value = std::stoi(std::string(part));
-        if (value > 255 || (parts == 0 && value != 127)) return false;
-        ++parts;
-        if (dot == std::string_view::npos) break;
-        start = dot + 1;
-    }
-    return parts == 4;
 }
 
 std::string TransportError(const engine::WebRequest& request) {
@@ -111,21 +84,18 @@ Json CWebRequest::BuildBody(std::string_view type, std::string_view db) const {
     return body;
 }
 
-bool CWebRequest::IsAllowedAddress(std::string_view url) {
-    const std::string lower = Lower(url);
-    if (lower.starts_with("https://")) return lower.size() > 8;
-    if (!lower.starts_with("http://")) return false;
-    std::string_view authority = std::string_view(lower).substr(7);
-    authority = authority.substr(0, authority.find_first_of("/?#"));
-    if (authority.find('@') != std::string_view::npos) return false;
-    if (authority.starts_with("[")) {
-        const std::size_t close = authority.find(']');
-        if (close == std::string_view::npos) return false;
-        const std::string_view rest = authority.substr(close + 1);
-        return authority.substr(0, close + 1) == "[::1]" && (rest.empty() || rest.starts_with(":"));
-    }
-    const std::string_view host = authority.substr(0, authority.find(':'));
-    return host == "localhost" || IsLoopbackIpv4(host);
+bool CWebRequest::IsAllowedAddress(std::string_view url) { return engine::Url::IsHttpsOrLoopback(url); }
+
+engine::WebRequestPtr CWebRequest::JsonRequest(engine::WebMethod method, std::string url,
+                                               std::string_view body) const {
+    if (!IsAllowedAddress(url)) return nullptr;
+    auto request = method == engine::WebMethod::Post ? engine::WebRequest::Post(std::move(url), body)
+                                                     : engine::WebRequest::Get(std::move(url));
+    request->SetHeader("Content-Type", "application/json;charset=utf-8");
+    request->SetConnectTimeout(connectTimeout);
+    request->SetTotalTimeout(totalTimeout);
+    request->SetVerifyTls(true);
+    return request;
 }
 
 void CWebRequest::SendFailed(const std::string& type, const WebSaveQueBack& callback, const std::string& state,
@@ -142,18 +112,16 @@ engine::Routine CWebRequest::saveQueue(std::string type, std::string db, WebSave
                                        std::string customParam, std::string apiurl) {
     engine::Handle<CWebRequest> self(this);
     const Json body = BuildBody(type, db);
-    const std::string path = apiurl.empty() ? std::string(globalData::webGameDB) : apiurl;
-    const std::string url = globalData::_webUrl + path + "?tp=" + type;
-    if (!IsAllowedAddress(url)) {
-        Fun::LogError("HttpPostQueue: not sending the account to " + url + ": only https or a loopback address");
+    const RuleHooks& hooks = RuleHooks::Get();
+    const std::string path = apiurl.empty() ? (hooks.gameDbPath ? hooks.gameDbPath() : std::string()) : apiurl;
+    const std::string url = (hooks.gameServerUrl ? hooks.gameServerUrl() : std::string()) + path + "?tp=" + type;
+    auto request = JsonRequest(engine::WebMethod::Post, url, body.dump());
+    if (!request) {
+        Fun::LogError("HttpPostQueue: not sending the account to " + engine::Url::ForLog(url) +
+                      ": only https or a loopback address");
         SendFailed(type, callback, kNetError, customParam);
         co_return;
     }
-    auto request = engine::WebRequest::Post(url, body.dump());
-    request->SetHeader("Content-Type", "application/json;charset=utf-8");
-    request->SetConnectTimeout(connectTimeout);
-    request->SetTotalTimeout(totalTimeout);
-    request->SetVerifyTls(true);
     engine::WebRequests::Instance().Send(request);
     co_await request;
     if (!self) co_return;
@@ -205,17 +173,16 @@ engine::Routine CWebRequest::saveQueue(std::string type, std::string db, WebSave
 engine::Routine CWebRequest::GetPost(std::string type, std::string jsonStr, std::string apiurl, WebSaveQueBack callback,
                                      std::string method, std::string customParam) {
     engine::Handle<CWebRequest> self(this);
-    const std::string verb = Lower(method);
-    if (!IsAllowedAddress(apiurl) || (verb != "post" && verb != "get")) {
-        Fun::LogError("GetPost: refusing " + method + " " + apiurl + ": https or a loopback address, POST or GET");
+    const std::string verb = engine::AsciiText::Lower(method);
+    engine::WebRequestPtr request;
+    if (verb == "post" || verb == "get")
+        request = JsonRequest(verb == "post" ? engine::WebMethod::Post : engine::WebMethod::Get, apiurl, jsonStr);
+    if (!request) {
+        Fun::LogError("GetPost: refusing " + method + " " + engine::Url::ForLog(apiurl) +
+                      ": https or a loopback address, POST or GET");
         if (callback) Guard("CWebRequest callback", this, [&] { callback(0, kNetError, "", Json(), customParam); });
         co_return;
     }
-    auto request = verb == "post" ? engine::WebRequest::Post(apiurl, jsonStr) : engine::WebRequest::Get(apiurl);
-    request->SetHeader("Content-Type", "application/json;charset=utf-8");
-    request->SetConnectTimeout(connectTimeout);
-    request->SetTotalTimeout(totalTimeout);
-    request->SetVerifyTls(true);
     engine::WebRequests::Instance().Send(request);
     co_await request;
     if (!self) co_return;

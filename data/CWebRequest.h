@@ -10,6 +10,7 @@
 #include "data/RecordJson.h"
 #include "engine/object/Component.h"
 #include "engine/frame/Routine.h"
+#include "engine/web/WebRequest.h"
 
 // States of the game server's reply; only "ok" is tested.
 class webRetSate {
@@ -74,8 +75,13 @@ public:
 
     // The request body of an upload: the six members and the signature.
     Json BuildBody(std::string_view type, std::string_view db) const;
-    // https anywhere; http only to 127.0.0.0/8, localhost or [::1].
+    // https anywhere; http only to 127.0.0.0/8, localhost or [::1]; never with a user part
+    // (engine::Url::IsHttpsOrLoopback).
     static bool IsAllowedAddress(std::string_view url);
+    // Every request of the component starts here: JSON content type, the two time-outs above,
+    // certificate checks on. Nothing when the address is refused by IsAllowedAddress; a GET
+    // carries no body.
+    engine::WebRequestPtr JsonRequest(engine::WebMethod method, std::string url, std::string_view body) const;
 
 private:
     std::string Salt() const;

@@ -11,6 +11,7 @@ class WWWRequest;
 // read behaves like a web request: nothing completes inside the call that started it.
 class FileRequests : public engine::EngineSystem {
 public:
+    static constexpr engine::SystemOrder kOrder = engine::SystemOrder::Files;
     // The running engine's (added on first use); a standalone one without an engine.
     static FileRequests& Instance();
 

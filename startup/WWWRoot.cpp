@@ -1,11 +1,11 @@
 #include "startup/WWWRoot.h"
 
-#include <cctype>
 #include <utility>
 
 #include "core/Fun.h"
-#include "engine/system/AppPaths.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/system/AppPaths.h"
+#include "engine/system/AsciiText.h"
 #include "startup/CachePath.h"
 
 namespace {
@@ -34,9 +34,7 @@ std::string WWWRoot::FileType(std::string_view url) {
     std::string_view second = name.substr(dot + 1);
     second = second.substr(0, second.find('.'));
     second = second.substr(0, second.find('?'));
-    std::string type(second);
-    for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return type;
+    return engine::AsciiText::Lower(second);
 }
 
 void WWWRoot::Load(std::string_view url, DownloadFinishCallBack callBackFun, std::any customParam, bool isLocal) {

@@ -56,7 +56,7 @@ public:
     static std::string Termurl() { return {}; }
 
     // https with a host, or http to a loopback host (127.x.x.x, localhost, [::1]). No user
-    // part, no white space or control characters, no backslash.
+    // part, no white space or control characters, no backslash (engine::Url::IsHttpsOrLoopback).
     static bool IsAllowedServerUrl(std::string_view url);
 
     // The content server's scheme, host and port: the build setting, or the command line's

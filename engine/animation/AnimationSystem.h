@@ -18,6 +18,7 @@ class ParticleSystem;
 // put themselves on its lists when first enabled; dead ones drop off.
 class AnimationSystem : public EngineSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Animation;
     // The running engine's system (added to it on first use); a standalone one without an engine.
     static AnimationSystem& Instance();
     // The running engine's system, or null when it has none yet.

@@ -34,6 +34,7 @@ struct AudioLogEntry {
 // log keeps the latest logCapacity entries.
 class AudioSystem : public EngineSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Audio;
     // The running engine's system (added to it on first use); a standalone one without an engine.
     static AudioSystem& Instance();
     static AudioSystem* Find();

@@ -42,6 +42,7 @@ struct AssetRef {
 // Lookups across bundles go in load order: the bundle loaded first wins.
 class AssetRegistry : public EngineSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Assets;
     // Reads one bundle entry (the whole entry object, "name" included); null with the reason,
     // which may start with ".member" to point inside the entry.
     using Parser = std::function<std::shared_ptr<const void>(const nlohmann::json& entry, std::string& error)>;

@@ -27,6 +27,7 @@ class SceneObject;
 // One per engine: ContentLoader::Of(engine).
 class ContentLoader : public EngineSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Content;
     // Reads the text of a content path; false with a reason.
     using FileReader = std::function<bool(const std::string& path, std::string& text, std::string& error)>;
 

@@ -22,6 +22,7 @@ class SceneObject;
 // first use. PackagedAssets::Load<T>(path) works on the running engine.
 class PackagedAssets : public EngineSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Content;
     static constexpr const char* kSpriteManifest = "sprites.json";
 
     explicit PackagedAssets(Engine& engine);

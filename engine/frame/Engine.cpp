@@ -78,12 +78,31 @@ void Engine::Step() {
     current_ = outer;
 }
 
+void Engine::InsertSystem(SystemOrder order, std::unique_ptr<EngineSystem> system) {
+    const auto at = std::upper_bound(systems_.begin(), systems_.end(), order,
+                                     [](SystemOrder o, const SystemEntry& e) { return o < e.order; });
+    const auto index = static_cast<std::size_t>(at - systems_.begin());
+    systems_.insert(at, SystemEntry{order, std::move(system)});
+    // Added in front of the running system: the pass keeps its place, the new one waits for the
+    // next phase.
+    if (passIndex_ != kNoPass && index <= passIndex_) ++passIndex_;
+}
+
+std::vector<EngineSystem*> Engine::systems() const {
+    std::vector<EngineSystem*> out;
+    out.reserve(systems_.size());
+    for (auto& e : systems_) out.push_back(e.system.get());
+    return out;
+}
+
 void Engine::ForEachSystem(void (EngineSystem::*hook)()) {
     // By index: a system may be added while the systems run (added on first use).
-    for (std::size_t i = 0; i < systems_.size(); ++i) {
-        EngineSystem* sys = systems_[i].get();
+    const std::size_t outer = passIndex_;
+    for (passIndex_ = 0; passIndex_ < systems_.size(); ++passIndex_) {
+        EngineSystem* sys = systems_[passIndex_].system.get();
         Component::Guard("engine system", nullptr, [&] { (sys->*hook)(); });
     }
+    passIndex_ = outer;
 }
 
 void Engine::RunFrames(std::int64_t frames) {

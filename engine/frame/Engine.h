@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/frame/DelayedCalls.h"
@@ -18,8 +19,8 @@ class Component;
 class SceneObject;
 
 // The frame loop. One engine runs at a time (Engine::Get()). Each Step() is one frame:
-//  1. clocks advance; systems' OnFrameStart (input, finished web requests, bridge messages);
-//     queued scene loads finish
+//  1. clocks advance; systems' OnFrameStart (input, UI selection, finished web requests and file
+//     reads, bridge timers and messages, bundle loads); queued scene loads finish
 //  2. fixed steps: the scaled delta feeds an accumulator; each step of fixedDeltaTime runs
 //     FixedUpdate hooks, systems' OnFixedStep (physics, triggers), then fixed-step routines;
 //     at most maximumDeltaTime of catch-up per frame, none while the time scale is 0
@@ -28,9 +29,11 @@ class SceneObject;
 //  5. routines (next frame, seconds, predicates, async operations)
 //  6. delayed calls
 //  7. systems' OnTweenStep (tweens)
-//  8. LateUpdate hooks, then systems' OnAfterLateUpdate
+//  8. LateUpdate hooks, then systems' OnAfterLateUpdate (layout)
 //  9. end-of-frame routines
 // 10. deferred destroys; systems' OnFrameEnd
+// Inside each phase the systems run in the declared order of EngineSystem.h (SystemOrder), not
+// in the order they were first used.
 class Engine {
 public:
     explicit Engine(std::unique_ptr<FrameClock> clock = nullptr);
@@ -51,18 +54,23 @@ public:
     DelayedCalls& delayedCalls() { return delayedCalls_; }
     FrameClock& clock() { return *clock_; }
 
-    // Systems are owned by the engine and stepped in the order they were added.
+    // Systems are owned by the engine and stepped by their type's key (T::kOrder), then in the
+    // order they were added. One added while a phase runs joins that phase when its key comes
+    // after the running system's, else it first runs in the next phase.
     template <class T, class... Args> T* AddSystem(Args&&... args) {
+        static_assert(std::is_base_of_v<EngineSystem, T>);
         auto sys = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = sys.get();
-        systems_.push_back(std::move(sys));
+        InsertSystem(T::kOrder, std::move(sys));
         return raw;
     }
     template <class T> T* GetSystem() const {
         for (auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+            if (auto* t = dynamic_cast<T*>(s.system.get())) return t;
         return nullptr;
     }
+    // In the order they run.
+    std::vector<EngineSystem*> systems() const;
 
     // Application notifications, sent to every active component.
     void SendApplicationPause(bool paused);
@@ -100,6 +108,7 @@ public:
 
 private:
     void RunHook(void (Component::*hook)(), bool startFirst);
+    void InsertSystem(SystemOrder order, std::unique_ptr<EngineSystem> system);
     void ForEachSystem(void (EngineSystem::*hook)());
     void RunPendingStarts();
     void RunDeferredDestroys();
@@ -112,7 +121,14 @@ private:
     std::int64_t fixedSteps_ = 0;
     bool quitRequested_ = false;
     int awakeSuspended_ = 0;
-    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    struct SystemEntry {
+        SystemOrder order;
+        std::unique_ptr<EngineSystem> system;
+    };
+    std::vector<SystemEntry> systems_;
+    // The index of the system running in the current phase; kNoPass between phases.
+    static constexpr std::size_t kNoPass = static_cast<std::size_t>(-1);
+    std::size_t passIndex_ = kNoPass;
     std::vector<Handle<Component>> behaviours_;
     std::size_t deadBehaviours_ = 0;
     std::vector<Handle<Object>> pendingDestroy_;

@@ -24,6 +24,7 @@ class Component;
 // image and text types), or when the capture filter, if set, refuses the point.
 class GestureService : public EngineSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Gestures;
     // The running engine's service, added on first use (with the input system); null without
     // an engine.
     static GestureService* Instance();

@@ -18,6 +18,7 @@ namespace engine {
 // Failures (no such node, nothing to tap, no joystick) log a warning and return false.
 class InputDriver : public EngineSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::InputDriver;
     // The UI pointer id of node taps (touch fingers are 0 and up).
     static constexpr int kNodeTapPointer = -1;
 

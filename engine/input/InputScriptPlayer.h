@@ -13,6 +13,7 @@ namespace engine {
 // that fails (a missing node...) logs a warning and the script goes on.
 class InputScriptPlayer : public EngineSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::InputScript;
     // The running engine's player, added on first use (with the input system); null without one.
     static InputScriptPlayer* Instance();
     static InputScriptPlayer* Find();

@@ -19,6 +19,7 @@ namespace engine {
 // So everything a driver injects before or during a frame start is visible in that frame.
 class InputSystem : public EngineSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Input;
     // The running engine's input, added on first use; null without an engine.
     static InputSystem* Instance();
     static InputSystem* Find();

@@ -20,6 +20,7 @@ class RectTransform;
 // pending first, so a tap sees the layout the next frame would show.
 class LayoutSystem : public EngineSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Layout;
     // The running engine's layout system, added on first use; null without an engine.
     static LayoutSystem* Get();
     static LayoutSystem* Find();

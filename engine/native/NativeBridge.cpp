@@ -8,9 +8,6 @@
 
 #include "engine/frame/Engine.h"
 #include "engine/system/Log.h"
-#include "engine/native/NativeAdsManager.h"
-#include "engine/native/NativeAnalyticsManager.h"
-#include "engine/native/NativeDeviceUtil.h"
 #include "engine/object/SceneObject.h"
 #include "engine/frame/Time.h"
 
@@ -35,6 +32,11 @@ MessageQueue& Queue() {
     return queue;
 }
 
+NativeBridge::StandInSetUp& StandInsSetUp() {
+    static NativeBridge::StandInSetUp setUp;
+    return setUp;
+}
+
 thread_local int reportingError = 0;
 
 // Impression reports are long JSON texts; a log line shows their start.
@@ -46,16 +48,11 @@ std::string Shorten(const std::string& text) {
 }  // namespace
 
 NativeBridge::NativeBridge() {
-    auto ads = std::make_unique<NativeAdsManager>();
-    auto analytics = std::make_unique<NativeAnalyticsManager>();
-    auto device = std::make_unique<NativeDeviceUtil>();
-    ads_ = ads.get();
-    analytics_ = analytics.get();
-    device_ = device.get();
-    registry_.Register(std::move(ads));
-    registry_.Register(std::move(analytics));
-    registry_.Register(std::move(device));
+    if (const StandInSetUp& setUp = StandInsSetUp()) setUp(*this);
 }
+
+void NativeBridge::SetStandIns(StandInSetUp setUp) { StandInsSetUp() = std::move(setUp); }
+const NativeBridge::StandInSetUp& NativeBridge::standIns() { return StandInsSetUp(); }
 
 NativeBridge::~NativeBridge() {
     auto& queue = Queue();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,23 +13,21 @@
 
 namespace engine {
 
-class NativeAdsManager;
-class NativeAnalyticsManager;
-class NativeDeviceUtil;
-
 // The engine's side of the phone's native layer. Calls go in as static calls by class and method
 // name (NativeClass); answers come back as messages (object name, method name, text) that the native
 // side may send from any thread and that are delivered on the main thread, by name, to the
 // components of an active scene object.
 //
-// The phone's native layer does not exist here: the bridge carries stand-in native classes (the
-// advert, analytics and device classes of the app) and records every call in its call log.
+// The phone's native layer does not exist here: the bridge carries stand-in native classes and
+// records every call in its call log. Which stand-ins a bridge carries is the app's business: the
+// layer above gives the set-up once (SetStandIns) and every bridge made afterwards runs it.
 //
 // Each frame, at its start: the stand-ins' due timers run, then every message queued so far is
 // delivered in the order it was sent. A message sent while the frame runs (from a component, from
 // a native call) waits for the next frame's start.
 class NativeBridge : public EngineSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Bridge;
     NativeBridge();
     // Messages still queued are dropped: the scene they were meant for is gone.
     ~NativeBridge() override;
@@ -37,6 +36,12 @@ public:
 
     // The running engine's bridge (added to it on first use); a standalone one without an engine.
     static NativeBridge& Instance();
+
+    // Registers the app's stand-ins into a new bridge; process-wide, set once at start (before the
+    // first bridge). Empty: bridges carry no class until one is registered.
+    using StandInSetUp = std::function<void(NativeBridge&)>;
+    static void SetStandIns(StandInSetUp setUp);
+    static const StandInSetUp& standIns();
 
     // Thread-safe: the native side calls this from its own threads.
     static void SendMessageToEngine(std::string objectName, std::string methodName, std::string text);
@@ -58,10 +63,6 @@ public:
 
     NativeClassRegistry& registry() { return registry_; }
     NativeCallLog& callLog() { return callLog_; }
-    // The built-in stand-ins, for settings and answers.
-    NativeAdsManager& ads() { return *ads_; }
-    NativeAnalyticsManager& analytics() { return *analytics_; }
-    NativeDeviceUtil& device() { return *device_; }
 
 private:
     // Errors of the bridge may be forwarded to the native layer by a log listener; a failing
@@ -70,9 +71,6 @@ private:
 
     NativeClassRegistry registry_;
     NativeCallLog callLog_;
-    NativeAdsManager* ads_ = nullptr;
-    NativeAnalyticsManager* analytics_ = nullptr;
-    NativeDeviceUtil* device_ = nullptr;
 };
 
 }  // namespace engine

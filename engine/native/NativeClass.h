@@ -12,7 +12,7 @@
 namespace engine {
 
 // A native class bound by its full name, for static calls into the native layer:
-//   NativeClass device("com.quelvarith.pellucids.tools.DeviceUtil");
+//   NativeClass device("com.example.tools.DeviceUtil");
 //   device.CallStatic("vibrator", std::int64_t{30});
 //   std::string channel = device.CallStatic<std::string>("getChannelName", "CHANNEL_NAME");
 // Arguments keep their C++ type as the native type: bool, int, std::int64_t (long), float, double

@@ -20,6 +20,7 @@ class NavMeshAgent;
 // move in the frame's after-update phase.
 class NavigationSystem : public EngineSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Navigation;
     // The running engine's navigation (added to it on first use).
     static NavigationSystem& Instance();
 

@@ -61,6 +61,7 @@ enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
 // again while still overlapping, it gets a fresh Enter.
 class Physics : public EngineSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Physics;
     static constexpr std::uint32_t AllLayers = 0xFFFFFFFFu;
     static constexpr float Infinity = std::numeric_limits<float>::infinity();
 

@@ -19,6 +19,7 @@ struct PathState {
     std::mutex mutex;
     std::filesystem::path data;
     std::filesystem::path packaged;
+    std::string folderName = "app";
 };
 
 PathState& State() {
@@ -75,19 +76,36 @@ std::filesystem::path AppPaths::PackagedFolder() {
     return DefaultPackagedFolder();
 }
 
+void AppPaths::SetAppFolderName(std::string name) {
+    // A name, not a path: anything that could climb out of the data home is refused.
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+        name.find('\0') != std::string::npos) {
+        Log::Error("AppPaths: refused the app folder name \"" + name + "\"");
+        return;
+    }
+    std::lock_guard lock(State().mutex);
+    State().folderName = std::move(name);
+}
+
+std::string AppPaths::AppFolderName() {
+    std::lock_guard lock(State().mutex);
+    return State().folderName;
+}
+
 std::filesystem::path AppPaths::DefaultDataFolder() {
+    const std::string name = AppFolderName();
     // XDG says a relative value is to be ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
         std::filesystem::path base(xdg);
-        if (base.is_absolute()) return (base / "restaurant").lexically_normal();
+        if (base.is_absolute()) return (base / name).lexically_normal();
     }
     auto home = HomeFolder();
-    if (!home.empty()) return (home / ".local" / "share" / "restaurant").lexically_normal();
+    if (!home.empty()) return (home / ".local" / "share" / name).lexically_normal();
     // No home at all (a bare container): better a scratch folder than the working directory.
     std::error_code ec;
     auto temp = std::filesystem::temp_directory_path(ec);
     if (ec) temp = "/tmp";
-    auto fallback = temp / ("restaurant-" + std::to_string(getuid()));
+    auto fallback = temp / (name + "-" + std::to_string(getuid()));
     Log::Warning("AppPaths: no home folder found; using " + fallback.string() + " as the data folder");
     return fallback;
 }
@@ -103,7 +121,8 @@ std::filesystem::path AppPaths::CreateTempFolder(std::string_view prefix) {
     std::error_code ec;
     auto temp = std::filesystem::temp_directory_path(ec);
     if (ec) temp = "/tmp";
-    std::string pattern = (temp / (std::string(prefix) + "-XXXXXX")).string();
+    const std::string name = prefix.empty() ? AppFolderName() : std::string(prefix);
+    std::string pattern = (temp / (name + "-XXXXXX")).string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (mkdtemp(buffer.data()) == nullptr) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -19,15 +20,21 @@ public:
     static std::filesystem::path DataFolder();
     static std::filesystem::path PackagedFolder();
 
-    // Per user: $XDG_DATA_HOME/restaurant when that is an absolute path, else
-    // ~/.local/share/restaurant (home from $HOME, else the password database).
+    // The app's folder name under the user's data home, and the prefix of its temporary folders.
+    // The layer above gives it once at start; "app" until then.
+    static void SetAppFolderName(std::string name);
+    static std::string AppFolderName();
+
+    // Per user: $XDG_DATA_HOME/<app folder name> when that is an absolute path, else
+    // ~/.local/share/<app folder name> (home from $HOME, else the password database).
     static std::filesystem::path DefaultDataFolder();
     // The folder "packaged" beside the running executable.
     static std::filesystem::path DefaultPackagedFolder();
 
     // A new, empty, uniquely named folder under the system's temporary folder, for tests and
-    // scratch work. The caller removes it. Returns an empty path when it could not be created.
-    static std::filesystem::path CreateTempFolder(std::string_view prefix = "restaurant");
+    // scratch work, named after the prefix (empty: the app folder name). The caller removes it.
+    // Returns an empty path when it could not be created.
+    static std::filesystem::path CreateTempFolder(std::string_view prefix = {});
 };
 
 }  // namespace engine

@@ -17,16 +17,29 @@ struct ApplicationState {
     int graphicsMemory = 1024;
     std::vector<std::string> openedURLs;
     std::string clipboard;
-    std::string version = "1.0.0";
-    std::string identifier = "com.quelvarith.pellucids";
-    std::string productName = "Pellucids";
+    std::string version;
+    std::string identifier;
+    std::string productName;
     std::string systemLanguage = "English";
     NetworkReachability reachability = NetworkReachability::ViaLocalAreaNetwork;
     bool focused = true;
 };
 
+Application::Identity& GivenIdentity() {
+    static Application::Identity identity;
+    return identity;
+}
+
+ApplicationState Defaults() {
+    ApplicationState state;
+    state.version = GivenIdentity().version;
+    state.identifier = GivenIdentity().identifier;
+    state.productName = GivenIdentity().productName;
+    return state;
+}
+
 ApplicationState& State() {
-    static ApplicationState state;
+    static ApplicationState state = Defaults();
     return state;
 }
 
@@ -80,6 +93,15 @@ const std::vector<std::string>& Application::openedURLs() { return State().opene
 const std::string& Application::systemCopyBuffer() { return State().clipboard; }
 void Application::SetSystemCopyBuffer(std::string text) { State().clipboard = std::move(text); }
 
+void Application::SetIdentity(Identity identity) {
+    GivenIdentity() = std::move(identity);
+    State().version = GivenIdentity().version;
+    State().identifier = GivenIdentity().identifier;
+    State().productName = GivenIdentity().productName;
+}
+
+const Application::Identity& Application::identity() { return GivenIdentity(); }
+
 const std::string& Application::version() { return State().version; }
 void Application::SetVersion(std::string version) { State().version = std::move(version); }
 const std::string& Application::identifier() { return State().identifier; }
@@ -117,6 +139,6 @@ void Application::SimulateFocus(bool focused) {
 
 bool Application::isFocused() { return State().focused; }
 
-void Application::ResetToDefaults() { State() = ApplicationState{}; }
+void Application::ResetToDefaults() { State() = Defaults(); }
 
 }  // namespace engine

@@ -41,6 +41,16 @@ public:
     static const std::string& systemCopyBuffer();
     static void SetSystemCopyBuffer(std::string text);
 
+    // Who the app is. The engine knows no app: the layer above gives its identity once at start
+    // (SetIdentity); ResetToDefaults goes back to that identity, not to the engine's placeholders.
+    struct Identity {
+        std::string identifier = "com.example.app";
+        std::string productName = "App";
+        std::string version = "1.0.0";
+    };
+    static void SetIdentity(Identity identity);
+    static const Identity& identity();
+
     static const std::string& version();
     static void SetVersion(std::string version);
     static const std::string& identifier();
@@ -65,7 +75,8 @@ public:
     static void SimulateFocus(bool focused);
     static bool isFocused();
 
-    // Every value back to its default, the URL record and clipboard emptied (tests).
+    // Every value back to its default (the identity to the one given), the URL record and
+    // clipboard emptied (tests).
     static void ResetToDefaults();
 };
 

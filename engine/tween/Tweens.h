@@ -33,6 +33,7 @@ namespace engine {
 // at once. Callback exceptions are logged and the other tweens go on.
 class Tweens : public EngineSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Tweens;
     Tweens();
     ~Tweens() override;
 

@@ -21,6 +21,7 @@ namespace engine {
 // never a click. It also holds the selected object (a selectable selects itself on press).
 class EventSystem : public EngineSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Ui;
     // The running engine's event system, added on first use.
     static EventSystem* current();
     // The running engine's event system, or null.

@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "engine/system/AsciiText.h"
 #include "engine/system/Log.h"
 
 namespace engine {
@@ -11,16 +12,6 @@ namespace engine {
 static_assert(CURL_ERROR_SIZE <= 256, "error buffer too small for libcurl");
 
 namespace {
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    }
-    return true;
-}
 
 // Header names are HTTP tokens; anything else would corrupt the request head.
 bool IsValidHeaderName(std::string_view name) {
@@ -91,7 +82,7 @@ void WebRequest::SetHeader(std::string_view name, std::string_view value) {
         return;
     }
     for (auto& [key, existing] : headers_) {
-        if (EqualsIgnoreCase(key, name)) {
+        if (AsciiText::EqualsIgnoreCase(key, name)) {
             key = std::string(name);
             existing = std::string(value);
             return;
@@ -175,7 +166,7 @@ void WebRequest::Abort() {
 
 std::optional<std::string> WebRequest::GetResponseHeader(std::string_view name) const {
     for (const auto& [key, value] : responseHeaders_) {
-        if (EqualsIgnoreCase(key, name)) return value;
+        if (AsciiText::EqualsIgnoreCase(key, name)) return value;
     }
     return std::nullopt;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/system/AsciiText.h"
 #include "engine/system/Log.h"
 
 namespace engine {
@@ -42,30 +43,12 @@ std::string_view Trim(std::string_view s) {
 }
 
 bool IsHeaderNamed(const std::pair<std::string, std::string>& header, std::string_view name) {
-    const auto& key = header.first;
-    if (key.size() != name.size()) return false;
-    for (std::size_t i = 0; i < key.size(); ++i) {
-        auto a = key[i];
-        auto b = name[i];
-        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-        if (a != b) return false;
-    }
-    return true;
+    return AsciiText::EqualsIgnoreCase(header.first, name);
 }
 
 // libcurl would guess a scheme for "host/path"; only explicit web URLs are fetched.
 bool HasWebScheme(std::string_view url) {
-    auto startsWith = [&](std::string_view prefix) {
-        if (url.size() < prefix.size()) return false;
-        for (std::size_t i = 0; i < prefix.size(); ++i) {
-            char c = url[i];
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            if (c != prefix[i]) return false;
-        }
-        return true;
-    };
-    return startsWith("http://") || startsWith("https://");
+    return AsciiText::StartsWithIgnoreCase(url, "http://") || AsciiText::StartsWithIgnoreCase(url, "https://");
 }
 
 bool HasHeader(const WebRequest& request, std::string_view name) {
@@ -112,6 +95,7 @@ bool WebRequests::Send(const std::shared_ptr<WebRequest>& request) {
     request->sent_ = true;
     request->sequence_ = nextSequence_++;
     request->SetProgress(0.0f);
+    if (sendObserver_) sendObserver_(*request);
     if (!HasWebScheme(request->url_)) {
         Log::Warning("WebRequests: refused URL \"" + request->url_ + "\": only http and https are fetched");
         deferred_.push_back({request, WebResult::ConnectionError, "unsupported URL scheme"});

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ namespace engine {
 // that are done, on the calling thread. No threads of ours; libcurl's resolver may use one.
 class WebRequests : public EngineSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Web;
     WebRequests();
     // Releases unfinished transfers without running their callbacks: at shutdown the
     // objects those callbacks touch may already be gone. Call AbortAll() first for an
@@ -30,6 +32,10 @@ public:
     // Starts the request; nothing completes before the next Poll(). Returns false (with a log
     // line) for a null, already sent or finished request.
     bool Send(const std::shared_ptr<WebRequest>& request);
+    // Sees each request as Send takes it, before its transfer starts (tests, tracing). One at
+    // a time; an empty function removes it.
+    using SendObserver = std::function<void(const WebRequest&)>;
+    void SetSendObserver(SendObserver observer) { sendObserver_ = std::move(observer); }
     // Requests sent and not yet finished.
     std::size_t Pending() const { return active_.size() + deferred_.size(); }
     // Non-blocking. Requests finished in one call complete in the order they were sent.
@@ -57,6 +63,7 @@ private:
     // Failed before a transfer could start; reported at the next Poll.
     std::vector<Finished> deferred_;
     std::uint64_t nextSequence_ = 1;
+    SendObserver sendObserver_;
 };
 
 }  // namespace engine

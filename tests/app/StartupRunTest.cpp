@@ -161,4 +161,14 @@ TEST(StartupRun, AServerAddressThatIsNeitherHttpsNorLoopbackIsRefused) {
     EXPECT_FALSE(r.Has("Boot scene loaded"));
 }
 
+TEST(StartupRun, AServerAddressWithAUserPartIsRefusedAndItsPasswordNotPrinted) {
+    TempFolder data;
+    const GameRun r =
+        RunGame("--frames 1 --data " + data.Path().string() + " --server https://ann:hunter2@content.example.com");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.Has("--server https://***@content.example.com refused")) << r.output;
+    EXPECT_FALSE(r.Has("hunter2")) << r.output;
+    EXPECT_FALSE(r.Has("Boot scene loaded"));
+}
+
 }  // namespace

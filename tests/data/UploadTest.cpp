@@ -11,6 +11,7 @@
 #include "DataFixture.h"
 #include "core/CFunc.h"
 #include "data/CWebRequest.h"
+#include "engine/web/WebRequests.h"
 #include "startup/gameRoot.h"
 #include "support/LocalHttpServer.h"
 
@@ -20,6 +21,15 @@ namespace {
 struct Seen {
     std::string path;
     std::string tp;
+    std::string contentType;
+    std::string body;
+};
+
+// What left the engine: each request as WebRequests took it.
+struct Sent {
+    engine::WebMethod method;
+    std::string url;
+    engine::WebRequestSettings settings;
     std::string contentType;
     std::string body;
 };
@@ -43,6 +53,12 @@ protected:
         root_->AddComponent<gameRoot>()->bootStart = false;
         web_ = root_->AddComponent<CWebRequest>();
         gameRoot::inst()->webRequest = web_;
+        engine::WebRequests::Instance().SetSendObserver([this](const engine::WebRequest& request) {
+            Sent sent{request.method(), request.url(), request.settings(), "", request.body()};
+            for (const auto& [name, value] : request.headers())
+                if (name == "Content-Type") sent.contentType = value;
+            sent_.push_back(std::move(sent));
+        });
         server_.server().Post("/api/db", [this](const httplib::Request& req, httplib::Response& res) {
             Reply reply;
             {
@@ -93,15 +109,26 @@ protected:
         for (const auto& entry : db_->savelist()) keys.push_back(entry.first);
         return keys;
     }
+    // Neither the password nor any part of a body that was sent (its encoded records, its
+    // signature) shows up in a log line.
     void ExpectNothingSecretLogged() const {
         const std::string pwd = db_->user->pwd();
+        ASSERT_FALSE(pwd.empty());
+        std::vector<std::string> secrets{pwd};
+        for (const auto& sent : sent_) {
+            const Json body = Json::parse(sent.body, nullptr, false);
+            if (!body.is_object()) continue;
+            if (body.contains("data")) secrets.push_back(body["data"].get<std::string>());
+            if (body.contains("qauth")) secrets.push_back(body["qauth"].get<std::string>());
+        }
         for (const auto& entry : logs_) {
-            EXPECT_EQ(entry.text.find(pwd), std::string::npos) << entry.text;
+            for (const auto& secret : secrets) EXPECT_EQ(entry.text.find(secret), std::string::npos) << entry.text;
             EXPECT_EQ(entry.text.find("\"data\""), std::string::npos) << entry.text;
         }
     }
 
     CWebRequest* web_ = nullptr;
+    std::vector<Sent> sent_;
     std::mutex mutex_;
     std::vector<Seen> seen_;
     Reply reply_;
@@ -184,6 +211,8 @@ TEST_F(Upload, ATimedOutRequestPutsTheRecordsBack) {
     EXPECT_TRUE(Logged(engine::LogType::Warning, "Timeout"));
     EXPECT_EQ(QueuedKeys(), std::vector<std::string>{"user_0"});
     EXPECT_EQ(db_->user->cid(), 0);
+    EXPECT_EQ(sent_.size(), 1u);
+    ExpectNothingSecretLogged();
 }
 
 TEST_F(Upload, RepliesThatAreNotOkPutTheRecordsBack) {
@@ -218,6 +247,8 @@ TEST_F(Upload, TheAccountIsSentOnlyOverHttpsOrToThisMachine) {
     EXPECT_TRUE(SeenRequests().empty());
     EXPECT_TRUE(Logged(engine::LogType::Error, "only https or a loopback address"));
     EXPECT_EQ(QueuedKeys(), std::vector<std::string>{"user_0"});
+    EXPECT_TRUE(sent_.empty());
+    ExpectNothingSecretLogged();
 
     struct Case {
         const char* url;
@@ -236,8 +267,80 @@ TEST_F(Upload, TheAccountIsSentOnlyOverHttpsOrToThisMachine) {
         {"http://128.0.0.1/", false},
         {"ftp://127.0.0.1/", false},
         {"https://", false},
+        {"https://user@evil.example/api/db", false},
+        {"https://a b/api/db", false},
+        {"http://127.0.0.1:99999/api/db", false},
     };
     for (const auto& c : cases) EXPECT_EQ(CWebRequest::IsAllowedAddress(c.url), c.allowed) << c.url;
+}
+
+TEST_F(Upload, UnsafeAddressesGetNothingAndTheRecordsWait) {
+    const std::string local = globalData::_webUrl;  // "http://127.0.0.1:<port>"
+    const std::string hostPort = local.substr(std::string("http://").size());
+    const std::string pwd = db_->user->pwd();
+    const std::string addresses[] = {
+        "https://user@evil.example",
+        // The password in a user part is not logged either.
+        "https://" + db_->user->uid() + ":" + pwd + "@evil.example",
+        "http://user@" + hostPort,
+        "http://127.0.0.1.evil.example",
+        "http://localhost.evil.example:" + hostPort.substr(hostPort.rfind(':') + 1),
+        "https://a b",
+        "https://x\\y",
+        "http://localhost:abc",
+        "http://127.0.0.1:99999",
+    };
+    for (const auto& address : addresses) {
+        SCOPED_TRACE(address);
+        logs_.clear();
+        globalData::_webUrl = address;
+        UploadQueue();
+        EXPECT_TRUE(sent_.empty());
+        EXPECT_TRUE(Logged(engine::LogType::Error, "only https or a loopback address"));
+        EXPECT_EQ(QueuedKeys(), std::vector<std::string>{"user_0"});
+        ExpectNothingSecretLogged();
+    }
+    EXPECT_TRUE(SeenRequests().empty());
+
+    // The same records go once the address is this machine again.
+    globalData::_webUrl = local;
+    UploadQueue();
+    EXPECT_EQ(SeenRequests().size(), 1u);
+    EXPECT_TRUE(QueuedKeys().empty());
+}
+
+TEST_F(Upload, EveryRequestChecksCertificatesAndHasBothTimeOuts) {
+    EXPECT_EQ(web_->connectTimeout, std::chrono::seconds(10));
+    EXPECT_EQ(web_->totalTimeout, std::chrono::seconds(30));
+    UploadQueue();
+    const auto done = [](const engine::RoutineHandle& handle, engine::Engine& engine) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (handle.IsRunning() && std::chrono::steady_clock::now() < deadline) {
+            engine.Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    const auto ignore = [](std::int64_t, const std::string&, const std::string&, const Json&, const std::string&) {};
+    auto* root = root_->GetComponent<gameRoot>();
+    done(root->StartRoutine(web_->GetPost("x", "{}", server_.Url("/echo"), ignore, "post", "")), *engine_);
+    web_->retryTimes = 1;  // the stand-in has no GET /echo: one 404, no retry
+    done(root->StartRoutine(web_->GetPost("x", "", server_.Url("/echo"), ignore, "GET", "")), *engine_);
+
+    ASSERT_EQ(sent_.size(), 3u);
+    EXPECT_EQ(sent_[0].method, engine::WebMethod::Post);
+    EXPECT_EQ(sent_[0].url, globalData::_webUrl + "/api/db?tp=save");
+    EXPECT_EQ(sent_[1].method, engine::WebMethod::Post);
+    EXPECT_EQ(sent_[2].method, engine::WebMethod::Get);
+    EXPECT_EQ(sent_[2].body, "");
+    for (const auto& sent : sent_) {
+        SCOPED_TRACE(sent.url);
+        EXPECT_TRUE(sent.settings.verifyTls);
+        EXPECT_EQ(sent.settings.connectTimeout, std::chrono::milliseconds(10000));
+        EXPECT_EQ(sent.settings.totalTimeout, std::chrono::milliseconds(30000));
+        EXPECT_EQ(sent.settings.maxRedirects, 0);
+        EXPECT_EQ(sent.contentType, "application/json;charset=utf-8");
+    }
+    ExpectNothingSecretLogged();
 }
 
 TEST_F(Upload, AGeneralRequestHandsBackTheReplyTextUnread) {

@@ -35,7 +35,18 @@ private:
     std::optional<std::string> old_;
 };
 
+// Gives the app folder name for one scope (the app sets its own once at start).
+class FolderName {
+public:
+    explicit FolderName(std::string name) : old_(AppPaths::AppFolderName()) { AppPaths::SetAppFolderName(std::move(name)); }
+    ~FolderName() { AppPaths::SetAppFolderName(old_); }
+
+private:
+    std::string old_;
+};
+
 TEST(AppPaths, DefaultDataFolderFollowsXdgThenHome) {
+    FolderName name("restaurant");
     struct Case {
         const char* xdg;
         const char* home;
@@ -52,8 +63,24 @@ TEST(AppPaths, DefaultDataFolderFollowsXdgThenHome) {
     }
 }
 
+TEST(AppPaths, TheDataFolderIsNamedAfterTheAppAndOnlyANameIsTaken) {
+    EnvVar xdg("XDG_DATA_HOME", "/xdg");
+    FolderName name("kitchen");
+    EXPECT_EQ(AppPaths::DefaultDataFolder(), std::filesystem::path("/xdg/kitchen"));
+    for (const char* bad : {"", ".", "..", "a/b", "/abs"}) {
+        SCOPED_TRACE(bad);
+        AppPaths::SetAppFolderName(bad);
+        EXPECT_EQ(AppPaths::AppFolderName(), "kitchen");
+    }
+    const auto temp = AppPaths::CreateTempFolder();
+    ASSERT_FALSE(temp.empty());
+    EXPECT_EQ(temp.filename().string().rfind("kitchen-", 0), 0u) << temp;
+    std::filesystem::remove_all(temp);
+}
+
 TEST(AppPaths, SetFoldersAreAbsoluteAndEmptyMeansDefault) {
     EnvVar xdg("XDG_DATA_HOME", "/xdg");
+    FolderName name("restaurant");
     AppPaths::SetDataFolder("some/data");
     EXPECT_EQ(AppPaths::DataFolder(), (std::filesystem::current_path() / "some/data").lexically_normal());
     AppPaths::SetDataFolder({});

@@ -427,17 +427,19 @@ TEST_F(Bundles, UnloadingABundleRemovesItsAssets) {
     EXPECT_TRUE(registry_->bundles().empty());
 }
 
+// A web request's completion callback runs in the frame start, before or after the registry's.
+class Asker : public EngineSystem {
+public:
+    static constexpr SystemOrder kOrder = SystemOrder::Web;
+    std::shared_ptr<AssetBundleCreateRequest> request;
+    void OnFrameStart() override {
+        if (!request) request = AssetBundle::LoadFromMemoryAsync(R"({"sprites": []})", "late.ab");
+    }
+};
+
 TEST_F(Bundles, AnAsyncLoadAskedForDuringFrameStartFinishesInTheNextFrame) {
-    // A web request's completion callback runs in the frame start, before or after the registry's.
-    class Asker : public EngineSystem {
-    public:
-        std::shared_ptr<AssetBundleCreateRequest> request;
-        void OnFrameStart() override {
-            if (!request) request = AssetBundle::LoadFromMemoryAsync(R"({"sprites": []})", "late.ab");
-        }
-    };
-    // A fresh engine where the asker runs first and the registry comes with its first request,
-    // later in the same frame start.
+    // A fresh engine where the asker (a web system) runs first and the registry comes with its
+    // first request, later in the same frame start.
     engine_.reset();
     engine_ = std::make_unique<Engine>();
     auto* asker = engine_->AddSystem<Asker>();

@@ -537,6 +537,7 @@ TEST_F(Tweening, TheManagerIsAddedOnceOnFirstUse) {
 // A system that starts a tween in its frame-start phase, before the manager exists.
 class EarlySystem : public EngineSystem {
 public:
+    static constexpr SystemOrder kOrder = SystemOrder::Input;
     float value = 0.0f;
     bool done = false;
     void OnFrameStart() override {

@@ -48,6 +48,12 @@ TEST_F(GlobalDataTest, OnlyHttpsOrLoopbackAddressesAreTaken) {
         {"https://cdn.example.com/a b", false},
         {"https://cdn.example.com\\res", false},
         {"", false},
+        {"https://user@evil.example/", false},
+        {"https://x\\y/", false},
+        {"http://localhost:abc/", false},
+        {"http://127.0.0.1:99999/", false},
+        {"http://127.0.0.1.evil.example/", false},
+        {"http://[::1]/", true},
     };
     for (const auto& c : cases) EXPECT_EQ(globalData::IsAllowedServerUrl(c.url), c.allowed) << c.url;
 

@@ -258,7 +258,8 @@ TEST_F(ContentServerTest, RefusesNonLoopbackHostsAndBadRoots) {
     };
     for (const auto& c : std::vector<Case>{{"127.0.0.1", true}, {"127.1.2.3", true}, {"localhost", true},
                                            {"::1", true}, {"0.0.0.0", false}, {"192.168.1.4", false},
-                                           {"128.0.0.1", false}, {"example.com", false}, {"", false}}) {
+                                           {"128.0.0.1", false}, {"example.com", false}, {"", false},
+                                           {"127.0.0.1.evil.example", false}, {"[::1]", true}}) {
         SCOPED_TRACE(c.host);
         EXPECT_EQ(ContentServer::IsLoopbackHost(c.host), c.loopback);
     }

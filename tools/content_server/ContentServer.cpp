@@ -1,6 +1,5 @@
 #include "tools/content_server/ContentServer.h"
 
-#include <arpa/inet.h>
 #include <httplib.h>
 
 #include <array>
@@ -9,6 +8,7 @@
 #include "engine/frame/DeviceClock.h"
 #include "engine/system/FileIO.h"
 #include "engine/system/Log.h"
+#include "engine/web/Url.h"
 
 namespace {
 
@@ -41,13 +41,8 @@ ContentServer::ContentServer(Options options)
 
 ContentServer::~ContentServer() { Stop(); }
 
-bool ContentServer::IsLoopbackHost(std::string_view host) {
-    if (host == "localhost" || host == "::1") return true;
-    in_addr addr{};
-    const std::string h(host);
-    if (inet_pton(AF_INET, h.c_str(), &addr) != 1) return false;
-    return (ntohl(addr.s_addr) >> 24) == 127;
-}
+// The game's own rule for what counts as this machine.
+bool ContentServer::IsLoopbackHost(std::string_view host) { return engine::Url::IsLoopbackHost(host); }
 
 std::string ContentServer::HttpDate(std::chrono::system_clock::time_point time) {
     static constexpr std::array<const char*, 7> kDays{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};

@@ -1,11 +1,16 @@
-#include "engine/native/NativeDeviceUtil.h"
+#include "platform/NativeDeviceUtil.h"
 
 #include <cstdint>
 #include <string>
 
 #include "engine/system/Log.h"
 
-namespace engine {
+namespace platform {
+
+using engine::NativeStandIn;
+using engine::NativeValue;
+using engine::NativeType;
+using engine::Log;
 
 NativeDeviceUtil::NativeDeviceUtil() : NativeStandIn(kClassName) {
     using T = NativeType;
@@ -27,4 +32,4 @@ NativeDeviceUtil::NativeDeviceUtil() : NativeStandIn(kClassName) {
     AddMethod("saveToAlbum", {T::String, T::Int}, T::Void, nullptr);
 }
 
-}  // namespace engine
+}  // namespace platform

@@ -10,7 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/native/NativeAdsManager.h"
+#include "platform/NativeAdsManager.h"
+#include "platform/NativeStandIns.h"
 #include "engine/native/NativeBridge.h"
 #include "engine/native/NativeClass.h"
 #include "engine/system/Random.h"
@@ -20,6 +21,8 @@
 #include "support/EngineFixture.h"
 
 using namespace engine;
+using platform::NativeAdsManager;
+using platform::NativeStandIns;
 
 namespace {
 
@@ -80,7 +83,7 @@ protected:
         s.rewarded.ecpm = 12.5;
     }
 
-    NativeAdsManager& Ads() { return NativeBridge::Instance().ads(); }
+    NativeAdsManager& Ads() { return NativeStandIns::ads(); }
     double Now() const { return engine_->timeState().unscaledTime; }
     // Steps until the condition holds (at most maxSeconds of unscaled time).
     bool RunUntil(const std::function<bool()>& done, double maxSeconds = 30.0) {

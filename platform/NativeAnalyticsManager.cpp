@@ -1,4 +1,4 @@
-#include "engine/native/NativeAnalyticsManager.h"
+#include "platform/NativeAnalyticsManager.h"
 
 #include <string>
 
@@ -6,7 +6,12 @@
 
 #include "engine/system/Log.h"
 
-namespace engine {
+namespace platform {
+
+using engine::NativeStandIn;
+using engine::NativeValue;
+using engine::NativeType;
+using engine::Log;
 
 namespace {
 
@@ -43,4 +48,4 @@ NativeAnalyticsManager::NativeAnalyticsManager() : NativeStandIn(kClassName) {
     AddMethod("FacebookEvent", {T::String}, T::Void, nullptr);
 }
 
-}  // namespace engine
+}  // namespace platform

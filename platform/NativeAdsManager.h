@@ -5,7 +5,7 @@
 
 #include "engine/native/NativeStandIn.h"
 
-namespace engine {
+namespace platform {
 
 // Stand-in for the app's native advert manager. It answers the advert bridge's static calls and
 // plays adverts out on the engine's unscaled clock (adverts run while the game is paused), sending
@@ -21,7 +21,7 @@ namespace engine {
 // then used up and the next one loads. A show with nothing loaded sends "..._DISPLAYFAILED" at once.
 // "OnShowBanner" loads the banner when needed ("BANNER_LOADED", or "BANNER_DISPLAYFAILED" when it
 // does not fill) and shows it ("BANNER_DISPLAYED"). The other methods are only recorded.
-class NativeAdsManager : public NativeStandIn {
+class NativeAdsManager : public engine::NativeStandIn {
 public:
     static constexpr const char* kClassName = "com.quelvarith.pellucids.ads.AdsManager";
 
@@ -110,4 +110,4 @@ private:
     std::uint64_t bannerShowId_ = 0;
 };
 
-}  // namespace engine
+}  // namespace platform

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/system/HeadlessOptions.h"
+#include "platform/HeadlessOptions.h"
 
-using engine::HeadlessOptions;
+using platform::HeadlessOptions;
 
 namespace {
 

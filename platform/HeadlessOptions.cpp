@@ -1,9 +1,9 @@
-#include "engine/system/HeadlessOptions.h"
+#include "platform/HeadlessOptions.h"
 
 #include <charconv>
 #include <cmath>
 
-namespace engine {
+namespace platform {
 
 namespace {
 
@@ -101,4 +101,4 @@ std::string HeadlessOptions::Usage(const std::string& program) {
            "  --help           show this text\n";
 }
 
-}  // namespace engine
+}  // namespace platform

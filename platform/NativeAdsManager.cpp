@@ -1,4 +1,4 @@
-#include "engine/native/NativeAdsManager.h"
+#include "platform/NativeAdsManager.h"
 
 #include <charconv>
 
@@ -8,7 +8,14 @@
 #include "engine/native/NativeBridge.h"
 #include "engine/system/Random.h"
 
-namespace engine {
+namespace platform {
+
+using engine::NativeBridge;
+using engine::NativeStandIn;
+using engine::NativeValue;
+using engine::NativeType;
+using engine::Log;
+using engine::Random;
 
 namespace {
 
@@ -231,4 +238,4 @@ void NativeAdsManager::BannerDisplayed(std::uint64_t showId) {
     SendRevenue(RevenueText(AdType(Kind::Banner), settings_.banner));
 }
 
-}  // namespace engine
+}  // namespace platform

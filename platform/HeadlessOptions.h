@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace engine {
+namespace platform {
 
 // Command line of the headless executable.
 struct HeadlessOptions {
@@ -25,4 +25,4 @@ struct HeadlessOptions {
     static std::string Usage(const std::string& program);
 };
 
-}  // namespace engine
+}  // namespace platform
