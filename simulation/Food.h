@@ -3,7 +3,7 @@
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
 #include "engine/object/SceneObject.h"
-#include "simulation/EFoodType.h"
+#include "data/EFoodType.h"
 
 // A dish object (from its "Food_" template) and the order ticket it stands for.
 class Food : public engine::Component {

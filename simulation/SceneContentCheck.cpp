@@ -9,7 +9,8 @@
 #include "core/PrefabContainer.h"
 #include "core/Util.h"
 #include "data/Common.h"
-#include "simulation/EFoodType.h"
+#include "data/GameState.h"
+#include "data/EFoodType.h"
 #include "simulation/EStationType.h"
 
 namespace {
@@ -184,6 +185,16 @@ std::vector<std::string> SceneContentCheck::Check(const engine::SceneObject* roo
         }
     }
     return problems;
+}
+
+SceneContentCheck::Tables SceneContentCheck::TablesOf(const std::string& sceneName) {
+    Tables t;
+    const GameState* state = GameState::Tables();
+    if (!state) return t;
+    if (const SceneCard* cards = state->cardDic.get(sceneName)) t.cards = cards->cardData;
+    if (const SceneStation* stations = state->stationDic.get(sceneName)) t.stations = stations->stationData;
+    if (const SceneFoodLevel* dishes = state->foodLevelDic.get(sceneName)) t.dishes = dishes->foodData;
+    return t;
 }
 
 bool SceneContentCheck::CheckAndLog(const engine::SceneObject* root, const Tables& tables,

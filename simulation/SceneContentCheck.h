@@ -23,6 +23,9 @@ public:
         std::vector<HierarchyFoodLevel> dishes;
     };
 
+    // The restaurant's rows from the loaded table package; empty lists when it has none.
+    static Tables TablesOf(const std::string& sceneName);
+
     static constexpr const char* kLogPrefix = "场景内容检查：";
 
     // One line per problem, in a fixed order; empty when the content holds. A null prefab
