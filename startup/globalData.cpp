@@ -6,7 +6,7 @@
 
 void globalData::ResetToDefaults() {
     _resUrl = RESTAURANT_CONTENT_SERVER "/Corvanthelume/res";
-    _webUrl = RESTAURANT_GAME_SERVER_URL;
+    _webUrl.clear();
     _nowResUrl.clear();
 }
 
@@ -16,6 +16,7 @@ bool globalData::setWebUrl(std::string_view url) {
     if (!IsAllowedServerUrl(url)) {
         Fun::LogError("globalData: refused game-server address (https or loopback only): " +
                       engine::Url::ForLog(url));
+        _webUrl.clear();
         return false;
     }
     _webUrl = std::string(url);
@@ -39,11 +40,8 @@ bool globalData::setResUrl(std::string_view url, std::string_view lan_sys) {
 bool globalData::SetContentServerBase(std::string_view base) {
     std::string_view trimmed = base;
     while (!trimmed.empty() && trimmed.back() == '/') trimmed.remove_suffix(1);
-    if (!IsAllowedServerUrl(trimmed)) {
-        Fun::LogError("globalData: refused content-server address (https or loopback only): " +
-                      engine::Url::ForLog(base));
-        return false;
-    }
+    // The caller names the option that was refused; one line for it is enough.
+    if (!IsAllowedServerUrl(trimmed)) return false;
     _resUrl = std::string(trimmed) + std::string(kResPath);
     return true;
 }

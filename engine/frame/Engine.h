@@ -130,7 +130,6 @@ private:
     static constexpr std::size_t kNoPass = static_cast<std::size_t>(-1);
     std::size_t passIndex_ = kNoPass;
     std::vector<Handle<Component>> behaviours_;
-    std::size_t deadBehaviours_ = 0;
     std::vector<Handle<Object>> pendingDestroy_;
     std::vector<std::unique_ptr<SceneObject>> assets_;
     // Declared last so it goes first: scene teardown may still use the parts above.

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/system/BoundedJson.h"
 #include "engine/system/FileIO.h"
 #include "engine/system/Log.h"
 
@@ -35,6 +36,7 @@ const std::map<std::string, KindInfo>& Kinds() {
         {"pinch", {Kind::Pinch, {"point", "fromDistance", "toDistance", "seconds"}}},
         {"pause", {Kind::Pause, {"paused"}}},
         {"focus", {Kind::Focus, {"focused"}}},
+        {"type", {Kind::Type, {"node", "text"}}},
     };
     return kinds;
 }
@@ -177,6 +179,7 @@ public:
                        Float("toDistance", a.toDistance, false) && Float("seconds", a.seconds, false);
             case Kind::Pause: return Bool("paused", a.value);
             case Kind::Focus: return Bool("focused", a.value);
+            case Kind::Type: return Text("node", a.node) && Text("text", a.text);
         }
         return Fail("do", "unhandled action");
     }
@@ -212,18 +215,19 @@ std::string InputAction::Describe() const {
                                Num(seconds));
         case Kind::Pause: return value ? "pause" : "resume";
         case Kind::Focus: return value ? "focus" : "lose focus";
+        case Kind::Type: return fmt::format("type {} bytes into \"{}\"", text.size(), node);
     }
     return "?";
 }
 
 std::optional<InputScript> InputScript::Parse(std::string_view text, const std::string& source, std::string& error) {
-    json root;
-    try {
-        root = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        error = source + ": not valid JSON: " + e.what();
+    std::string why;
+    auto parsed = BoundedJson::Parse<json>(text, &why);
+    if (!parsed) {
+        error = source + ": not valid JSON: " + why;
         return std::nullopt;
     }
+    const json root = std::move(*parsed);
     if (!root.is_object()) {
         error = source + ": expected an object with \"actions\"";
         return std::nullopt;

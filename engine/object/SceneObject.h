@@ -46,6 +46,9 @@ public:
     static SceneObject* Find(std::string_view nameOrPath);
     static std::vector<SceneObject*> FindGameObjectsWithTag(std::string_view tag);
 
+    // Keeps the object's root through scene loads (SceneManager::DontDestroyOnLoad).
+    static void DontDestroyOnLoad(SceneObject* object);
+
     // Deferred to the end of the frame; destroy hooks run once.
     static void Destroy(SceneObject* object);
     static void Destroy(Component* component);
@@ -159,8 +162,10 @@ T* SceneObject::GetComponent() const {
 
 template <class T>
 T* SceneObject::GetComponentExact() const {
-    for (auto& c : components_)
-        if (typeid(*c) == typeid(T) && !c->IsDestroying()) return static_cast<T*>(c.get());
+    for (auto& c : components_) {
+        const Component& component = *c;  // typeid of a plain reference: no side effect to warn about
+        if (typeid(component) == typeid(T) && !c->IsDestroying()) return static_cast<T*>(c.get());
+    }
     return nullptr;
 }
 

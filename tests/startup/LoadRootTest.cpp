@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "startup/LoadRoot.h"
@@ -140,7 +143,7 @@ TEST_F(LoadRootTest, ABadCopyEverywhereFailsWithoutServingIt) {
     EXPECT_EQ(out.successes, 0);
     EXPECT_EQ(out.failures, 1);
     EXPECT_FALSE(engine::FileIO::Exists(DataFile("res/x.data")));
-    EXPECT_TRUE(Logged(engine::LogType::Log, "cdnLoad===cdnloaderr===BadContent===not a package"));
+    EXPECT_TRUE(Logged(engine::LogType::Error, "cdnLoad===cdnloaderr===BadContent===not a package"));
 }
 
 TEST_F(LoadRootTest, AServerThatIsDownFailsTheRequestAndTheQueueGoesOn) {
@@ -153,7 +156,7 @@ TEST_F(LoadRootTest, AServerThatIsDownFailsTheRequestAndTheQueueGoesOn) {
     EXPECT_EQ(missing.failures, 1);
     EXPECT_EQ(missing.successes, 0);
     EXPECT_EQ(ok.successes, 1);
-    EXPECT_TRUE(Logged(engine::LogType::Log, "cdnLoad===cdnloaderr===ConnectionError==="));
+    EXPECT_TRUE(Logged(engine::LogType::Error, "cdnLoad===cdnloaderr===ConnectionError==="));
 }
 
 TEST_F(LoadRootTest, AStalledServerTimesOut) {
@@ -169,7 +172,7 @@ TEST_F(LoadRootTest, AStalledServerTimesOut) {
     EXPECT_EQ(out.failures, 1);
     EXPECT_FALSE(op->result());
     EXPECT_TRUE(Logged(engine::LogType::Log, "LoadRoot===cdnLoadErr===:"));
-    EXPECT_TRUE(Logged(engine::LogType::Log, "cdnLoad===cdnloaderr===Timeout==="));
+    EXPECT_TRUE(Logged(engine::LogType::Error, "cdnLoad===cdnloaderr===Timeout==="));
     // Awaited requests that failed everywhere wait for a reload.
     EXPECT_EQ(loader_->loadErrList.size(), 1u);
 }
@@ -316,3 +319,26 @@ TEST(LoadRootStatic, UrlCodeSumsUtf16Units) {
 }
 
 }  // namespace
+
+TEST_F(LoadRootTest, RenderersAndMaterialsGetTheirDownloads) {
+    WritePackaged("tex/floor.png", "f");
+    WritePackaged("tex/base.png", "b");
+    WritePackaged("tex/guest.png", "g");
+    auto shared = std::make_shared<engine::Material>("Floor");
+    auto* mesh = engine::SceneObject::Create("Floor")->AddComponent<engine::MeshRenderer>();
+    auto* neighbour = engine::SceneObject::Create("Next")->AddComponent<engine::MeshRenderer>();
+    mesh->SetSharedMaterial(shared);
+    neighbour->SetSharedMaterial(shared);
+    auto* sprite = engine::SceneObject::Create("Bubble")->AddComponent<engine::SpriteRenderer>();
+    Outcome a, b, c;
+    loader_->CdnLoad("tex/floor.png", mesh, LoadType::MeshRenderer, false, OnSuccess(a));
+    loader_->CdnLoad("tex/base.png", shared.get(), LoadType::Material, false, OnSuccess(b));
+    loader_->CdnLoad("tex/guest.png", sprite, LoadType::SpriteRenderer, false, OnSuccess(c));
+    ASSERT_TRUE(Finished(a) && Finished(b) && Finished(c));
+    // The renderer's own material takes the texture; the one it shared with its neighbour doesn't.
+    EXPECT_EQ(mesh->sharedMaterial()->GetTexture("_MainTex"), "tex/floor.png");
+    EXPECT_FALSE(shared->HasTexture("_MainTex"));
+    EXPECT_EQ(shared->GetTexture("_BaseMap"), "tex/base.png");
+    EXPECT_EQ(neighbour->sharedMaterial(), shared.get());
+    EXPECT_EQ(sprite->spriteName(), "tex/guest.png");
+}
