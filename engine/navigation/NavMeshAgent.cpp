@@ -172,11 +172,17 @@ void NavMeshAgent::Step(float dt) {
 
     if (updateRotation && Flat(heading, glm::vec3(0.0f)) > 1e-4f) {
         const float targetYaw = glm::degrees(std::atan2(heading.x, heading.z));
-        glm::vec3 e = transform()->eulerAngles();
-        float delta = std::fmod(targetYaw - e.y + 540.0f, 360.0f) - 180.0f;
+        Transform* t = transform();
+        if (!yawKnown_ || t->rotation() != yawRotation_) yaw_ = t->eulerAngles().y;
+        float delta = std::fmod(targetYaw - yaw_ + 540.0f, 360.0f) - 180.0f;
         const float maxTurn = angularSpeed * dt;
         delta = std::clamp(delta, -maxTurn, maxTurn);
-        transform()->SetEulerAngles({0.0f, e.y + delta, 0.0f});
+        yaw_ = std::fmod(yaw_ + delta + 360.0f, 360.0f);
+        if (yaw_ >= 360.0f) yaw_ -= 360.0f;
+        // Yaw alone: the rotation SetEulerAngles({0, yaw, 0}) would give, without the round trip.
+        t->SetRotation(glm::angleAxis(glm::radians(yaw_), glm::vec3(0.0f, 1.0f, 0.0f)));
+        yawRotation_ = t->rotation();
+        yawKnown_ = true;
     }
 }
 
