@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "core/FunManager.h"
+#include "core/ServerClock.h"
 #include "engine/frame/Time.h"
 #include "engine/system/Random.h"
-#include "startup/XMLRoot.h"
 
 namespace {
 
@@ -183,11 +183,11 @@ const bool gameClockBound = (CFunc::gameClock = &Fun::GetServerDate, true);
 
 DateTime Fun::GetServerDate() {
     const DateTime fallback = DateTime::Now();
-    const XMLRoot* loader = XMLRoot::inst();
-    if (!loader) return fallback;
+    const ServerClock& clock = ServerClock::Current();
+    if (!clock.Anchored()) return fallback;
     // Scaled game time: it stands still at time scale 0 and runs faster or slower with it.
-    const float elapsed = engine::Time::time() - loader->startTime;
-    return loader->serverTime.AddSeconds(static_cast<double>(elapsed)).value_or(fallback);
+    const float elapsed = engine::Time::time() - clock.startTime;
+    return clock.serverTime.AddSeconds(static_cast<double>(elapsed)).value_or(fallback);
 }
 
 DateTime Fun::Now() {

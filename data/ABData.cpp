@@ -6,10 +6,10 @@
 #include "core/CFunc.h"
 #include "core/Fun.h"
 #include "data/DB.h"
+#include "data/GameState.h"
 #include "data/UserData.h"
 #include "data/configJson.h"
 #include "engine/system/AsciiText.h"
-#include "startup/XMLRoot.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ std::vector<std::string> ABData::SplitList(std::string_view text) {
 }
 
 ABData* ABData::Rule(ABKeys key) {
-    XMLRoot* root = XMLRoot::inst();
+    GameState* root = GameState::Tables();
     if (!root || !root->config) return nullptr;
     return root->config->ABTest.get(std::string(KeyName(key)));
 }
@@ -142,8 +142,8 @@ bool ABData::isOpen(ABKeys key, std::string_view appVer) {
         endTime_ =
             etime.empty() ? DateTime::FromTicks(DateTime::MaxTicks).value_or(DateTime()) : CFunc::ObjToDateTime(etime);
     }
-    const XMLRoot* root = XMLRoot::inst();
-    const DateTime now = root ? root->serverTime : Fun::GetServerDate();
+    const GameState* root = GameState::Tables();
+    const DateTime now = root ? root->clock.serverTime : Fun::GetServerDate();
     return now >= *startTime_ && now <= *endTime_;
 }
 
@@ -184,7 +184,7 @@ void ABData::init(ABKeys key, std::string_view appVer) {
 }
 
 void ABData::UpdateGroups(std::string_view appVer) {
-    XMLRoot* root = XMLRoot::inst();
+    GameState* root = GameState::Tables();
     if (!root || !root->config) return;
     for (auto& [name, rule] : root->config->ABTest) {
         auto key = ParseKey(name);

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "core/Fun.h"
+#include "data/RuleHooks.h"
 #include "data/UserData.h"
 #include "engine/object/TypeRegistry.h"
-#include "services/DeviceUtil.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<CPlayerSound>("CPlayerSound").Done();
@@ -16,5 +16,5 @@ void CPlayerSound::playSound(std::string_view name, float) {
 }
 
 void CPlayerSound::vibrate(int ms) {
-    if (UserData::inst && UserData::inst->setupVibrate() == 1) DeviceUtil::inst().Vibrator(ms);
+    if (UserData::inst && UserData::inst->setupVibrate() == 1) RuleHooks::Get().vibrate(ms);
 }

@@ -5,13 +5,13 @@
 #include "core/CFunc.h"
 #include "core/Fun.h"
 #include "data/DB.h"
+#include "data/RuleHooks.h"
 #include "engine/object/Handle.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/system/AsciiText.h"
 #include "engine/web/Url.h"
 #include "engine/web/WebRequest.h"
 #include "engine/web/WebRequests.h"
-#include "startup/globalData.h"
 
 #ifndef RESTAURANT_UPLOAD_SALT
 #error "RESTAURANT_UPLOAD_SALT (six characters) is a setting of the build"
@@ -112,8 +112,9 @@ engine::Routine CWebRequest::saveQueue(std::string type, std::string db, WebSave
                                        std::string customParam, std::string apiurl) {
     engine::Handle<CWebRequest> self(this);
     const Json body = BuildBody(type, db);
-    const std::string path = apiurl.empty() ? std::string(globalData::webGameDB) : apiurl;
-    const std::string url = globalData::_webUrl + path + "?tp=" + type;
+    const RuleHooks& hooks = RuleHooks::Get();
+    const std::string path = apiurl.empty() ? (hooks.gameDbPath ? hooks.gameDbPath() : std::string()) : apiurl;
+    const std::string url = (hooks.gameServerUrl ? hooks.gameServerUrl() : std::string()) + path + "?tp=" + type;
     auto request = JsonRequest(engine::WebMethod::Post, url, body.dump());
     if (!request) {
         Fun::LogError("HttpPostQueue: not sending the account to " + engine::Url::ForLog(url) +

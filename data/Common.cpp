@@ -6,13 +6,9 @@
 #include "core/CFunc.h"
 #include "core/Fun.h"
 #include "data/GameData.h"
+#include "data/RuleHooks.h"
 #include "data/SafeMath.h"
 #include "data/UserData.h"
-#include "screens/UIMain.h"
-#include "simulation/ExtraRewardByScene.h"
-#include "simulation/FoodController.h"
-#include "simulation/GameManager.h"
-#include "startup/XMLRoot.h"
 
 namespace {
 
@@ -34,7 +30,7 @@ std::shared_ptr<UpDataBase> NamedRecord(const UpDataMap* records, std::string_vi
 }
 
 const HierarchyFoodLevel* DishRow(std::string_view foodName) {
-    const XMLRoot* root = XMLRoot::inst();
+    const GameState* root = GameState::Tables();
     const SceneFoodLevel* table = root ? root->foodLevelDic.get(Common::GetCurSceneName()) : nullptr;
     if (!table) return nullptr;
     for (const auto& row : table->foodData)
@@ -94,10 +90,10 @@ IncomeBasis Basis(bool kill) {
         if (elapsed <= static_cast<double>(ad->_buffDuration)) {
             basis.multiplier = basis.multiplier + ad->_buffData * 0.01f;
         } else if (kill) {
-            if (ExtraRewardByScene* extras = ExtraRewardByScene::Instance()) extras->KillTVBuff(*ad);
+            RuleHooks::Get().killTVBuff(*ad);
         } else {
             BuffDataBase::RemoveBuffData(*ad);
-            if (const UIMain* main = UIMain::inst(); main && main->_uiGame) main->_uiGame->PlayIncomePctTextEffect();
+            RuleHooks::Get().incomeChanged();
         }
     }
     buffs = CurrentBuffs();
@@ -119,22 +115,22 @@ std::string Common::FirstField(std::string_view cell) { return std::string(cell.
 // ---- Restaurants ----
 
 std::string Common::GetCurSceneName() {
-    GameManager* manager = GameManager::Instance();
-    if (manager && manager->_house) return manager->_house->gameObject()->name();
+    const GameState& state = GameState::Current();
+    if (state.house) return state.house->gameObject()->name();
     Fun::LogError(kNoScene);
     return std::string();
 }
 
 int Common::GetCurLevel() {
-    GameManager* manager = GameManager::Instance();
-    if (manager && manager->_house) return manager->_levelIndex;
+    const GameState& state = GameState::Current();
+    if (state.house) return state.levelIndex;
     Fun::LogError(kNoScene);
     return 0;
 }
 
 std::string Common::GetFirstSceneName() {
     if (firstSceneName.empty()) {
-        if (const XMLRoot* root = XMLRoot::inst()) {
+        if (const GameState* root = GameState::Tables()) {
             for (const auto& [key, row] : root->sceneDataDic) {
                 if (row.id == "1") {
                     firstSceneName = row.name;
@@ -148,7 +144,7 @@ std::string Common::GetFirstSceneName() {
 
 std::string Common::GetMaxSceneName() {
     if (maxSceneName.empty()) {
-        if (const XMLRoot* root = XMLRoot::inst()) {
+        if (const GameState* root = GameState::Tables()) {
             const std::string count = std::to_string(root->sceneDataDic.size());
             for (const auto& [key, table] : root->buildLevelDic) {
                 if (table.sceneId == count) {
@@ -165,7 +161,7 @@ std::string Common::GetMaxSceneName() {
 
 std::vector<Card> Common::CardsOfType(OrderedMap<std::string, std::vector<Card>>& cache, std::string_view type) {
     cache.clear();
-    if (const XMLRoot* root = XMLRoot::inst()) {
+    if (const GameState* root = GameState::Tables()) {
         for (const auto& [scene, table] : root->cardDic) {
             std::vector<Card> cards;
             for (const auto& card : table.cardData)
@@ -182,20 +178,20 @@ std::vector<Card> Common::GetSceneNpcList() { return CardsOfType(_sceneNpcDataDi
 std::vector<Card> Common::GetSceneFoodList() { return CardsOfType(_sceneFoodDataDic, "3"); }
 
 std::vector<Card> Common::GetSceneCardList() {
-    const XMLRoot* root = XMLRoot::inst();
+    const GameState* root = GameState::Tables();
     const SceneCard* table = root ? root->cardDic.get(GetCurSceneName()) : nullptr;
     return table ? table->cardData : std::vector<Card>();
 }
 
 int Common::GetSceneCardNum(const std::string& sceneName) {
-    const XMLRoot* root = XMLRoot::inst();
+    const GameState* root = GameState::Tables();
     const SceneCard* table = root ? root->cardDic.get(sceneName) : nullptr;
     return table ? static_cast<int>(table->cardData.size()) : 0;
 }
 
 OrderedMap<int, std::vector<Card>> Common::GetLevelCardDic() {
     _levelCardDic.clear();
-    if (const XMLRoot* root = XMLRoot::inst()) {
+    if (const GameState* root = GameState::Tables()) {
         for (const auto& [scene, table] : root->cardDic) {
             std::vector<int> levels;
             for (const auto& card : table.cardData) {
@@ -276,8 +272,8 @@ std::optional<int> Common::GetFoodIncome(EFoodType foodType) {
         Fun::LogError("GetFoodIncome: no upgrade record of the dish " + std::string(foodName));
         return std::nullopt;
     }
-    FoodController* foods = FoodController::Instance();
-    const float base = static_cast<float>(foods ? foods->GetFoodPrice(foodType) : 0);
+    const auto& foodPrice = RuleHooks::Get().foodPrice;
+    const float base = static_cast<float>(foodPrice ? foodPrice(foodType).value_or(0) : 0);
     const IncomeBasis basis = Basis(true);
     return SafeMath::TruncToInt(basis.flat + (dish->_buffData + base) * basis.multiplier);
 }
@@ -302,8 +298,8 @@ std::optional<int> Common::GetNextLevelFoodPrice(EFoodType foodType, int levelIn
                       std::string(!dish ? "upgrade record" : "level " + level + " value") + " of the dish " + foodName);
         return std::nullopt;
     }
-    FoodController* foods = FoodController::Instance();
-    const float base = static_cast<float>(foods ? foods->GetFoodPrice(foodType) : 0);
+    const auto& foodPrice = RuleHooks::Get().foodPrice;
+    const float base = static_cast<float>(foodPrice ? foodPrice(foodType).value_or(0) : 0);
     const IncomeBasis basis = Basis(false);
     return SafeMath::TruncToInt(basis.flat + ((dish->_buffData + *effect) + base) * basis.multiplier);
 }
@@ -402,7 +398,7 @@ float Common::GetGuestEatSpeed() {
 
 std::optional<int> Common::GetTargetByCardNum(int cardNum) {
     const std::string scene = GetCurSceneName();
-    const XMLRoot* root = XMLRoot::inst();
+    const GameState* root = GameState::Tables();
     const SceneUpTarget* targets = root ? root->upTargetDic.get(scene) : nullptr;
     if (!targets) {
         Fun::LogError("GetTargetByCardNum: no score targets for the restaurant \"" + scene + "\"");

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "data/BuffDataBase.h"
+#include "data/GameState.h"
 #include "data/OrderedMap.h"
 #include "data/SceneCard.h"
 #include "data/UpDataBase.h"
-#include "simulation/EFoodType.h"
+#include "data/EFoodType.h"
 
 // The game's rules, class-wide: which restaurant is current, the card lists of a restaurant,
 // card lookup, the staff and upgrade records it has, and the formulas the simulation plays by.
@@ -19,21 +20,22 @@
 // a value they need is missing or unreadable they give no value, with one error log.
 class Common {
 public:
-    // Cached by the first lookup.
-    static inline std::string firstSceneName;
-    static inline std::string maxSceneName;
+    // Cached by the first lookup (kept in the run's GameState).
+    static inline std::string& firstSceneName = GameState::Current().firstSceneName;
+    static inline std::string& maxSceneName = GameState::Current().maxSceneName;
     // Rebuilt over every restaurant by each call of the list operations.
-    static inline OrderedMap<std::string, std::vector<Card>> _sceneFurDataDic;
-    static inline OrderedMap<std::string, std::vector<Card>> _sceneNpcDataDic;
-    static inline OrderedMap<std::string, std::vector<Card>> _sceneFoodDataDic;
-    static inline OrderedMap<std::string, OrderedMap<int, std::vector<Card>>> _levelCardDic;
+    static inline OrderedMap<std::string, std::vector<Card>>& _sceneFurDataDic = GameState::Current().sceneFurDataDic;
+    static inline OrderedMap<std::string, std::vector<Card>>& _sceneNpcDataDic = GameState::Current().sceneNpcDataDic;
+    static inline OrderedMap<std::string, std::vector<Card>>& _sceneFoodDataDic = GameState::Current().sceneFoodDataDic;
+    static inline OrderedMap<std::string, OrderedMap<int, std::vector<Card>>>& _levelCardDic =
+        GameState::Current().levelCardDic;
 
     static constexpr const char* kNoScene = "当前场景为空";
 
     // ---- Restaurants ----
-    // The name of GameManager's restaurant; "" with the error "当前场景为空" when there is none.
+    // The name of the current restaurant (GameManager's); "" with the error "当前场景为空" when there is none.
     static std::string GetCurSceneName();
-    // GameManager's level index; 0 with the same error when there is no restaurant.
+    // The current restaurant's level index (GameManager's); 0 with the same error when there is no restaurant.
     static int GetCurLevel();
     // The restaurant whose row has id "1"; cached once found.
     static std::string GetFirstSceneName();

@@ -5,13 +5,12 @@
 #include "core/CFunc.h"
 #include "core/Fun.h"
 #include "data/CWebRequest.h"
+#include "data/GameState.h"
+#include "data/RuleHooks.h"
 #include "data/UserData.h"
 #include "data/configJson.h"
 #include "data/sqlskm.h"
 #include "engine/system/Log.h"
-#include "services/ShareApi.h"
-#include "startup/XMLRoot.h"
-#include "startup/gameRoot.h"
 
 DB::DB() {
     inst = this;
@@ -25,8 +24,8 @@ DB::~DB() {
 void DB::initDB() {
     initUser();
     initUserData();
-    ShareApi::inst = std::make_shared<ShareApi>(2);
-    const XMLRoot* root = XMLRoot::inst();
+    RuleHooks::Get().makeShareClient();
+    const GameState* root = GameState::Tables();
     isOpenSaveWeb = root && root->config && root->config->NetStatus == 1;
     if (user) {
         if (user->logintimes() < std::numeric_limits<int>::max()) user->SetLogintimes(user->logintimes() + 1);
@@ -117,8 +116,8 @@ std::string DB::QueueKeys() const {
 
 engine::Routine DB::saveToWeb() {
     if (!isOpenSaveWeb || inst != this || savelist_.empty()) co_return;
-    gameRoot* root = gameRoot::inst();
-    CWebRequest* web = root ? root->webRequest.Get() : nullptr;
+    const auto& uploader = RuleHooks::Get().uploader;
+    CWebRequest* web = uploader ? uploader() : nullptr;
     if (!web) {
         Fun::LogWarning("saveToWeb: no upload component yet; the queue waits");
         co_return;
@@ -156,8 +155,8 @@ void DB::SaveOK(std::int64_t cid, const std::string&, const std::string& msg, co
 
 engine::Routine DB::readUData() {
     if (!isOpenSaveWeb || inst != this) co_return;
-    gameRoot* root = gameRoot::inst();
-    CWebRequest* web = root ? root->webRequest.Get() : nullptr;
+    const auto& uploader = RuleHooks::Get().uploader;
+    CWebRequest* web = uploader ? uploader() : nullptr;
     if (!web) co_return;
     removeSaveList("user_0");
     DB* self = this;

@@ -6,23 +6,15 @@
 #include "core/CFunc.h"
 #include "core/Fun.h"
 #include "data/Common.h"
+#include "data/GameState.h"
+#include "data/RuleHooks.h"
 #include "data/SafeMath.h"
 #include "engine/frame/Time.h"
 #include "engine/object/TypeRegistry.h"
-#include "screens/UIMain.h"
-#include "services/TDAnalytic.h"
-#include "startup/XMLRoot.h"
 
 namespace {
 
 const bool registered = engine::TypeRegistry::Register<GameData>("GameData").Done();
-
-// The HUD, when its scene object is active.
-UIGame* ActiveHud() {
-    const UIMain* main = UIMain::inst();
-    UIGame* hud = main ? main->_uiGame.Get() : nullptr;
-    return hud && hud->gameObject()->activeSelf() ? hud : nullptr;
-}
 
 }  // namespace
 
@@ -59,7 +51,7 @@ bool GameData::CanPurchaseByDiamond(float diamond) const { return static_cast<fl
 
 std::optional<int> GameData::ExchangeDia(int money) const {
     const std::string scene = Common::GetCurSceneName();
-    const XMLRoot* root = XMLRoot::inst();
+    const GameState* root = GameState::Tables();
     const SceneUpTarget* targets = root ? root->upTargetDic.get(scene) : nullptr;
     if (!targets) {
         Fun::LogError("ExchangeDia: no score targets for the restaurant \"" + scene + "\"");
@@ -117,11 +109,11 @@ float GameData::GetEatTime(int) const { return 12.0f; }
 // ---- Changes ----
 
 void GameData::PlayHudMoney() const {
-    if (UIGame* hud = ActiveHud()) hud->PlayMoneyTextEffect();
+    RuleHooks::Get().hudMoney();
 }
 
 void GameData::PlayHudDiamond() const {
-    if (UIGame* hud = ActiveHud()) hud->PlayDiamondTextEffect();
+    RuleHooks::Get().hudDiamond();
 }
 
 void GameData::RefreshMoney(int value) {
@@ -292,7 +284,7 @@ void GameData::FixedUpdate() {
         record->SetTotalGameTime(_totalGameTime);
         record->SetGameTimeBy5Min(SafeMath::Add(record->gameTimeBy5Min(), 1));
         if (record->gameTimeBy5Min() >= _reportWaitTime) {
-            TDAnalytic::ReportGameData();
+            RuleHooks::Get().reportGameData();
             record->SetGameTimeBy5Min(0);
         }
     }

@@ -4,13 +4,13 @@
 
 #include "core/Fun.h"
 #include "data/DB.h"
+#include "data/RuleHooks.h"
 #include "data/UserData.h"
 #include "engine/system/StoredSettings.h"
-#include "startup/gameRoot.h"
 
 NetLiving* NetLiving::hero() {
-    const gameRoot* root = gameRoot::inst();
-    return root ? root->HeroPlayer.get() : nullptr;
+    const auto& hero = RuleHooks::Get().hero;
+    return hero ? hero() : nullptr;
 }
 
 int NetLiving::BoxLevel() const { return engine::StoredSettings::GetInt(kBoxLevelKey, 1); }
@@ -25,7 +25,9 @@ void NetLiving::InitNet(gameRoot* component) {
     Fun::Log("=================渠道为空================");
     tbl_user* user = DB::inst ? DB::inst->user.get() : nullptr;
     if (user && user->isNewUser()) user->SetIsNewUser(false);
-    if (component && !component->googleId.empty()) SetAccountId(component->googleId);
+    const auto& accountId = RuleHooks::Get().accountId;
+    if (!component || !accountId) return;
+    if (const std::string id = accountId(*component); !id.empty()) SetAccountId(id);
 }
 
 void NetLiving::SetAccountId(const std::string& adsid) {

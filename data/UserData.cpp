@@ -6,13 +6,12 @@
 #include "core/Fun.h"
 #include "data/ABData.h"
 #include "data/DB.h"
+#include "data/GameState.h"
+#include "data/RuleHooks.h"
 #include "data/configJson.h"
 #include "engine/system/Application.h"
 #include "engine/system/QualitySettings.h"
 #include "engine/frame/Time.h"
-#include "services/TDAnalytic.h"
-#include "startup/XMLRoot.h"
-#include "startup/gameRoot.h"
 
 namespace {
 
@@ -107,7 +106,8 @@ void UserData::SetBBeginFpsNewUser(bool value) {
 }
 
 bool UserData::IsLowMemoryDevice() {
-    if (const gameRoot* root = gameRoot::inst()) return root->MemLite();
+    const auto& lowMemory = RuleHooks::Get().lowMemory;
+    if (const std::optional<bool> lite = lowMemory ? lowMemory() : std::nullopt) return *lite;
     return engine::Application::systemMemorySize() <= 1024;
 }
 
@@ -118,14 +118,14 @@ void UserData::newUserData() {
         SetRegTime(reg);
     }
     SetLastDay(Today());
-    if (const XMLRoot* root = XMLRoot::inst(); root && root->config) {
+    if (const GameState* root = GameState::Tables(); root && root->config) {
         for (const auto& [name, rule] : root->config->ABTest) {
             if (!ABData::ParseKey(name) || rule.newuser != 1) continue;
             auto& keys = ABTestNewUserData();
             if (std::find(keys.begin(), keys.end(), name) == keys.end()) keys.push_back(name);
         }
     }
-    TDAnalytic::NewPlayer();
+    RuleHooks::Get().newPlayer();
 }
 
 void UserData::updateData() {
@@ -136,7 +136,7 @@ void UserData::updateData() {
     ABData::UpdateGroups("");
     checkPassDay();
     saveuserData("update");
-    TDAnalytic::SetUserPropertiesOnce();
+    RuleHooks::Get().setUserPropertiesOnce();
 }
 
 void UserData::checkPassDay() {

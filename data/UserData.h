@@ -14,7 +14,7 @@
 #include "data/UpgradeBase.h"
 #include "data/authdb.h"
 #include "data/tbl_db.h"
-#include "services/FCMData.h"
+#include "data/FCMData.h"
 
 // Restaurant name -> ids (cards drawn, furniture obtained or placed).
 using SceneIntLists = OrderedMap<std::string, std::vector<int>>;

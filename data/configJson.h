@@ -9,7 +9,7 @@
 #include "data/KeyEventData.h"
 #include "data/OrderedMap.h"
 #include "data/tbl_db.h"
-#include "startup/PkgDataList.h"
+#include "data/PkgDataList.h"
 
 // The remote configuration "game.json": every public member is one key of the file, and the
 // constructor's value is used when the file lacks the key. Keys the record lacks are ignored.

@@ -127,6 +127,12 @@ std::string tbl_db::LastGoodPath(std::string_view type) { return FilePath(type) 
 
 bool tbl_db::IsSavingRefused(std::string_view type) { return refused_.contains(type); }
 
+void tbl_db::ResetRun() {
+    dbSavePath.clear();
+    needjiami = true;
+    refused_.clear();
+}
+
 SaveLoad tbl_db::Load(std::string_view type, const Accept& accept) {
     SaveLoad result;
     if (!SavePathSet()) {

@@ -103,6 +103,8 @@ public:
     static std::string LastGoodPath(std::string_view type);
     // Whether saving the type is refused for this run.
     static bool IsSavingRefused(std::string_view type);
+    // A fresh run: no save folder, scrambling on, no type refused.
+    static void ResetRun();
 
 private:
     static std::string PropertiesText(const Json& object);

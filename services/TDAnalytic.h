@@ -11,6 +11,8 @@ public:
     static void ReportGameData() {}
 
     static bool isNewPlayer() { return newPlayer_; }
+    // A new run has not met a new player yet.
+    static void ResetNewPlayer() { newPlayer_ = false; }
 
 private:
     static inline bool newPlayer_ = false;

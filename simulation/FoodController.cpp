@@ -4,15 +4,15 @@
 
 #include "core/CFunc.h"
 #include "data/Common.h"
+#include "data/GameState.h"
 #include "engine/object/TypeRegistry.h"
-#include "startup/XMLRoot.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<FoodController>("FoodController").Done();
 }
 
 int FoodController::GetFoodPrice(EFoodType food) const {
-    const XMLRoot* root = XMLRoot::inst();
+    const GameState* root = GameState::Tables();
     if (!root) return 0;
     const SceneFoodLevel* table = root->foodLevelDic.get(Common::GetCurSceneName());
     if (!table) return 0;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/LMonoSingleton.h"
-#include "simulation/EFoodType.h"
+#include "data/EFoodType.h"
 
 // The restaurant's dish catalogue. Here only the base price the income formula reads.
 class FoodController : public LMonoSingleton<FoodController> {

@@ -7,6 +7,11 @@ namespace {
 const bool registered = engine::TypeRegistry::Register<GameManager>("GameManager").Done();
 }
 
+GameManager::GameManager() {
+    _house.Reset();
+    _levelIndex = 0;
+}
+
 void GameManager::Init() {
     ++initCalls;
     engine::Log::Info("GameManager.Init");

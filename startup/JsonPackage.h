@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "startup/PkgDataList.h"
+#include "data/PkgDataList.h"
 #include "startup/PkgInfo.h"
 
 // The table package container (inside the LZMA4 wrapper), all integers signed 32-bit

@@ -30,8 +30,11 @@ const bool registered = engine::TypeRegistry::Register<XMLRoot>("XMLRoot")
                             .Done();
 }
 
+XMLRoot::XMLRoot() { GameState::Current().ResetLoaderState(); }
+
 XMLRoot* XMLRoot::OnInit() {
     _instance = this;
+    ServerClock::Current().owner = this;
     loadxmling = false;
     StartRoutine(LoadBaseRes(), "LoadBaseRes");
     return this;

@@ -11,14 +11,9 @@
 #include <vector>
 
 #include "core/DateTime.h"
+#include "core/ServerClock.h"
+#include "data/GameState.h"
 #include "data/OrderedMap.h"
-#include "data/SceneBuildLevel.h"
-#include "data/SceneCard.h"
-#include "data/SceneData.h"
-#include "data/SceneFoodLevel.h"
-#include "data/SceneHireLevel.h"
-#include "data/SceneStation.h"
-#include "data/SceneUpTarget.h"
 #include "data/VerResData.h"
 #include "data/KeyEvents.h"
 #include "data/configJson.h"
@@ -34,8 +29,8 @@ namespace engine {
 class Image;
 }
 
-// The remote-configuration loader on the root object. It holds the two anchors of the game
-// clock (Fun::GetServerDate), loads the base resources (the localisation table) first, and holds
+// The remote-configuration loader on the root object. It sets the two anchors of the game
+// clock (Fun::GetServerDate), loads the base resources (the localisation table) first, and fills
 // the accepted configuration and the tables of the table package, keyed by restaurant scene name
 // (verResDict by resource path), in the package's order.
 class XMLRoot : public engine::Component {
@@ -45,21 +40,27 @@ public:
     // Registers this component as inst and starts loading the base resources.
     XMLRoot* OnInit();
 
+    // A new loader starts from an empty configuration and tables, the clock anchored now.
+    XMLRoot();
+
+    // The configuration and the tables live in the run's GameState, so that the rules read them
+    // without the loader; these are the loader's names for them.
     // The accepted remote configuration; null until one is accepted.
-    std::shared_ptr<configJson> config;
+    std::shared_ptr<configJson>& config = GameState::Current().config;
 
-    OrderedMap<std::string, SceneCard> cardDic;
-    OrderedMap<std::string, SceneBuildLevel> buildLevelDic;
-    OrderedMap<std::string, SceneFoodLevel> foodLevelDic;
-    OrderedMap<std::string, SceneHireLevel> hireLevelDic;
-    OrderedMap<std::string, SceneUpTarget> upTargetDic;
-    OrderedMap<std::string, SceneStation> stationDic;
-    OrderedMap<std::string, SceneData> sceneDataDic;
+    OrderedMap<std::string, SceneCard>& cardDic = GameState::Current().cardDic;
+    OrderedMap<std::string, SceneBuildLevel>& buildLevelDic = GameState::Current().buildLevelDic;
+    OrderedMap<std::string, SceneFoodLevel>& foodLevelDic = GameState::Current().foodLevelDic;
+    OrderedMap<std::string, SceneHireLevel>& hireLevelDic = GameState::Current().hireLevelDic;
+    OrderedMap<std::string, SceneUpTarget>& upTargetDic = GameState::Current().upTargetDic;
+    OrderedMap<std::string, SceneStation>& stationDic = GameState::Current().stationDic;
+    OrderedMap<std::string, SceneData>& sceneDataDic = GameState::Current().sceneDataDic;
 
+    // The game clock's anchors (ServerClock), which OnInit makes this loader own.
     // The device's local time when the loader was made; the server's "Date" once a reply brings one.
-    DateTime serverTime = DateTime::Now();
+    DateTime& serverTime = ServerClock::Current().serverTime;
     // Engine game time at which the configuration reply arrived; 0 until then.
-    float startTime = 0.0f;
+    float& startTime = ServerClock::Current().startTime;
 
     // ---- Remote configuration ----
     // Set when the request or the fallback fails; cleared before each request.

@@ -6,7 +6,9 @@
 #include "core/FunManager.h"
 #include "data/CWebRequest.h"
 #include "data/DB.h"
+#include "data/GameState.h"
 #include "data/NetLiving.h"
+#include "data/RuleHooks.h"
 #include "data/UserData.h"
 #include "data/configJson.h"
 #include "engine/system/Application.h"
@@ -15,9 +17,14 @@
 #include "engine/system/StoredSettings.h"
 #include "engine/frame/Time.h"
 #include "engine/object/TypeRegistry.h"
+#include "screens/UIGame.h"
 #include "screens/UIMain.h"
 #include "services/DeviceUtil.h"
+#include "services/ShareApi.h"
+#include "services/TDAnalytic.h"
 #include "services/TAManager.h"
+#include "simulation/ExtraRewardByScene.h"
+#include "simulation/FoodController.h"
 #include "simulation/GameManager.h"
 #include "simulation/OfflineManager.h"
 #include "startup/AsyncTaskLoader.h"
@@ -25,6 +32,7 @@
 #include "startup/LoadRoot.h"
 #include "startup/WWWRoot.h"
 #include "startup/XMLRoot.h"
+#include "startup/globalData.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<gameRoot>("gameRoot")
@@ -36,6 +44,14 @@ const bool registered = engine::TypeRegistry::Register<gameRoot>("gameRoot")
                             .Routine("AsyncLoading", &gameRoot::AsyncLoading)
                             .Routine("CheckInitTip", &gameRoot::CheckInitTip)
                             .Done();
+const bool hooksBound = gameRoot::BindHooks();
+
+// The HUD, when its scene object is active.
+UIGame* ActiveHud() {
+    const UIMain* main = UIMain::inst();
+    UIGame* hud = main ? main->_uiGame.Get() : nullptr;
+    return hud && hud->gameObject()->activeSelf() ? hud : nullptr;
+}
 
 std::string Seconds(float value) {
     char buf[32];
@@ -246,4 +262,53 @@ void gameRoot::xmlFinish() {
 
 void gameRoot::showMainUI() {
     if (UIMain* ui = UIMain::inst()) ui->InitUIMain();
+}
+
+bool gameRoot::BindHooks() {
+    RuleHooks& hooks = RuleHooks::Get();
+    hooks.foodPrice = [](EFoodType food) -> std::optional<int> {
+        const FoodController* foods = FoodController::Instance();
+        if (!foods) return std::nullopt;
+        return foods->GetFoodPrice(food);
+    };
+    hooks.killTVBuff = [](BuffDataBase& buff) {
+        if (ExtraRewardByScene* extras = ExtraRewardByScene::Instance()) extras->KillTVBuff(buff);
+    };
+    hooks.incomeChanged = [] {
+        if (const UIMain* main = UIMain::inst(); main && main->_uiGame) main->_uiGame->PlayIncomePctTextEffect();
+    };
+    hooks.hudMoney = [] {
+        if (UIGame* hud = ActiveHud()) hud->PlayMoneyTextEffect();
+    };
+    hooks.hudDiamond = [] {
+        if (UIGame* hud = ActiveHud()) hud->PlayDiamondTextEffect();
+    };
+    hooks.reportGameData = [] { TDAnalytic::ReportGameData(); };
+    hooks.newPlayer = [] { TDAnalytic::NewPlayer(); };
+    hooks.setUserPropertiesOnce = [] { TDAnalytic::SetUserPropertiesOnce(); };
+    hooks.vibrate = [](int ms) { DeviceUtil::inst().Vibrator(ms); };
+    hooks.makeShareClient = [] { ShareApi::inst = std::make_shared<ShareApi>(2); };
+    hooks.uploader = []() -> CWebRequest* {
+        gameRoot* root = inst();
+        return root ? root->webRequest.Get() : nullptr;
+    };
+    hooks.hero = []() -> NetLiving* {
+        const gameRoot* root = inst();
+        return root ? root->HeroPlayer.get() : nullptr;
+    };
+    hooks.accountId = [](const gameRoot& root) { return root.googleId; };
+    hooks.lowMemory = []() -> std::optional<bool> {
+        if (const gameRoot* root = inst()) return root->MemLite();
+        return std::nullopt;
+    };
+    hooks.gameServerUrl = [] { return globalData::_webUrl; };
+    hooks.gameDbPath = [] { return std::string(globalData::webGameDB); };
+    return true;
+}
+
+void gameRoot::ResetRunState() {
+    GameState::Reset();
+    ShareApi::inst.reset();
+    TDAnalytic::ResetNewPlayer();
+    globalData::ResetToDefaults();
 }

@@ -21,6 +21,12 @@ class gameRoot : public engine::Component {
 public:
     // The registered root; null before its creation step or once it is destroyed.
     static gameRoot* inst() { return _instance.Get(); }
+    // Binds the hooks through which the records and rules call the layers above them
+    // (RuleHooks). Runs when the program starts, so that every run, tool and test has them.
+    static bool BindHooks();
+    // One reset of the whole per-run state: GameState (data and the game clock) and the statics
+    // of the services and start-up (share client, analytics flag, build addresses).
+    static void ResetRunState();
 
     gameRoot();
     ~gameRoot() override;

@@ -2,14 +2,15 @@
 
 #include <memory>
 
-#include "core/OnlyOnce.h"
+#include "data/OnlyOnce.h"
 #include "data/UserData.h"
+#include "startup/gameRoot.h"
 
 namespace {
 
 class OnlyOnceFlags : public ::testing::Test {
 protected:
-    void TearDown() override { UserData::inst.reset(); }
+    void TearDown() override { gameRoot::ResetRunState(); }
 };
 
 TEST_F(OnlyOnceFlags, NothingIsKeptBeforeThePlayerStateExists) {

@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "core/CEffectPools.h"
-#include "core/EffectAutoDestroy.h"
-#include "core/EffectAutoDisable.h"
-#include "core/SoundAutoDestroy.h"
-#include "core/SoundAutoStop.h"
+#include "core/selfending/EffectAutoDestroy.h"
+#include "core/selfending/EffectAutoDisable.h"
+#include "core/selfending/SoundAutoDestroy.h"
+#include "core/selfending/SoundAutoStop.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/object/SceneObject.h"
+#include "engine/object/TypeRegistry.h"
 #include "engine/frame/Time.h"
 #include "support/EngineFixture.h"
 
@@ -19,6 +20,24 @@ using engine::SceneObject;
 namespace {
 
 constexpr int kGid = 4242;
+
+// The self-ending components live in a sub-folder of core/; content finds them by name only.
+TEST(SelfEndingTypes, TheSubFolderComponentsAreBuiltAndRegisteredByName) {
+    using engine::TypeRegistry;
+    const struct {
+        const char* name;
+        const engine::ComponentType* type;
+    } cases[] = {
+        {"EffectAutoDestroy", TypeRegistry::Find<EffectAutoDestroy>()},
+        {"EffectAutoDisable", TypeRegistry::Find<EffectAutoDisable>()},
+        {"SoundAutoDestroy", TypeRegistry::Find<SoundAutoDestroy>()},
+        {"SoundAutoStop", TypeRegistry::Find<SoundAutoStop>()},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.type, nullptr) << c.name;
+        EXPECT_EQ(TypeRegistry::Find(c.name), c.type) << c.name;
+    }
+}
 
 class SelfEnding : public EngineFixture {
 protected:

@@ -41,7 +41,6 @@ protected:
     }
     void TearDown() override {
         db_.reset();
-        UserData::inst.reset();
         ResetStatics();
         engine::StoredSettings::UseFolder({});
         engine::AppPaths::SetDataFolder({});
@@ -49,16 +48,8 @@ protected:
         EngineFixture::TearDown();
     }
 
-    static void ResetStatics() {
-        Common::firstSceneName.clear();
-        Common::maxSceneName.clear();
-        tbl_db::dbSavePath.clear();
-        tbl_db::needjiami = true;
-        ShareApi::inst.reset();
-        configJson::gAutoSaveTime = 60;
-        engine::QualitySettings::SetQualityLevel(1);
-        globalData::_webUrl = RESTAURANT_GAME_SERVER_URL;
-    }
+    // The engine's quality level is process-wide; the run state is reset by EngineFixture.
+    static void ResetStatics() { engine::QualitySettings::SetQualityLevel(1); }
 
     // A save store over the fixture's data folder.
     DB& MakeStore() {

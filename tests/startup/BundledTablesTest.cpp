@@ -24,7 +24,7 @@
 #include "engine/object/SceneManager.h"
 #include "engine/object/SceneObject.h"
 #include "startup/JsonPackage.h"
-#include "startup/PkgDataList.h"
+#include "data/PkgDataList.h"
 #include "support/EngineFixture.h"
 
 namespace {

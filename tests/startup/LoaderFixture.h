@@ -24,14 +24,12 @@ protected:
         EngineFixture::SetUp();
         engine::AppPaths::SetDataFolder(data_ / "data");
         engine::AppPaths::SetPackagedFolder(data_ / "packaged");
-        globalData::ResetToDefaults();
     }
     void TearDown() override {
         release_ = true;
         // The engine closes its kept-alive connections first, so the server stops at once.
         EngineFixture::TearDown();
         server_.Stop();
-        globalData::ResetToDefaults();
         engine::AppPaths::SetDataFolder({});
         engine::AppPaths::SetPackagedFolder({});
     }

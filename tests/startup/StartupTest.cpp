@@ -65,22 +65,11 @@ protected:
         LoaderFixture::SetUp();
         engine::StoredSettings::UseFolder(DataFile(""));
         engine::StoredSettings::DeleteAll();
-        ResetStatics();
         WritePackaged("Lang/MultiLanguage.txt", kLang);
     }
     void TearDown() override {
         LoaderFixture::TearDown();
-        UserData::inst.reset();
-        ResetStatics();
         engine::StoredSettings::UseFolder({});
-    }
-    static void ResetStatics() {
-        Common::firstSceneName.clear();
-        Common::maxSceneName.clear();
-        tbl_db::dbSavePath.clear();
-        ShareApi::inst.reset();
-        configJson::gAutoSaveTime = 60;
-        configJson::lan_sys = "configJson";
     }
 
     // The boot scene's shape: the root with its localisation manager, the screen registry with

@@ -9,12 +9,14 @@
 #include "engine/frame/Engine.h"
 #include "engine/system/Log.h"
 #include "engine/ui/Screen.h"
+#include "startup/gameRoot.h"
 
-// A fresh headless engine per test, with the log entries it wrote.
+// A fresh headless engine and a fresh run's game state per test, with the log entries it wrote.
 class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Screen::Reset();  // screen size is process-wide; each test starts from the default phone
+        gameRoot::ResetRunState();
         engine_ = std::make_unique<engine::Engine>();
         logId_ = engine::Log::Subscribe([this](const std::string& c, const std::string&, engine::LogType t) {
             logs_.push_back({t, c});
@@ -22,6 +24,7 @@ protected:
     }
     void TearDown() override {
         engine_.reset();
+        gameRoot::ResetRunState();
         engine::Log::Unsubscribe(logId_);
     }
 

@@ -24,7 +24,7 @@
 #include "engine/system/Log.h"
 #include "startup/JsonPackage.h"
 #include "startup/LZMA4.h"
-#include "startup/PkgDataList.h"
+#include "data/PkgDataList.h"
 
 namespace {
 

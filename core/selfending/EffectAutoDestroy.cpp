@@ -1,4 +1,4 @@
-#include "core/EffectAutoDestroy.h"
+#include "core/selfending/EffectAutoDestroy.h"
 
 #include "core/CEffectPools.h"
 #include "core/LMonoSingleton.h"

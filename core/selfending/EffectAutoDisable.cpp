@@ -1,4 +1,4 @@
-#include "core/EffectAutoDisable.h"
+#include "core/selfending/EffectAutoDisable.h"
 
 #include "engine/object/SceneObject.h"
 #include "engine/frame/Time.h"

@@ -1,4 +1,4 @@
-#include "core/SoundAutoDestroy.h"
+#include "core/selfending/SoundAutoDestroy.h"
 
 #include "core/CEffectPools.h"
 #include "engine/object/SceneObject.h"

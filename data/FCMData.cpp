@@ -1,4 +1,4 @@
-#include "services/FCMData.h"
+#include "data/FCMData.h"
 
 const RecordFields<FCMData>& FCMData::Fields() {
     static const RecordFields<FCMData> fields = RecordFields<FCMData>()

@@ -1,4 +1,4 @@
-#include "simulation/EFoodType.h"
+#include "data/EFoodType.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "core/OnlyOnce.h"
+#include "data/OnlyOnce.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "core/SoundAutoStop.h"
+#include "core/selfending/SoundAutoStop.h"
 
 #include "engine/frame/Time.h"
 #include "engine/object/TypeRegistry.h"

@@ -1,4 +1,4 @@
-#include "startup/PkgDataList.h"
+#include "data/PkgDataList.h"
 
 #include <cstdint>
 

@@ -1,0 +1,6 @@
+#include "core/ServerClock.h"
+
+ServerClock& ServerClock::Current() {
+    static ServerClock clock;
+    return clock;
+}

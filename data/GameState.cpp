@@ -1,0 +1,49 @@
+#include "data/GameState.h"
+
+#include "core/CFunc.h"
+#include "core/Fun.h"
+#include "data/UserData.h"
+#include "data/tbl_db.h"
+
+GameState& GameState::Current() {
+    static GameState state;
+    return state;
+}
+
+GameState* GameState::Tables() {
+    GameState& state = Current();
+    return state.clock.Anchored() ? &state : nullptr;
+}
+
+void GameState::ResetLoaderState() {
+    config.reset();
+    cardDic.clear();
+    buildLevelDic.clear();
+    foodLevelDic.clear();
+    hireLevelDic.clear();
+    upTargetDic.clear();
+    stationDic.clear();
+    sceneDataDic.clear();
+    clock.serverTime = DateTime::Now();
+    clock.startTime = 0.0f;
+}
+
+void GameState::Reset() {
+    GameState& state = Current();
+    state.ResetLoaderState();
+    state.clock.owner.Reset();
+    state.house.Reset();
+    state.levelIndex = 0;
+    state.firstSceneName.clear();
+    state.maxSceneName.clear();
+    state.sceneFurDataDic.clear();
+    state.sceneNpcDataDic.clear();
+    state.sceneFoodDataDic.clear();
+    state.levelCardDic.clear();
+    Fun::szBadChar.clear();
+    CFunc::ResetRecordCounter();
+    tbl_db::ResetRun();
+    configJson::gAutoSaveTime = 60;
+    configJson::lan_sys = "configJson";
+    UserData::inst.reset();
+}

@@ -1,0 +1,6 @@
+#include "data/RuleHooks.h"
+
+RuleHooks& RuleHooks::Get() {
+    static RuleHooks hooks;
+    return hooks;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/Delegate.h"
+#include "data/EFoodType.h"
+
+class BuffDataBase;
+class CWebRequest;
+class NetLiving;
+class gameRoot;
+
+// The calls the records and rules make to the layers above them (simulation, services, screens,
+// the root object). The upper layers cannot be included from here, so the root object binds each
+// hook when the program starts (gameRoot::BindHooks); the calls stay synchronous and in the order
+// they always ran. An unbound hook does what the missing subsystem would: nothing, or no value.
+struct RuleHooks {
+    static RuleHooks& Get();
+
+    // ---- Economy -> simulation, screens ----
+    // The dish's base price (FoodController); no value when there is no food controller.
+    std::function<std::optional<int>(EFoodType)> foodPrice;
+    // An expired advertising buff is killed by the restaurant's extras (ExtraRewardByScene).
+    Delegate<BuffDataBase&> killTVBuff;
+    // The income percentage changed: the HUD's text effect.
+    Delegate<> incomeChanged;
+    // The HUD's money and diamond text effects (only while the HUD is shown).
+    Delegate<> hudMoney;
+    Delegate<> hudDiamond;
+
+    // ---- Records -> services ----
+    Delegate<> reportGameData;
+    Delegate<> newPlayer;
+    Delegate<> setUserPropertiesOnce;
+    Delegate<int> vibrate;
+    // The save store makes the short-video platform client.
+    Delegate<> makeShareClient;
+
+    // ---- Records -> the root object ----
+    // The root object's upload component; null when there is none.
+    std::function<CWebRequest*()> uploader;
+    // The root object's account facade (HeroPlayer); null when there is none.
+    std::function<NetLiving*()> hero;
+    // The root object's advertising account id (googleId).
+    std::function<std::string(const gameRoot&)> accountId;
+    // The root object's low-memory verdict; no value when there is no root object.
+    std::function<std::optional<bool>()> lowMemory;
+    // The game server's base address and its save-store path (globalData).
+    std::function<std::string()> gameServerUrl;
+    std::function<std::string()> gameDbPath;
+};
