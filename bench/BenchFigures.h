@@ -1,18 +1,24 @@
 #pragma once
 
-#include <chrono>
+#include <ctime>
 #include <functional>
 
 #include <benchmark/benchmark.h>
 
 namespace bench {
 
-// Mean wall time of fn in microseconds over `runs` calls.
+// Mean CPU time of this thread for fn, in microseconds over `runs` calls (CPU time, so a
+// busy machine's waits do not count).
 inline double MicrosPer(int runs, const std::function<void()>& fn) {
+    auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+    };
     fn();  // warm
-    const auto start = std::chrono::steady_clock::now();
+    const double start = now();
     for (int i = 0; i < runs; ++i) fn();
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / runs;
+    return (now() - start) / runs;
 }
 
 // Prints a measured figure beside its target and beside the old way measured in the same run:

@@ -30,6 +30,8 @@ const bool registered = TypeRegistry::Register<NavMeshAgent>("NavMeshAgent")
 constexpr float kPlaceRadius = 2.0f;
 // A transform moved further than this since the agent wrote it was moved by code.
 constexpr float kResyncEpsilon = 1e-4f;
+// A turn smaller than this (degrees) is no turn.
+constexpr float kStraightDegrees = 1e-4f;
 
 float Flat(const glm::vec3& a, const glm::vec3& b) {
     const glm::vec2 d(a.x - b.x, a.z - b.z);
@@ -177,6 +179,8 @@ void NavMeshAgent::Step(float dt) {
         float delta = std::fmod(targetYaw - yaw_ + 540.0f, 360.0f) - 180.0f;
         const float maxTurn = angularSpeed * dt;
         delta = std::clamp(delta, -maxTurn, maxTurn);
+        // Walking straight on: nothing to turn or write.
+        if (yawKnown_ && std::fabs(delta) < kStraightDegrees) return;
         yaw_ = std::fmod(yaw_ + delta + 360.0f, 360.0f);
         if (yaw_ >= 360.0f) yaw_ -= 360.0f;
         // Yaw alone: the rotation SetEulerAngles({0, yaw, 0}) would give, without the round trip.
