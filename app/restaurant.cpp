@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/system/AppPaths.h"
+#include "engine/system/DataFolderLock.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/frame/Engine.h"
 #include "engine/input/InputScript.h"
@@ -55,6 +56,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "restaurant: can't open log file %s\n", options->logFile.c_str());
     engine::AppPaths::SetDataFolder(options->dataFolder.empty() ? engine::AppPaths::DefaultDataFolder()
                                                                 : std::filesystem::path(options->dataFolder));
+    // One run per data folder: two would overwrite each other's saves.
+    engine::DataFolderLock dataLock;
+    if (!dataLock.Acquire(engine::AppPaths::DataFolder(), &error)) {
+        std::fprintf(stderr, "restaurant: %s\n", error.c_str());
+        return 1;
+    }
     if (!options->contentFolder.empty()) engine::AppPaths::SetPackagedFolder(options->contentFolder);
 #ifdef RESTAURANT_DEFAULT_CONTENT
     else if (std::filesystem::is_directory(RESTAURANT_DEFAULT_CONTENT))

@@ -467,9 +467,9 @@ FileRead<std::string> CFunc::StreamReader(std::string_view path) {
     return result;
 }
 
-FileRead<std::vector<std::uint8_t>> CFunc::StreamReaderBytes(std::string_view path) {
+FileRead<std::vector<std::uint8_t>> CFunc::StreamReaderBytes(std::string_view path, std::uintmax_t maxBytes) {
     const std::string p = ReplaceFileStart(path);
-    return FromEngine(engine::FileIO::ReadBytes(p), p);
+    return FromEngine(engine::FileIO::ReadBytes(p, maxBytes), p);
 }
 
 std::string CFunc::GetLocalPath() { return std::string(filelink) + engine::AppPaths::DataFolder().string(); }

@@ -187,7 +187,9 @@ public:
     // The whole file as UTF-8 text (a UTF-8 byte-order mark is dropped, a UTF-16 one converts;
     // invalid sequences become U+FFFD). Missing: no log. Failed: logged as an error.
     static FileRead<std::string> StreamReader(std::string_view path);
-    static FileRead<std::vector<std::uint8_t>> StreamReaderBytes(std::string_view path);
+    // A file over maxBytes is Failed without being read.
+    static FileRead<std::vector<std::uint8_t>> StreamReaderBytes(std::string_view path,
+                                                                 std::uintmax_t maxBytes = UINTMAX_MAX);
 
     // "file://" followed by the app's data folder: the root of the download cache and the saves.
     static std::string GetLocalPath();

@@ -253,6 +253,13 @@ std::optional<DateTime> DateTime::Parse(std::string_view text) {
         rest += TicksPerSecond;
         --secs;
     }
+    // Before standard time a zone's offset had seconds (local mean time, e.g. +00:19:32), which
+    // the text can only give in whole minutes: a text whose offset is the device's own cut to
+    // minutes is the device's local time as written, or every save and load would shift it.
+    const std::time_t t = static_cast<std::time_t>(secs);
+    std::tm local{};
+    if (localtime_r(&t, &local) && local.tm_gmtoff % 60 != 0 && local.tm_gmtoff / 60 == p.offsetMinutes)
+        return parsed;
     return FromUnixUtc(secs, rest);
 }
 

@@ -8,6 +8,7 @@
 #include <limits>
 #include <system_error>
 
+#include "engine/system/BoundedJson.h"
 #include "core/CFunc.h"
 #include "core/TimerMgr.h"
 #include "engine/frame/DeviceClock.h"
@@ -27,7 +28,7 @@ std::string_view Trimmed(std::string_view s) {
 }
 
 void NotConverted(const char* what, const nlohmann::json& o) {
-    engine::Log::Warning(std::string("Util.") + what + ": can't convert " + o.dump());
+    engine::Log::Warning(std::string("Util.") + what + ": can't convert " + engine::BoundedJson::Describe(o));
 }
 
 // Halves to even, as the platform rounds a double to an integer.

@@ -38,23 +38,27 @@ std::string TransportError(const engine::WebRequest& request) {
 
 }  // namespace
 
-std::optional<webRet> webRet::FromText(std::string_view text) {
-    auto json = RecordJson::ParseObject(text, nullptr);
-    if (!json) return std::nullopt;
-    webRet ret;
+std::optional<webRet> webRet::FromText(std::string_view text, std::string* why) {
     std::string error;
+    auto json = RecordJson::ParseObject(text, &error);
+    auto fail = [&](std::string_view member) -> std::optional<webRet> {
+        if (why) *why = member.empty() ? error : std::string(member) + ": " + error;
+        return std::nullopt;
+    };
+    if (!json) return fail("");
+    webRet ret;
     if (auto it = json->find("state");
         it != json->end() && !it->is_null() && !RecordJson::ReadText(*it, ret.state, error)) {
-        return std::nullopt;
+        return fail("state");
     }
     if (auto it = json->find("cid"); it != json->end() && !it->is_null() &&
                                      !RecordJson::ReadInt64(*it, std::numeric_limits<std::int64_t>::min(),
                                                             std::numeric_limits<std::int64_t>::max(), ret.cid, error)) {
-        return std::nullopt;
+        return fail("cid");
     }
     if (auto it = json->find("msg");
         it != json->end() && !it->is_null() && !RecordJson::ReadText(*it, ret.msg, error)) {
-        return std::nullopt;
+        return fail("msg");
     }
     if (auto it = json->find("data"); it != json->end()) ret.data = *it;
     return ret;
@@ -95,6 +99,7 @@ engine::WebRequestPtr CWebRequest::JsonRequest(engine::WebMethod method, std::st
     request->SetConnectTimeout(connectTimeout);
     request->SetTotalTimeout(totalTimeout);
     request->SetVerifyTls(true);
+    request->SetMaxBodyBytes(kMaxReplyBytes);
     return request;
 }
 
@@ -114,7 +119,17 @@ engine::Routine CWebRequest::saveQueue(std::string type, std::string db, WebSave
     const Json body = BuildBody(type, db);
     const RuleHooks& hooks = RuleHooks::Get();
     const std::string path = apiurl.empty() ? (hooks.gameDbPath ? hooks.gameDbPath() : std::string()) : apiurl;
-    const std::string url = (hooks.gameServerUrl ? hooks.gameServerUrl() : std::string()) + path + "?tp=" + type;
+    const std::string base = hooks.gameServerUrl ? hooks.gameServerUrl() : std::string();
+    if (base.empty()) {
+        Fun::LogWarning("HttpPostQueue: uploads are off: no usable game-server address is configured");
+        // Not a failure to report: the records stay queued for when an address is configured.
+        if (callback)
+            Guard("CWebRequest callback", this, [&] {
+                callback(0, kNetError, type == kSaveType ? customParam : std::string(), Json(), customParam);
+            });
+        co_return;
+    }
+    const std::string url = base + path + "?tp=" + type;
     auto request = JsonRequest(engine::WebMethod::Post, url, body.dump());
     if (!request) {
         Fun::LogError("HttpPostQueue: not sending the account to " + engine::Url::ForLog(url) +
@@ -149,7 +164,8 @@ engine::Routine CWebRequest::saveQueue(std::string type, std::string db, WebSave
     std::string msg;
     Json data;
     bool success = false;
-    if (auto ret = webRet::FromText(reply)) {
+    std::string replyError;
+    if (auto ret = webRet::FromText(reply, &replyError)) {
         state = ret->state;
         retryTimes = 2;
         msg = ret->msg;
@@ -160,7 +176,7 @@ engine::Routine CWebRequest::saveQueue(std::string type, std::string db, WebSave
         }
     } else {
         state = kJsonError;
-        Fun::LogError("HttpPostQueue 返回处理失败.");
+        Fun::LogError("HttpPostQueue 返回处理失败. (" + replyError + ")");
     }
     if (!success && type == kSaveType) {
         cid = 0;

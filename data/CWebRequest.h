@@ -29,7 +29,8 @@ struct webRet {
     Json data;
 
     // Nothing when the text is not a JSON object with members of the right kinds.
-    static std::optional<webRet> FromText(std::string_view text);
+    // Nothing, with the reason in *error, when the reply is not such an object.
+    static std::optional<webRet> FromText(std::string_view text, std::string* error = nullptr);
 };
 
 // The upload component on the root object: sends a record batch to the game server as one
@@ -47,6 +48,8 @@ public:
     // States the request itself reports.
     static constexpr const char* kNetError = "netError";
     static constexpr const char* kJsonError = "jsonError";
+    // A reply is a short JSON object; anything longer is cut off and counts as failed.
+    static constexpr std::size_t kMaxReplyBytes = 1u << 20;
 
     // Member prefix: it begins the version and signature member names and is the middle of the salt.
     std::string jing = "q";

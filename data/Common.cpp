@@ -72,8 +72,9 @@ IncomeBasis Basis(bool kill) {
             GameData::Instance() ? GameData::Instance()->_unlockFurnitureDic->get(scene) : nullptr;
         for (const auto& [key, record] : *records) {
             if (!record || record->_dataType != EUpDataType::Fur) continue;
+            const std::string& wanted = record->_name;  // clang 14 cannot capture a structured binding
             const auto card = std::find_if(furniture.begin(), furniture.end(),
-                                           [&](const Card& c) { return c.name == record->_name; });
+                                           [&](const Card& c) { return c.name == wanted; });
             if (card == furniture.end() || !placed) continue;
             const auto id = CFunc::ParseInt32(card->id);
             if (id && std::find(placed->begin(), placed->end(), *id) != placed->end()) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/CFunc.h"
+#include "engine/system/BoundedJson.h"
 
 namespace {
 
@@ -24,21 +25,16 @@ bool ReadVersion(const nlohmann::json& object, const char* key, int& out, std::s
             return true;
         }
     }
-    error = std::string("\"") + key + "\" is not an integer: " + it->dump();
+    error = std::string("\"") + key + "\" is not an integer: " + engine::BoundedJson::Describe(*it);
     return false;
 }
 
 }  // namespace
 
 std::optional<PkgDataList> PkgDataList::FromJson(std::string_view text, std::string* error) {
-    nlohmann::json json;
-    try {
-        json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        if (error) *error = e.what();  // says where the text went wrong
-        return std::nullopt;
-    }
-    return FromJson(json, error);
+    auto json = engine::BoundedJson::Parse<nlohmann::json>(text, error);  // says where the text went wrong
+    if (!json) return std::nullopt;
+    return FromJson(*json, error);
 }
 
 std::optional<PkgDataList> PkgDataList::FromJson(const nlohmann::json& json, std::string* error) {

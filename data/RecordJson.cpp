@@ -6,6 +6,7 @@
 
 #include "core/CFunc.h"
 #include "engine/frame/DeviceClock.h"
+#include "engine/system/BoundedJson.h"
 
 Json RecordJson::FloatValue(float value) {
     if (!std::isfinite(value)) return nullptr;
@@ -98,7 +99,8 @@ bool RecordJson::ReadInt64(const Json& json, std::int64_t min, std::int64_t max,
     }
     if (!value || *value < min || *value > max) {
         error =
-            "expected an integer from " + std::to_string(min) + " to " + std::to_string(max) + ", got " + json.dump();
+            "expected an integer from " + std::to_string(min) + " to " + std::to_string(max) + ", got " +
+            engine::BoundedJson::Describe(json);
         return false;
     }
     out = *value;
@@ -116,7 +118,7 @@ bool RecordJson::ReadDouble(const Json& json, double& out, std::string& error) {
             return true;
         }
     }
-    error = "expected a number, got " + json.dump();
+    error = "expected a number, got " + engine::BoundedJson::Describe(json);
     return false;
 }
 
@@ -133,7 +135,7 @@ bool RecordJson::ReadText(const Json& json, std::string& out, std::string& error
         out = json.dump();
         return true;
     }
-    error = "expected a text";
+    error = "expected a text, got " + engine::BoundedJson::Describe(json);
     return false;
 }
 
@@ -144,17 +146,14 @@ bool RecordJson::ReadDate(const Json& json, DateTime& out, std::string& error) {
             return true;
         }
     }
-    error = "expected a date, got " + json.dump();
+    error = "expected a date, got " + engine::BoundedJson::Describe(json);
     return false;
 }
 
 std::optional<Json> RecordJson::ParseObject(std::string_view text, std::string* error) {
-    try {
-        Json json = Json::parse(text);
-        if (json.is_object()) return json;
-        if (error) *error = "expected a JSON object";
-    } catch (const Json::exception& e) {
-        if (error) *error = e.what();
-    }
+    std::string why;
+    auto json = engine::BoundedJson::Parse<Json>(text, &why);
+    if (json && json->is_object()) return json;
+    if (error) *error = json ? "expected a JSON object, got " + engine::BoundedJson::Describe(*json) : why;
     return std::nullopt;
 }

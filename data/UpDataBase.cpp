@@ -67,8 +67,9 @@ float UpDataBase::GetTotalBuffData(EUpDataType upType, EValueType valueType) {
     for (const auto& [name, record] : *records) {
         if (!record || record->_dataType != upType || record->_valueType != valueType) continue;
         if (upType == EUpDataType::Fur) {
+            const std::string& wanted = record->_name;  // clang 14 cannot capture a structured binding
             const auto card = std::find_if(furniture.begin(), furniture.end(),
-                                           [&](const Card& c) { return c.name == record->_name; });
+                                           [&](const Card& c) { return c.name == wanted; });
             if (card == furniture.end() || !placed) continue;
             const auto id = CFunc::ParseInt32(card->id);
             if (!id || std::find(placed->begin(), placed->end(), *id) == placed->end()) continue;

@@ -144,7 +144,7 @@ SaveLoad tbl_db::Load(std::string_view type, const Accept& accept) {
     const std::string paths[] = {FilePath(type), LastGoodPath(type)};
     for (int i = 0; i < 2; ++i) {
         const std::string& path = paths[i];
-        auto file = CFunc::StreamReaderBytes(path);
+        auto file = CFunc::StreamReaderBytes(path, kMaxSaveBytes);
         if (file.missing()) continue;
         std::string why;
         if (file.failed()) {
@@ -190,7 +190,7 @@ bool tbl_db::save(std::string_view data, std::string_view type) {
     }
     const std::string path = FilePath(type);
     // Keep the content being replaced as the last good copy, when it is good.
-    if (auto current = CFunc::StreamReaderBytes(path); current.ok() && current.data != bytes) {
+    if (auto current = CFunc::StreamReaderBytes(path, kMaxSaveBytes); current.ok() && current.data != bytes) {
         std::string why;
         auto text = Decode(current.data, why);
         if (text && RecordJson::ParseObject(*text, nullptr)) {

@@ -46,6 +46,9 @@ public:
     static constexpr std::string_view dbSaveForder = "gamedb";
     // The key byte both file operations scramble with.
     static constexpr std::uint8_t kSaveKey = 0x27;
+    // A save larger than this is unreadable (refused by its size, then moved aside); the real
+    // ones are a few kilobytes.
+    static constexpr std::uintmax_t kMaxSaveBytes = 4u << 20;
 
     // "file://" + data folder + "/gamedb"; empty until CreateDBForder runs.
     static inline std::string dbSavePath;

@@ -7,6 +7,8 @@
 #include "engine/object/TypeRegistry.h"
 
 namespace {
+
+constexpr int kMaxWidth = 1000;
 const bool registered = engine::TypeRegistry::Register<GPLocalizeMgr>("GPLocalizeMgr")
                             .Field("chineseFont", &GPLocalizeMgr::chineseFont)
                             .Field("thaiFont", &GPLocalizeMgr::thaiFont)
@@ -138,7 +140,9 @@ std::string GPLocalizeMgr::Format(std::string_view text, const std::vector<std::
         }
         if (ok && !widthText.empty()) {
             auto [p, ec] = std::from_chars(widthText.data(), widthText.data() + widthText.size(), width);
-            ok = ec == std::errc() && p == widthText.data() + widthText.size();
+            // A width is a column, not a request for gigabytes of spaces.
+            ok = ec == std::errc() && p == widthText.data() + widthText.size() && width >= -kMaxWidth &&
+                 width <= kMaxWidth;
         }
         if (!ok || index >= values.size()) {
             Fun::LogWarning("GPLocalizeMgr: placeholder without a value in \"" + std::string(text) + "\"");

@@ -19,7 +19,7 @@ class LZMA4 {
 public:
     static constexpr std::size_t kHeaderSize = 13;
     // Far above any table package, low enough that a forged header cannot take the device's memory.
-    static constexpr std::int64_t kMaxUncompressedLength = std::int64_t{256} << 20;
+    static constexpr std::int64_t kMaxUncompressedLength = std::int64_t{16} << 20;
     // LZMA itself cannot do better than about 7200:1 (a run of one byte); a header claiming more
     // than this per input byte is a lie, refused before the output buffer is made.
     static constexpr std::int64_t kMaxRatio = 8192;

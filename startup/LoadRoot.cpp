@@ -399,7 +399,8 @@ engine::Routine LoadRoot::Fetch(std::shared_ptr<PendingLoad> pending, bool queue
     }
     const std::string kind = request->isSuccess() ? "BadContent" : request->resultName();
     const std::string error = request->isSuccess() ? why : request->error();
-    if (pending->type == LoadType::AssetBundle) Fun::Log("cdnLoad===cdnloaderr===" + kind + "===" + error);
+    // A bundle (the table package among them) that no source gave is a fault the player sees.
+    if (pending->type == LoadType::AssetBundle) Fun::LogError("cdnLoad===cdnloaderr===" + kind + "===" + error);
     else if (pending->type == LoadType::Sound) Fun::Log("LoadRoot===cdnloaderr===" + kind + "===" + error);
     else Fun::Log("LoadRoot===cdnLoadErr===:" + request->url());
     request->Dispose();

@@ -12,6 +12,7 @@ engine::WebRequestSettings WWWRequest::DefaultSettings() {
     engine::WebRequestSettings settings;
     settings.connectTimeout = 10s;
     settings.totalTimeout = 120s;
+    settings.maxBodyBytes = kMaxFileBytes;
     return settings;
 }
 
@@ -68,7 +69,7 @@ void WWWRequest::FinishFileRead() {
         return;
     }
     const std::string path = url_.substr(kFilePrefix.size());
-    auto read = engine::FileIO::ReadBytes(path);
+    auto read = engine::FileIO::ReadBytes(path, kMaxFileBytes);
     if (!read) {
         Finish(engine::WebResult::ConnectionError,
                (read.IsMissing() ? "no file at " : "can't read ") + path +

@@ -26,6 +26,9 @@ public:
     static std::shared_ptr<WWWRequest> Failed(std::string url, std::string error);
 
     static constexpr std::string_view kFilePrefix = "file://";
+    // The largest body taken, downloaded or read from a file (a cached package, a sound): checked
+    // by size first. The real packages are well under a megabyte.
+    static constexpr std::size_t kMaxFileBytes = 8u << 20;
 
     const std::string& url() const { return url_; }
     bool isFile() const { return url_.starts_with(kFilePrefix); }

@@ -10,7 +10,10 @@
 #include "core/FunManager.h"
 #include "data/DB.h"
 #include "data/tbl_db.h"
+#include "engine/system/BoundedJson.h"
+#include "engine/system/AppPaths.h"
 #include "engine/system/Application.h"
+#include "engine/system/FileIO.h"
 #include "engine/system/StoredSettings.h"
 #include "engine/frame/Time.h"
 #include "screens/UIMain.h"
@@ -27,6 +30,7 @@ namespace {
 const bool registered = engine::TypeRegistry::Register<XMLRoot>("XMLRoot")
                             .Message("LoadCdnConfig", &XMLRoot::LoadCdnConfig)
                             .Message("LoadCdnVer", &XMLRoot::LoadCdnVer)
+                            .Message("LoadJsonData", &XMLRoot::LoadJsonData)
                             .Done();
 }
 
@@ -218,6 +222,7 @@ engine::WebRequestSettings XMLRoot::DefaultConfigRequestSettings() {
     engine::WebRequestSettings settings = WWWRequest::DefaultSettings();
     settings.connectTimeout = std::chrono::seconds(5);
     settings.totalTimeout = std::chrono::seconds(15);
+    settings.maxBodyBytes = 1u << 20;  // game.json is a few kilobytes
     return settings;
 }
 
@@ -372,7 +377,22 @@ void XMLRoot::LoadPkgDataBack(const std::string& spath, const std::any&) {
         Fun::LogError("XMLRoot.LoadPkgDataBack: no download kept for " + spath);
         return;
     }
-    ProcessPKG(data->wwwData->bytes());
+    const bool processed = ProcessPKG(data->wwwData->bytes());
+    // A cached copy that decodes but cannot be used (another version than the configuration's,
+    // tables the handlers refuse) would be replayed on every start: delete it and take the next
+    // source, once, as for a copy that fails its content check.
+    const std::filesystem::path cached = engine::AppPaths::DataFolder() / spath;
+    if (!processed && !pkgRetried && data->wwwData->url() == std::string(WWWRequest::kFilePrefix) + cached.string()) {
+        pkgRetried = true;
+        std::string why;
+        if (engine::FileIO::Remove(cached, &why)) {
+            Fun::LogError("ProcessPKG: the cached package " + cached.string() +
+                          " cannot be used; deleted, trying the next source");
+            Invoke("LoadJsonData", 0.0f);
+            return;
+        }
+        Fun::LogError("ProcessPKG: could not delete the unusable cached package " + cached.string() + ": " + why);
+    }
     // A package that could not be read leaves the start where it is, as a missing one does.
     if (pkgUnreadable) return;
     if (UIMain* ui = UIMain::inst()) ui->InitUIMain();
@@ -448,16 +468,27 @@ bool XMLRoot::ProcessPKG(std::span<const std::uint8_t> _d) {
 
 namespace {
 
+// A package entry's JSON, bounded in depth; a discarded value when it cannot be read, with the
+// reason logged.
+Json PackageEntryJson(std::string_view text) {
+    std::string error;
+    auto parsed = engine::BoundedJson::Parse<Json>(text, &error);
+    if (parsed) return std::move(*parsed);
+    Fun::LogError("package entry: " + error);
+    return Json(Json::value_t::discarded);
+}
+
 // A JSON array of per-restaurant records, each stored under its key; elements stored before an
 // error stay.
 template <class R, class Key>
 bool FillByScene(std::string_view text, OrderedMap<std::string, R>& dict, Key key, std::string_view what) {
     std::string error;
-    auto json = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (json.is_discarded() || !json.is_array()) {
-        Fun::LogError(std::string(what) + ": not a JSON array");
+    auto parsed = engine::BoundedJson::Parse<Json>(text, &error);
+    if (!parsed || !parsed->is_array()) {
+        Fun::LogError(std::string(what) + ": not a JSON array" + (parsed ? std::string() : " (" + error + ")"));
         return false;
     }
+    const Json& json = *parsed;
     for (std::size_t i = 0; i < json.size(); ++i) {
         R row;
         if (!RecordJson::Read(json[i], row, &error)) {
@@ -496,7 +527,7 @@ bool XMLRoot::LoadSceneDataJsonConfig(std::string_view text) {
 
 bool XMLRoot::LoadVerResJsonConfig(std::string_view text) {
     verResDict.clear();
-    auto json = Json::parse(text.begin(), text.end(), nullptr, false);
+    auto json = PackageEntryJson(text);
     if (json.is_discarded() || !json.is_object()) return false;
     auto datas = json.find("datas");
     if (datas == json.end()) return true;
@@ -519,7 +550,7 @@ bool XMLRoot::LoadVerResJsonConfig(std::string_view text) {
 }
 
 bool XMLRoot::ShieldTxt(std::string_view text) {
-    auto json = Json::parse(text.begin(), text.end(), nullptr, false);
+    auto json = PackageEntryJson(text);
     if (json.is_discarded()) return false;
     if (json.is_object()) {
         if (auto data = json.find("data"); data != json.end() && data->is_string()) {
@@ -540,7 +571,7 @@ bool XMLRoot::ShieldTxt(std::string_view text) {
 int XMLRoot::LoadKeyEvents(std::string_view text) {
     const std::string& id = engine::Application::identifier();
     Fun::Log("[KeyEvents]本项目的包名为：" + id);
-    auto json = Json::parse(text.begin(), text.end(), nullptr, false);
+    auto json = PackageEntryJson(text);
     if (json.is_discarded() || !json.is_object()) return 0;
     std::vector<KeyEvents> list;
     if (auto member = json.find("keyevents"); member != json.end()) {
@@ -561,7 +592,7 @@ int XMLRoot::LoadKeyEvents(std::string_view text) {
 int XMLRoot::LoadUnlockMB(std::string_view text) {
     const std::string& id = engine::Application::identifier();
     Fun::Log("[UnlockMB]本项目的包名为：" + id);
-    auto json = Json::parse(text.begin(), text.end(), nullptr, false);
+    auto json = PackageEntryJson(text);
     if (json.is_discarded() || !json.is_object()) return 0;
     std::vector<UnlockMB> list;
     if (auto member = json.find("unlockmb"); member != json.end()) {

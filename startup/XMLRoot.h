@@ -98,6 +98,8 @@ public:
     UnlockMB unlockMB;
     // Set when the last package could not be decompressed or parsed.
     bool pkgUnreadable = false;
+    // The unusable cached package was deleted once this start and the next source asked for.
+    bool pkgRetried = false;
 
     // "res/pkg/" + pkgver + "/pkg.data"
     static std::string PackagePath(int pkgver);

@@ -6,7 +6,7 @@
 
 void globalData::ResetToDefaults() {
     _resUrl = RESTAURANT_CONTENT_SERVER "/Corvanthelume/res";
-    _webUrl = RESTAURANT_GAME_SERVER_URL;
+    _webUrl.clear();
     _nowResUrl.clear();
 }
 
@@ -16,6 +16,7 @@ bool globalData::setWebUrl(std::string_view url) {
     if (!IsAllowedServerUrl(url)) {
         Fun::LogError("globalData: refused game-server address (https or loopback only): " +
                       engine::Url::ForLog(url));
+        _webUrl.clear();
         return false;
     }
     _webUrl = std::string(url);

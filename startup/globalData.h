@@ -7,9 +7,6 @@
 #ifndef RESTAURANT_CONTENT_SERVER
 #define RESTAURANT_CONTENT_SERVER "http://127.0.0.1:8080"
 #endif
-#ifndef RESTAURANT_GAME_SERVER_URL
-#define RESTAURANT_GAME_SERVER_URL "https://game.restaurant.invalid"
-#endif
 
 // The build's fixed values: version, switches, the built-in content-server and game-server
 // addresses, the game server's request paths, and the current resource root.
@@ -23,8 +20,9 @@ public:
     static inline bool adShow = true;
     // Built-in base of the resource root: the content server's address + "/Corvanthelume/res".
     static inline std::string _resUrl = RESTAURANT_CONTENT_SERVER "/Corvanthelume/res";
-    // Base of the game server's upload requests.
-    static inline std::string _webUrl = RESTAURANT_GAME_SERVER_URL;
+    // Base of the game server's upload requests: only what the configuration names. Without a
+    // usable one uploads are off; there is no built-in address to fall back to.
+    static inline std::string _webUrl;
     static inline int HourNight = 0;
     static inline std::string webLogin = "/api/wechat";
     static inline std::string webSaveSvg = "/user/data";

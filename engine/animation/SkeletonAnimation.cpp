@@ -135,9 +135,12 @@ void SkeletonAnimation::Advance(float deltaTime) {
     if (completed.empty() || listeners_.empty()) return;
     Handle<SkeletonAnimation> self(this);
     const auto listeners = listeners_;  // a listener may add or remove listeners
-    for (const auto& [track, animation] : completed) {
-        for (const auto& [id, listener] : listeners) {
-            Component::Guard("skeleton complete listener", this, [&] { listener(track, animation); });
+    for (const auto& done : completed) {
+        for (const auto& entry : listeners) {
+            // Named copies: clang 14 cannot capture structured bindings in a lambda.
+            const auto& listener = entry.second;
+            Component::Guard("skeleton complete listener", this,
+                             [&] { listener(done.first, done.second); });
             if (!self) return;
         }
     }

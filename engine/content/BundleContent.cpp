@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/system/BoundedJson.h"
 #include "engine/content/ContentPath.h"
 #include "engine/object/FieldTraits.h"
 #include "engine/system/Log.h"
@@ -48,8 +49,9 @@ public:
                             "{\"templates\": {...}, \"sprites\": [...]}");
         const bool spritesOnly = members_ == BundleContent::Members::SpritesOnly;
         for (auto& [key, value] : doc.items()) {
+            const std::string& name = key;  // clang 14 cannot capture a structured binding
             const bool asset = std::any_of(std::begin(kAssetMembers), std::end(kAssetMembers),
-                                           [&](const char* m) { return key == m; });
+                                           [&](const char* m) { return name == m; });
             if (spritesOnly && (key == "scenes" || (asset && key != "sprites" && key != "atlases")))
                 return Fail(Member("", key), "this file holds only \"sprites\" and \"atlases\"");
             if (!asset && key != "scenes") Log::Warning(source_ + ": " + Member("", key) + ": unknown member; ignored");
@@ -208,17 +210,13 @@ private:
 bool BundleContent::Parse(std::string_view text, const std::string& source, BundleContent& out, std::string& error,
                           Members members) {
     out = BundleContent{};
-    json doc;
-    try {
-        doc = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        // "[json.exception.parse_error.101] parse error at line 2, ..." -> "parse error at line 2, ..."
-        if (auto end = what.find("] "); what.rfind("[json.exception", 0) == 0 && end != std::string::npos)
-            what.erase(0, end + 2);
-        error = source + ": not valid JSON: " + what;
+    std::string why;
+    auto parsed = BoundedJson::Parse<json>(text, &why);
+    if (!parsed) {
+        error = source + ": not valid JSON: " + why;
         return false;
     }
+    const json doc = std::move(*parsed);
     Reader reader(source, out, members);
     if (!reader.Read(doc)) {
         error = reader.error;

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/system/BoundedJson.h"
 #include "engine/content/ContentPath.h"
 #include "engine/frame/Engine.h"
 #include "engine/object/FieldContext.h"
@@ -53,17 +54,14 @@ std::string Item(const std::string& path, const std::string& key, std::size_t i)
 }
 
 bool ParseJson(std::string_view text, const std::string& file, json& out, std::string& error) {
-    try {
-        out = json::parse(text.begin(), text.end());
-        return true;
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        // "[json.exception.parse_error.101] parse error at line 2, ..." -> "parse error at line 2, ..."
-        if (auto end = what.find("] "); what.rfind("[json.exception", 0) == 0 && end != std::string::npos)
-            what.erase(0, end + 2);
-        error = file + ": not valid JSON: " + what;
+    std::string why;
+    auto parsed = BoundedJson::Parse<json>(text, &why);
+    if (!parsed) {
+        error = file + ": not valid JSON: " + why;
         return false;
     }
+    out = std::move(*parsed);
+    return true;
 }
 
 const FieldInfo* FindField(const std::vector<const FieldInfo*>& fields, const std::string& name) {
@@ -362,7 +360,8 @@ private:
                 return Fail(Member(path, "type"), "component type \"" + typeName + "\" can't be created");
             std::unique_ptr<Component> made = type->create();
             // A second specialised transform would silently replace the first and its values.
-            if (dynamic_cast<Transform*>(made.get()) && typeid(*o->transform()) != typeid(Transform))
+            const Transform& current = *o->transform();
+            if (dynamic_cast<Transform*>(made.get()) && typeid(current) != typeid(Transform))
                 return Fail(Member(path, "type"), "\"" + o->name() + "\" has its " + o->transform()->TypeName() +
                                                       " already; an object takes one transform entry");
             c = o->AddComponent(std::move(made));

@@ -73,8 +73,9 @@ public:
 
         json components = json::array();
         for (auto& c : o.components()) {
-            if (c->IsDestroying() || typeid(*c) == typeid(Transform)) continue;
-            const ComponentType* type = TypeRegistry::Find(std::type_index(typeid(*c)));
+            const Component& component = *c;  // typeid of a plain reference: clang warns on *c
+            if (c->IsDestroying() || typeid(component) == typeid(Transform)) continue;
+            const ComponentType* type = TypeRegistry::Find(std::type_index(typeid(component)));
             if (!type) {
                 Warn("a component of \"" + o.name() + "\" has an unregistered type; left out");
                 continue;

@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <ctime>
 #include <mutex>
 #include <utility>
@@ -40,6 +41,17 @@ std::pair<std::time_t, int> SplitSeconds(DeviceClock::TimePoint time) {
         secs -= 1;
     }
     return {static_cast<std::time_t>(secs), static_cast<int>(rest)};
+}
+
+// The instants a TimePoint can hold (nanoseconds: about 1677-09-21 to 2262-04-11), in whole
+// seconds. Dates outside are clamped to the ends instead of overflowing.
+constexpr std::int64_t kMinSeconds = duration_cast<seconds>(DeviceClock::TimePoint::min().time_since_epoch()).count() + 1;
+constexpr std::int64_t kMaxSeconds = duration_cast<seconds>(DeviceClock::TimePoint::max().time_since_epoch()).count() - 1;
+
+DeviceClock::TimePoint FromSeconds(std::int64_t secs, int millisecond) {
+    if (secs < kMinSeconds) return DeviceClock::TimePoint{} + seconds{kMinSeconds};
+    if (secs > kMaxSeconds) return DeviceClock::TimePoint{} + seconds{kMaxSeconds};
+    return DeviceClock::TimePoint{} + seconds{secs} + milliseconds{std::clamp(millisecond, 0, 999)};
 }
 
 }  // namespace
@@ -99,7 +111,8 @@ DateTimeParts DeviceClock::ToUtc(TimePoint time) {
 
 DeviceClock::TimePoint DeviceClock::FromLocal(const DateTimeParts& local) {
     std::tm tm{};
-    tm.tm_year = local.year - 1900;
+    // mktime counts years in an int from 1900; the clamp below takes over far outside anyway.
+    tm.tm_year = std::clamp(local.year, -100000, 100000) - 1900;
     tm.tm_mon = local.month - 1;
     tm.tm_mday = local.day;
     tm.tm_hour = local.hour;
@@ -108,22 +121,29 @@ DeviceClock::TimePoint DeviceClock::FromLocal(const DateTimeParts& local) {
     tm.tm_isdst = -1;  // let the zone rules decide
     ::tzset();
     const std::time_t secs = std::mktime(&tm);
-    return TimePoint{} + seconds{secs} + milliseconds{local.millisecond};
+    if (secs == static_cast<std::time_t>(-1) && tm.tm_year < 0) return FromSeconds(kMinSeconds, 0);
+    return FromSeconds(static_cast<std::int64_t>(secs), local.millisecond);
 }
 
 DeviceClock::TimePoint DeviceClock::FromUtc(const DateTimeParts& utc) {
     // Months roll into years first, then everything else is a plain offset from the month's start.
-    const long long monthIndex = static_cast<long long>(utc.year) * 12 + (utc.month - 1);
+    const long long monthIndex =
+        static_cast<long long>(std::clamp(utc.year, -30000, 30000)) * 12 + (static_cast<long long>(utc.month) - 1);
     long long y = monthIndex / 12;
     long long m = monthIndex % 12;
     if (m < 0) {
         m += 12;
         y -= 1;
     }
+    y = std::clamp(y, -30000LL, 30000LL);  // far past either end of a TimePoint, inside chrono's years
     const sys_days first{year{static_cast<int>(y)} / month{static_cast<unsigned>(m + 1)} / 1};
-    const auto total = first + days{utc.day - 1} + hours{utc.hour} + minutes{utc.minute} + seconds{utc.second} +
-                       milliseconds{utc.millisecond};
-    return time_point_cast<system_clock::duration>(total);
+    // Whole seconds in 64 bits cannot overflow from int fields; only the last step can.
+    const std::int64_t secs = (first.time_since_epoch().count() + static_cast<std::int64_t>(utc.day) - 1) * 86400 +
+                              static_cast<std::int64_t>(utc.hour) * 3600 + static_cast<std::int64_t>(utc.minute) * 60 +
+                              utc.second + utc.millisecond / 1000;
+    const int ms = utc.millisecond % 1000;
+    if (ms < 0) return FromSeconds(secs - 1, ms + 1000);
+    return FromSeconds(secs, ms);
 }
 
 std::uint32_t DeviceClock::TickCount() {

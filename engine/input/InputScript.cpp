@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/system/BoundedJson.h"
 #include "engine/system/FileIO.h"
 #include "engine/system/Log.h"
 
@@ -217,13 +218,13 @@ std::string InputAction::Describe() const {
 }
 
 std::optional<InputScript> InputScript::Parse(std::string_view text, const std::string& source, std::string& error) {
-    json root;
-    try {
-        root = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        error = source + ": not valid JSON: " + e.what();
+    std::string why;
+    auto parsed = BoundedJson::Parse<json>(text, &why);
+    if (!parsed) {
+        error = source + ": not valid JSON: " + why;
         return std::nullopt;
     }
+    const json root = std::move(*parsed);
     if (!root.is_object()) {
         error = source + ": expected an object with \"actions\"";
         return std::nullopt;

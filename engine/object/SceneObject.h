@@ -161,8 +161,10 @@ T* SceneObject::GetComponent() const {
 
 template <class T>
 T* SceneObject::GetComponentExact() const {
-    for (auto& c : components_)
-        if (typeid(*c) == typeid(T) && !c->IsDestroying()) return static_cast<T*>(c.get());
+    for (auto& c : components_) {
+        const Component& component = *c;  // typeid of a plain reference: no side effect to warn about
+        if (typeid(component) == typeid(T) && !c->IsDestroying()) return static_cast<T*>(c.get());
+    }
     return nullptr;
 }
 

@@ -44,7 +44,7 @@ private:
 };
 
 template <typename Container>
-FileReadResult<Container> ReadAll(const std::filesystem::path& path) {
+FileReadResult<Container> ReadAll(const std::filesystem::path& path, std::uintmax_t maxBytes) {
     FileReadResult<Container> result;
     // Non-blocking open, so a FIFO at the path cannot hang us; regular files ignore the flag.
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -65,6 +65,13 @@ FileReadResult<Container> ReadAll(const std::filesystem::path& path) {
         result.error = "not a regular file: " + path.string();
         return result;
     }
+    // The size is checked before anything is read, so a huge file costs nothing.
+    auto tooLarge = [&] {
+        result.status = FileStatus::Unreadable;
+        result.error = "larger than the limit of " + std::to_string(maxBytes) + " bytes: " + path.string();
+        return result;
+    };
+    if (info.st_size > 0 && static_cast<std::uintmax_t>(info.st_size) > maxBytes) return tooLarge();
     Container data;
     if (info.st_size > 0) data.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[65536];
@@ -77,6 +84,7 @@ FileReadResult<Container> ReadAll(const std::filesystem::path& path) {
             result.error = ErrnoText("cannot read", path, errno);
             return result;
         }
+        if (data.size() + static_cast<std::size_t>(n) > maxBytes) return tooLarge();  // grew while read
         data.insert(data.end(), buffer, buffer + n);
     }
     result.status = FileStatus::Ok;
@@ -196,8 +204,8 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
 
 }  // namespace
 
-TextReadResult FileIO::ReadText(const std::filesystem::path& path) {
-    auto result = ReadAll<std::string>(path);
+TextReadResult FileIO::ReadText(const std::filesystem::path& path, std::uintmax_t maxBytes) {
+    auto result = ReadAll<std::string>(path, maxBytes);
     if (!result) return result;
     std::string_view text = result.value;
     if (text.starts_with("\xEF\xBB\xBF")) {
@@ -210,8 +218,8 @@ TextReadResult FileIO::ReadText(const std::filesystem::path& path) {
     return result;
 }
 
-BytesReadResult FileIO::ReadBytes(const std::filesystem::path& path) {
-    return ReadAll<std::vector<std::uint8_t>>(path);
+BytesReadResult FileIO::ReadBytes(const std::filesystem::path& path, std::uintmax_t maxBytes) {
+    return ReadAll<std::vector<std::uint8_t>>(path, maxBytes);
 }
 
 bool FileIO::WriteText(const std::filesystem::path& path, std::string_view text, std::string* error) {

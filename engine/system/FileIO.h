@@ -38,8 +38,10 @@ class FileIO {
 public:
     // UTF-8 text. A leading UTF-8 byte-order mark is dropped; a UTF-16 one (either byte order)
     // means the file is UTF-16 and it is converted to UTF-8 (bad surrogates become U+FFFD).
-    static TextReadResult ReadText(const std::filesystem::path& path);
-    static BytesReadResult ReadBytes(const std::filesystem::path& path);
+    // A file larger than maxBytes is Unreadable, refused by its size before it is read.
+    static constexpr std::uintmax_t kNoLimit = UINTMAX_MAX;
+    static TextReadResult ReadText(const std::filesystem::path& path, std::uintmax_t maxBytes = kNoLimit);
+    static BytesReadResult ReadBytes(const std::filesystem::path& path, std::uintmax_t maxBytes = kNoLimit);
 
     // Plain writes: truncate and write in place. A crash midway can leave a partial file; use the
     // atomic forms for anything that must survive one. Text is written as given, without a BOM.

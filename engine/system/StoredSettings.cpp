@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/system/BoundedJson.h"
 #include "engine/system/AppPaths.h"
 #include "engine/system/FileIO.h"
 #include "engine/system/Log.h"
@@ -139,10 +140,12 @@ bool LoadLocked(SettingsState& s) {
         MoveAside(path, "cannot read " + path.string() + " (" + read.error + ")");
         return false;
     }
-    json root = json::parse(read.value, nullptr, false);
+    std::string why;
+    auto parsed = BoundedJson::Parse<json>(read.value, &why);
+    json root = parsed ? std::move(*parsed) : json(json::value_t::discarded);
     std::string reason;
     if (root.is_discarded()) {
-        reason = "not valid JSON";
+        reason = "not valid JSON (" + why + ")";
     } else if (!root.is_object()) {
         reason = "not a JSON object";
     } else {

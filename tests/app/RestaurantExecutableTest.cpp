@@ -5,7 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/system/FileIO.h"
 #include "support/TempFolder.h"
@@ -85,6 +89,44 @@ TEST(RestaurantExecutable, HelpNamesEveryOption) {
     EXPECT_EQ(r.exitCode, 0);
     for (const char* o : {"--content", "--data", "--seconds", "--frames", "--seed", "--realtime", "--log", "--input"})
         EXPECT_NE(r.output.find(o), std::string::npos) << o;
+}
+
+// Two runs on one data folder would overwrite each other's temporary files: the second stops.
+TEST(RestaurantExecutable, ASecondRunOnTheSameDataFolderExitsWithOneLine) {
+    TempFolder data;
+    const std::string exe = std::string(std::getenv("RESTAURANT_BINARY_DIR") ? std::getenv("RESTAURANT_BINARY_DIR")
+                                                                              : ".") + "/restaurant";
+    const std::string folder = data.Path().string();
+    const pid_t first = fork();
+    if (first == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execl(exe.c_str(), exe.c_str(), "--realtime", "--seconds", "20", "--data", folder.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(first, 0);
+    // Wait until the first run holds the folder.
+    bool held = false;
+    for (int i = 0; i < 200 && !held; ++i) {
+        const int fd = ::open((data / ".lock").c_str(), O_RDWR);
+        if (fd >= 0) {
+            held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+            if (!held) ::flock(fd, LOCK_UN);
+            ::close(fd);
+        }
+        if (!held) ::usleep(20000);
+    }
+    EXPECT_TRUE(held);
+    const auto second = RunGame("--frames 5 --data " + folder);
+    ::kill(first, SIGTERM);
+    int status = 0;
+    ::waitpid(first, &status, 0);
+    EXPECT_EQ(second.exitCode, 1) << second.output;
+    EXPECT_EQ(second.output, "restaurant: the data folder " + folder + " is in use by another run\n");
+    // Once the first run is gone the folder is free again.
+    EXPECT_EQ(RunGame("--frames 5 --data " + folder).exitCode, 0);
 }
 
 }  // namespace

@@ -119,4 +119,21 @@ TEST(DateTime, NowIsTheLocalClock) {
     EXPECT_LE(now, *DateTime::FromUnixUtc(after + 1));
 }
 
+// Zones before standard time had offsets with seconds; the text holds whole minutes. Reading back
+// what was written in the device's own zone must give the same local time, not one drifted by the
+// lost seconds on every save and load.
+TEST(DateTime, AnOffsetWithSecondsDoesNotDriftOnEachSaveAndLoad) {
+    FixedZone zone("LMT-0:19:32");  // +00:19:32 all year
+    const DateTime start = *DateTime::FromParts(1800, 5, 6, 7, 8, 9);
+    DateTime current = start;
+    for (int i = 0; i < 5; ++i) {
+        const auto back = DateTime::Parse(current.ToString("yyyy-MM-ddTHH:mm:ss") + "+00:19");
+        ASSERT_TRUE(back);
+        current = *back;
+    }
+    EXPECT_EQ(current.ToString(), start.ToString());
+    // Another offset is still another zone: converted as before.
+    EXPECT_EQ(DateTime::Parse("1800-05-06T07:08:09+00:00")->ToString(), "1800-05-06 07:27:41");
+}
+
 }  // namespace

@@ -2,12 +2,15 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "DataFixture.h"
 #include "data/CChangeStr.h"
 #include "data/tbl_db.h"
+#include "data/tbl_user.h"
 #include "engine/system/FileIO.h"
 
 namespace fs = std::filesystem;
@@ -170,6 +173,68 @@ TEST_F(SaveFiles, FilesUnscrambledWhenScramblingIsOff) {
     ASSERT_TRUE(tbl_db::save("{\"城\":1}", "plain"));
     EXPECT_EQ(engine::FileIO::ReadText(File("plain")).value, "{\"城\":1}");
     EXPECT_EQ(tbl_db::read("plain"), "{\"城\":1}");
+}
+
+// A save nested past what any record needs, or larger than any real save, is unreadable: moved
+// aside with a short reason, and the last good copy used.
+TEST_F(SaveFiles, ADeepOrHugeSaveIsMovedAsideAndTheLastGoodCopyUsed) {
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        const char* reason;
+    };
+    const std::vector<Case> cases{
+        {"65,000 levels",
+         [] {
+             ASSERT_TRUE(tbl_db::needjiami);
+             std::string deep = R"({"uid": "a", "pwd": )" + std::string(65000, '[') + "}";
+             // Written as the game writes, after the good copy: the good one becomes the last good.
+             ASSERT_TRUE(tbl_db::save(deep, "user"));
+         },
+         "nested deeper than 64 levels"},
+        {"over the size cap",
+         [this] {
+             ASSERT_TRUE(tbl_db::save(R"({"uid": "b"})", "user"));  // the good one is now the last good
+             WriteRaw(File("user"), std::string(tbl_db::kMaxSaveBytes + 1, 'x'));
+         },
+         "larger than the limit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(tbl_db::dbSavePath);
+        tbl_db::CreateDBForder();
+        logs_.clear();
+        ASSERT_TRUE(tbl_db::save(R"({"uid": "good"})", "user"));
+        c.spoil();
+        std::string error;
+        std::shared_ptr<tbl_user> user;
+        const SaveLoad loaded = tbl_db::Load(tbl_user::type, [&](const std::string& text, std::string& why) {
+            user = tbl_user::FromText(text, &why);
+            error = why;
+            return user != nullptr;
+        });
+        ASSERT_TRUE(loaded.ok());
+        EXPECT_TRUE(loaded.fromLastGood);
+        EXPECT_TRUE(fs::exists(File("user") + ".corrupt"));
+        EXPECT_TRUE(Logged(engine::LogType::Error, c.reason));
+        for (const auto& line : logs_) EXPECT_LT(line.text.size(), 400u) << "no value dumped whole";
+    }
+}
+
+// A value of the wrong kind is named by its member path and kind, never printed whole.
+TEST(RecordErrors, NameTheMemberAndTheKindOfValue) {
+    std::string error;
+    EXPECT_FALSE(tbl_user::FromText(R"({"cid": [[[[1, 2, 3]]]]})", &error));
+    EXPECT_EQ(error, "cid: expected an integer");
+    EXPECT_FALSE(tbl_user::FromText(R"({"uid": [)" + [] {
+                                        std::string s;
+                                        for (int i = 0; i < 5000; ++i) s += "1,";
+                                        return s;
+                                    }() + "1]}", &error));
+    EXPECT_EQ(error, "uid: expected a text, got a list");
+    EXPECT_FALSE(tbl_user::FromText(R"({"logintimes": ")" + std::string(10000, 'y') + R"("})", &error));
+    EXPECT_LT(error.size(), 200u) << error;
+    EXPECT_NE(error.find("logintimes: expected an integer"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -217,13 +217,18 @@ TEST_F(Upload, ATimedOutRequestPutsTheRecordsBack) {
 
 TEST_F(Upload, RepliesThatAreNotOkPutTheRecordsBack) {
     struct Case {
-        const char* body;
+        std::string body;
         const char* log;
     };
     const Case cases[] = {
         {R"({"state":"err","cid":9,"msg":"bad sign"})", "HttpPostQueue失败"},
         {"not json at all", "HttpPostQueue 返回处理失败."},
-        {R"({"state":"ok","cid":"many"})", "HttpPostQueue 返回处理失败."},
+        {R"({"state":"ok","cid":"many"})", "HttpPostQueue 返回处理失败. (cid: expected an integer"},
+        // Replies the reader must refuse without harm: deep, a number too large, too long.
+        {R"({"state":"ok","cid":5,"data":)" + std::string(65000, '[') + "}", "nested deeper than 64 levels"},
+        {R"({"state":"ok","cid":1e400})", "at byte 25: number overflow parsing '1e400'"},
+        {R"({"state":"ok","cid":5,"data":")" + std::string(CWebRequest::kMaxReplyBytes, 'x') + R"("})",
+         "HttpPostQueue失败"},
     };
     for (const auto& c : cases) {
         logs_.clear();
@@ -239,6 +244,14 @@ TEST_F(Upload, NothingIsSentWhileTheSwitchIsOff) {
     db_->isOpenSaveWeb = false;
     UploadQueue();
     EXPECT_TRUE(SeenRequests().empty());
+}
+
+TEST_F(Upload, WithoutAConfiguredAddressUploadsAreOffAndNothingLeavesTheMachine) {
+    globalData::_webUrl.clear();
+    UploadQueue();
+    EXPECT_TRUE(SeenRequests().empty());
+    EXPECT_TRUE(Logged(engine::LogType::Warning, "uploads are off: no usable game-server address"));
+    EXPECT_EQ(QueuedKeys(), std::vector<std::string>{"user_0"}) << "the queue waits for an address";
 }
 
 TEST_F(Upload, TheAccountIsSentOnlyOverHttpsOrToThisMachine) {

@@ -393,4 +393,19 @@ TEST_F(Content, WrittenScenesReadBackTheSame) {
     EXPECT_TRUE(Logged(LogType::Error, "bundle:level3: a scene file is an object"));
 }
 
+// A scene the parser cannot hold (a number too large, nesting past the limit) fails its load with
+// the file, the position and the reason; nothing escapes as an exception.
+TEST_F(Content, AnUnreadableSceneSaysWhereAndWhy) {
+    ContentLoader::InstallSceneSource(*engine_);
+    files_["scenes/Huge.json"] = R"({"objects": [{"name": "A", "fields": {"x": 1e400}}]})";
+    files_["scenes/Deep.json"] = R"({"objects": )" + std::string(65000, '[') + "}";
+    EXPECT_EQ(engine_->scenes().LoadScene("Huge"), nullptr);
+    EXPECT_TRUE(Logged(LogType::Error, "scenes/Huge.json: not valid JSON: at byte "));
+    EXPECT_TRUE(Logged(LogType::Error, "number overflow parsing '1e400'"));
+    EXPECT_EQ(engine_->scenes().LoadScene("Deep"), nullptr);
+    EXPECT_TRUE(Logged(LogType::Error, "scenes/Deep.json: not valid JSON: at byte "));
+    EXPECT_TRUE(Logged(LogType::Error, "nested deeper than 64 levels"));
+    EXPECT_EQ(CountLogs(LogType::Exception), 0);
+}
+
 }  // namespace

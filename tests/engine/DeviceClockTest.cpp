@@ -141,4 +141,35 @@ TEST_F(DeviceClockTest, UtcPartsAndBack) {
     EXPECT_EQ(DeviceClock::FromUtc({2024, 0, 1, 0, 0, 0, 0}), Utc(2023, 12, 1, 0, 0, 0));
 }
 
+// A TimePoint holds about 1677-2262; dates outside are clamped to its ends, not overflowed
+// (this runs under UBSan in the asan build).
+TEST_F(DeviceClockTest, DatesOutsideTheRepresentableRangeAreClamped) {
+    UseZone("UTC0");
+    const auto earliest = DeviceClock::TimePoint::min() + seconds{2};
+    const auto latest = DeviceClock::TimePoint::max() - seconds{2};
+    for (int y : {1, 1000, 1600, -5000, 2147483647, -2147483647}) {
+        SCOPED_TRACE(y);
+        DateTimeParts parts;
+        parts.year = y;
+        const auto utc = DeviceClock::FromUtc(parts);
+        const auto local = DeviceClock::FromLocal(parts);
+        if (y < 1970) {
+            EXPECT_LT(utc, earliest);
+            EXPECT_LT(local, earliest);
+        } else {
+            EXPECT_GT(utc, latest);
+            EXPECT_GT(local, latest);
+        }
+        EXPECT_GE(DeviceClock::ToUtc(utc).year, 1677);
+        EXPECT_LE(DeviceClock::ToUtc(local).year, 2262);
+    }
+    DateTimeParts far;
+    far.year = 2000;
+    far.day = 2147483647;
+    far.millisecond = -2147483647;
+    EXPECT_GT(DeviceClock::FromUtc(far), latest);
+    ExpectParts(DeviceClock::ToUtc(DeviceClock::FromUtc(DateTimeParts{1700, 3, 4, 5, 6, 7, 8})), 1700, 3, 4, 5, 6, 7,
+                8);
+}
+
 }  // namespace

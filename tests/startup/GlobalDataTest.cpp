@@ -61,9 +61,11 @@ TEST_F(GlobalDataTest, OnlyHttpsOrLoopbackAddressesAreTaken) {
     EXPECT_FALSE(globalData::setResUrl("http://evil.example.com", "en_android"));
     EXPECT_EQ(globalData::_nowResUrl, "https://good.example.com/en_android");
     EXPECT_TRUE(Logged(engine::LogType::Error, "refused resource root"));
-    const std::string web = globalData::_webUrl;
+    ASSERT_TRUE(globalData::setWebUrl("https://game.example.com"));
     EXPECT_FALSE(globalData::setWebUrl("http://evil.example.com"));
-    EXPECT_EQ(globalData::_webUrl, web);
+    EXPECT_EQ(globalData::_webUrl, "") << "a refused address turns uploads off, with no fallback";
+    globalData::ResetToDefaults();
+    EXPECT_EQ(globalData::_webUrl, "") << "no built-in address";
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ TEST_F(LoadRootTest, ABadCopyEverywhereFailsWithoutServingIt) {
     EXPECT_EQ(out.successes, 0);
     EXPECT_EQ(out.failures, 1);
     EXPECT_FALSE(engine::FileIO::Exists(DataFile("res/x.data")));
-    EXPECT_TRUE(Logged(engine::LogType::Log, "cdnLoad===cdnloaderr===BadContent===not a package"));
+    EXPECT_TRUE(Logged(engine::LogType::Error, "cdnLoad===cdnloaderr===BadContent===not a package"));
 }
 
 TEST_F(LoadRootTest, AServerThatIsDownFailsTheRequestAndTheQueueGoesOn) {
@@ -153,7 +153,7 @@ TEST_F(LoadRootTest, AServerThatIsDownFailsTheRequestAndTheQueueGoesOn) {
     EXPECT_EQ(missing.failures, 1);
     EXPECT_EQ(missing.successes, 0);
     EXPECT_EQ(ok.successes, 1);
-    EXPECT_TRUE(Logged(engine::LogType::Log, "cdnLoad===cdnloaderr===ConnectionError==="));
+    EXPECT_TRUE(Logged(engine::LogType::Error, "cdnLoad===cdnloaderr===ConnectionError==="));
 }
 
 TEST_F(LoadRootTest, AStalledServerTimesOut) {
@@ -169,7 +169,7 @@ TEST_F(LoadRootTest, AStalledServerTimesOut) {
     EXPECT_EQ(out.failures, 1);
     EXPECT_FALSE(op->result());
     EXPECT_TRUE(Logged(engine::LogType::Log, "LoadRoot===cdnLoadErr===:"));
-    EXPECT_TRUE(Logged(engine::LogType::Log, "cdnLoad===cdnloaderr===Timeout==="));
+    EXPECT_TRUE(Logged(engine::LogType::Error, "cdnLoad===cdnloaderr===Timeout==="));
     // Awaited requests that failed everywhere wait for a reload.
     EXPECT_EQ(loader_->loadErrList.size(), 1u);
 }

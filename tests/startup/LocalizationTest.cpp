@@ -130,4 +130,15 @@ TEST_F(LocalizationTest, TheBundledTableLoadsCleanlyInBothLanguages) {
     EXPECT_EQ(CountLogs(engine::LogType::Warning), 0);
 }
 
+// A width is at most a screen's columns: an extreme one is left as written, with a warning,
+// instead of overflowing or asking for gigabytes of spaces.
+TEST_F(LocalizationTest, ExtremePlaceholderWidthsAreRefused) {
+    for (const char* text : {"{0,-2147483648}", "{0,2000000000}", "{0,-2000000000}", "{0,99999999999}"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(GPLocalizeMgr::Format(text, {"v"}), text);
+    }
+    EXPECT_EQ(GPLocalizeMgr::Format("[{0,-4}]", {"v"}), "[v   ]");
+    EXPECT_EQ(GPLocalizeMgr::Format("[{0,1000}]", {"v"}).size(), 1002u);
+}
+
 }  // namespace

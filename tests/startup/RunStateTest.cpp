@@ -132,7 +132,7 @@ TEST_F(RunState, OneResetBringsBackAFreshRun) {
     EXPECT_EQ(UserData::inst, nullptr);
     EXPECT_EQ(ShareApi::inst, nullptr);
     EXPECT_FALSE(TDAnalytic::isNewPlayer());
-    EXPECT_EQ(globalData::webUrl(), RESTAURANT_GAME_SERVER_URL);
+    EXPECT_TRUE(globalData::webUrl().empty());  // no built-in game server
     // The clock is the device's again.
     EXPECT_FALSE(ServerClock::Current().Anchored());
 }

@@ -326,7 +326,8 @@ TEST_F(StartupTest, TheConfigurationCannotRedirectToAPlainHttpHost) {
     MakeBootScene();
     ASSERT_TRUE(RunUntil([&] { return root->_resLoadFinish; }));
     EXPECT_EQ(globalData::resUrl(), server_.Url("/Corvanthelume/res/en_android"));
-    EXPECT_EQ(globalData::webUrl(), RESTAURANT_GAME_SERVER_URL);
+    // No built-in game-server address takes the refused one's place: uploads are off.
+    EXPECT_EQ(globalData::webUrl(), "");
 }
 
 TEST_F(StartupTest, ErrorLogsAreForwardedToTheNativeLayer) {
@@ -367,6 +368,58 @@ TEST_F(StartupTest, ProcessPkgFiltersAndDispatchesEntries) {
 
     const Bytes empty = Package(1, {{"verjsons", R"({"ver": 1, "datas": []})"}});
     EXPECT_TRUE(xml->ProcessPKG(empty));
+}
+
+
+// A cached package that decodes but cannot be used is deleted and the server's copy taken.
+class UnusableCachedPackage : public StartupTest {
+protected:
+    void ExpectReplacedBy(const Bytes& cachedCopy) {
+        WriteData("res/pkg/1/pkg.data", Text(cachedCopy));
+        Serve("game.json", GameJson(1));
+        ServePackage(Package(1));
+        ASSERT_NO_FATAL_FAILURE(UseServer());
+        MakeBootScene();
+        ASSERT_TRUE(RunUntil([&] { return root->_resLoadFinish; }));
+        EXPECT_TRUE(Logged(engine::LogType::Error, "cannot be used; deleted, trying the next source"));
+        EXPECT_EQ(XMLRoot::inst()->cardDic.size(), 2u);
+        EXPECT_EQ(ReadData("res/pkg/1/pkg.data"), Text(Package(1))) << "the good copy is cached instead";
+    }
+};
+
+TEST_F(UnusableCachedPackage, OfAnotherVersion) { ExpectReplacedBy(Package(2)); }
+
+TEST_F(UnusableCachedPackage, WithATableTheHandlersRefuse) {
+    ExpectReplacedBy(Package(1, {{"Cards2", "[1]"}}));
+}
+
+class HostileGameJson : public StartupTest {
+protected:
+    void ExpectSavedCopyInsteadOf(const std::string& body, const char* logged) {
+        WriteSavedCopy(1);
+        WritePackaged("res/pkg/1/pkg.data", Text(Package(1)));
+        Serve("game.json", body);
+        ASSERT_NO_FATAL_FAILURE(UseServer());
+        MakeBootScene();
+        ASSERT_TRUE(RunUntil([&] { return root->_resLoadFinish; }));
+        EXPECT_TRUE(Logged(engine::LogType::Error, logged));
+        EXPECT_TRUE(Logged(engine::LogType::Log, "game.json accepted from the saved copy"));
+        EXPECT_EQ(XMLRoot::inst()->cardDic.size(), 2u);
+    }
+};
+
+TEST_F(HostileGameJson, AMemberNestedDeeplyIsRefused) {
+    ExpectSavedCopyInsteadOf(R"({"state": "suc", "ver": 1, "ABTest": )" + std::string(65000, '[') + "}",
+                             "nested deeper than 64 levels");
+}
+
+TEST_F(HostileGameJson, ANumberTooLargeIsRefusedWithItsPosition) {
+    ExpectSavedCopyInsteadOf(R"({"state": "suc", "ver": 1e400})", "number overflow");
+}
+
+TEST_F(HostileGameJson, ABodyOverTheCapIsCutOff) {
+    ExpectSavedCopyInsteadOf(R"({"state": "suc", "ver": 1, "ABTest": )" + std::string(2u << 20, '[') + "}",
+                             "Http获取远程参数返回失败了");
 }
 
 }  // namespace
