@@ -175,12 +175,13 @@ void NavMeshAgent::Step(float dt) {
     if (updateRotation && Flat(heading, glm::vec3(0.0f)) > 1e-4f) {
         const float targetYaw = glm::degrees(std::atan2(heading.x, heading.z));
         Transform* t = transform();
-        if (!yawKnown_ || t->rotation() != yawRotation_) yaw_ = t->eulerAngles().y;
+        const bool ours = yawKnown_ && t->rotation() == yawRotation_;
+        if (!ours) yaw_ = t->eulerAngles().y;
         float delta = std::fmod(targetYaw - yaw_ + 540.0f, 360.0f) - 180.0f;
         const float maxTurn = angularSpeed * dt;
         delta = std::clamp(delta, -maxTurn, maxTurn);
         // Walking straight on: nothing to turn or write.
-        if (yawKnown_ && std::fabs(delta) < kStraightDegrees) return;
+        if (ours && std::fabs(delta) < kStraightDegrees) return;
         yaw_ = std::fmod(yaw_ + delta + 360.0f, 360.0f);
         if (yaw_ >= 360.0f) yaw_ -= 360.0f;
         // Yaw alone: the rotation SetEulerAngles({0, yaw, 0}) would give, without the round trip.
