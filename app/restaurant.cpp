@@ -1,14 +1,18 @@
 // The headless game: runs the boot scene on the engine for a span of game time.
+#include <signal.h>
+
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/system/AppPaths.h"
 #include "engine/system/DataFolderLock.h"
+#include "engine/system/Application.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/frame/Engine.h"
 #include "engine/input/InputScript.h"
@@ -24,15 +28,53 @@
 #include "engine/web/WebRequests.h"
 #include "platform/HeadlessOptions.h"
 #include "platform/Platform.h"
+#include "startup/gameRoot.h"
 #include "startup/globalData.h"
 
 namespace {
 
-// One frame. On the virtual clock a frame takes no real time, so a download would never finish
-// within the run: while requests are on their way each frame waits a millisecond for them.
-void StepWaitingForNetwork(engine::Engine& game, bool virtualClock) {
-    if (virtualClock && engine::WebRequests::Instance().Pending() > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+// The first SIGINT or SIGTERM ends the run as quitting does; a second one ends it at once.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void OnStopSignal(int signal) {
+    if (stopSignal != 0) {
+        struct sigaction fallback {};
+        fallback.sa_handler = SIG_DFL;
+        sigemptyset(&fallback.sa_mask);
+        sigaction(signal, &fallback, nullptr);
+        raise(signal);
+        return;
+    }
+    stopSignal = signal;
+}
+
+void CatchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool Stopping(const engine::Engine& game) { return stopSignal != 0 || game.quitRequested(); }
+
+// A server that connects and then never answers is cut off after this long (wall time).
+constexpr std::chrono::seconds kDefaultRequestTimeout{60};
+// Beyond every request's own time-outs: only a transfer libcurl lost track of gets here.
+constexpr std::chrono::seconds kLongestWait{120};
+
+// One frame. On the virtual clock a frame takes no real time, and how many frames a download
+// took would depend on the network: before game time moves on, every transfer under way is
+// waited for (wall time, up to its time-out), so its reply lands in the frame after the one that
+// sent it, in every run.
+void Step(engine::Engine& game, bool virtualClock) {
+    if (virtualClock) {
+        if (auto* web = game.GetSystem<engine::WebRequests>(); web && web->Pending() > 0) {
+            if (!web->WaitForTransfers(kLongestWait, [] { return stopSignal != 0; }) && stopSignal == 0)
+                engine::Log::Warning("Web requests still under way after " + std::to_string(kLongestWait.count()) +
+                                     " s of waiting; game time goes on");
+        }
+    }
     game.Step();
 }
 
@@ -52,10 +94,17 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    if (!options->logFile.empty() && !engine::Log::OpenFile(options->logFile))
+    // A run that can't keep its log or its saves is not worth running.
+    if (!options->logFile.empty() && !engine::Log::OpenFile(options->logFile)) {
         std::fprintf(stderr, "restaurant: can't open log file %s\n", options->logFile.c_str());
+        return 1;
+    }
     engine::AppPaths::SetDataFolder(options->dataFolder.empty() ? engine::AppPaths::DefaultDataFolder()
                                                                 : std::filesystem::path(options->dataFolder));
+    if (std::string why; !engine::AppPaths::ProbeDataFolder(why)) {
+        engine::Log::Error("restaurant: " + why + "; nothing could be saved, so the run does not start");
+        return 1;
+    }
     // One run per data folder: two would overwrite each other's saves.
     engine::DataFolderLock dataLock;
     if (!dataLock.Acquire(engine::AppPaths::DataFolder(), &error)) {
@@ -86,6 +135,10 @@ int main(int argc, char** argv) {
         }
     }
 
+    CatchStopSignals();
+    const bool virtualClock = !options->realtime;
+    if (virtualClock) engine::WebRequests::SetDefaultTotalTimeout(kDefaultRequestTimeout);
+
     std::unique_ptr<engine::FrameClock> clock;
     if (options->realtime) clock = std::make_unique<engine::RealClock>();
     else clock = std::make_unique<engine::VirtualClock>();
@@ -109,24 +162,34 @@ int main(int argc, char** argv) {
     engine::Log::Info("Boot scene loaded: " + std::to_string(boot->rootCount()) + " root objects");
     if (inputScript) engine::InputScriptPlayer::Instance()->Play(std::move(*inputScript));
 
-    const bool virtualClock = !options->realtime;
     if (options->frames) {
-        for (std::int64_t i = 0; i < *options->frames && !game.quitRequested(); ++i)
-            StepWaitingForNetwork(game, virtualClock);
+        for (std::int64_t i = 0; i < *options->frames && !Stopping(game); ++i) Step(game, virtualClock);
     } else {
         const double end = engine::Time::timeAsDouble() + options->seconds.value_or(30.0);
-        while (engine::Time::timeAsDouble() + 1e-9 < end && !game.quitRequested())
-            StepWaitingForNetwork(game, virtualClock);
+        while (engine::Time::timeAsDouble() + 1e-9 < end && !Stopping(game)) Step(game, virtualClock);
     }
+    const int caught = stopSignal;
+    if (caught != 0)
+        engine::Log::Info(std::string("Signal ") + (caught == SIGINT ? "SIGINT" : "SIGTERM") +
+                          ": the run ends as on quit");
 
     if (auto* player = engine::InputScriptPlayer::Find(); player && player->playing())
         engine::Log::Warning("Input script: " + std::to_string(player->actionCount() - player->nextAction()) +
                              " actions never ran (the run ended first)");
+    // A phone takes the app out of focus before closing it, and the game saves then.
+    if (engine::Application::isFocused()) engine::Application::SimulateFocus(false);
     game.SendApplicationQuit();
-    engine::StoredSettings::Save();
+    const bool settingsSaved = engine::StoredSettings::Save();
     engine::Log::Info("Stopped after " + std::to_string(engine::Time::frameCount()) + " frames, " +
                       std::to_string(engine::Time::time()) + " s of game time; errors " +
                       std::to_string(engine::Log::Count(engine::LogType::Error)) + ", exceptions " +
                       std::to_string(engine::Log::Count(engine::LogType::Exception)));
-    return 0;
+    if (const int failed = gameRoot::failedSaves(); failed > 0 || !settingsSaved) {
+        std::string what;
+        if (failed > 0) what = std::to_string(failed) + " save" + (failed == 1 ? "" : "s") + " of the player's records";
+        if (!settingsSaved) what += std::string(what.empty() ? "" : " and ") + "the stored settings";
+        engine::Log::Error("restaurant: saves failed: " + what);
+        return 1;
+    }
+    return caught != 0 ? 128 + caught : 0;
 }

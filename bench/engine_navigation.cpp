@@ -85,6 +85,25 @@ void BM_FrameWith30WalkingAgents(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWith30WalkingAgents);
 
+// The rebuild after a piece of furniture is put down in the furnished 12 x 12 m room: each
+// iteration puts it somewhere new, so the mesh cache never answers.
+void BM_RebuildAfterFurniturePlacement(benchmark::State& state) {
+    Log::SetConsoleEnabled(false);
+    Engine engine;
+    BuildRoom();
+    auto* piece = SceneObject::Create("Placed");
+    piece->AddComponent<NavMeshObstacle>()->size = {1.2f, 0.8f, 0.6f};
+    engine.Step();
+    int n = 0;
+    for (auto _ : state) {
+        ++n;
+        piece->transform()->SetPosition({-5.0f + 0.001f * static_cast<float>(n % 10000), 0.4f, 5.0f});
+        NavigationSystem::Instance().Rebuild();
+    }
+    state.SetLabel("was 16.7 ms (full single-tile rebuild)");
+}
+BENCHMARK(BM_RebuildAfterFurniturePlacement)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -38,21 +38,30 @@ std::optional<HeadlessOptions> HeadlessOptions::Parse(const std::vector<std::str
             out = args[++i];
             return true;
         };
+        // An empty path or address would quietly mean "the default": refused instead.
+        auto nonEmpty = [&](std::string& out) {
+            if (!value(out)) return false;
+            if (out.empty()) {
+                error = name + " needs a value, not an empty one";
+                return false;
+            }
+            return true;
+        };
         std::string v;
         if (name == "--help" || name == "-h") {
             o.help = true;
         } else if (name == "--realtime") {
             o.realtime = true;
         } else if (name == "--content") {
-            if (!value(o.contentFolder)) return std::nullopt;
+            if (!nonEmpty(o.contentFolder)) return std::nullopt;
         } else if (name == "--data") {
-            if (!value(o.dataFolder)) return std::nullopt;
+            if (!nonEmpty(o.dataFolder)) return std::nullopt;
         } else if (name == "--log") {
-            if (!value(o.logFile)) return std::nullopt;
+            if (!nonEmpty(o.logFile)) return std::nullopt;
         } else if (name == "--input") {
-            if (!value(o.inputFile)) return std::nullopt;
+            if (!nonEmpty(o.inputFile)) return std::nullopt;
         } else if (name == "--server") {
-            if (!value(o.serverBase)) return std::nullopt;
+            if (!nonEmpty(o.serverBase)) return std::nullopt;
         } else if (name == "--seconds") {
             double s = 0;
             if (!value(v)) return std::nullopt;
@@ -92,13 +101,20 @@ std::string HeadlessOptions::Usage(const std::string& program) {
            "  --content DIR    packaged game files (default: the bundled content)\n"
            "  --data DIR       saves and settings (default: a per-user folder, kept between runs)\n"
            "  --seconds S      run for S seconds of game time (default 30)\n"
-           "  --frames N       run for N frames instead\n"
+           "  --frames N       run for N frames instead (wins over --seconds)\n"
            "  --seed N         seed of the random generator (default 1): same seed and input, same run\n"
            "  --realtime       pace frames on the wall clock instead of the virtual 1/60 s clock\n"
            "  --input FILE     play a scripted input file\n"
-           "  --server URL     content-server base address (overrides the built-in one)\n"
-           "  --log FILE       also write the log to FILE\n"
-           "  --help           show this text\n";
+           "  --server URL     content-server base address (overrides the built-in one); https, or\n"
+           "                   http on a loopback address (127.x.x.x, localhost, [::1]) only\n"
+           "  --log FILE       also write the log to FILE (appended to, across runs)\n"
+           "  --help           show this text\n"
+           "\n"
+           "SIGINT or SIGTERM ends the run like quitting the game (settings and saves are written);\n"
+           "a second one ends it at once.\n"
+           "Exit status: 0 the run went through and its saves were written; 1 the run could not\n"
+           "start (unusable data folder, log file, server address, input script or content) or a\n"
+           "save failed; 2 bad options; 128+N stopped by signal N after saving.\n";
 }
 
 }  // namespace platform

@@ -7,6 +7,9 @@
 #include "core/Fun.h"
 #include "engine/system/AppPaths.h"
 #include "engine/system/FileIO.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/frame/Time.h"
@@ -178,9 +181,17 @@ void LoadRoot::SetTarget(const WWWData& data, engine::Object* target) {
             if (auto* image = dynamic_cast<engine::Image*>(target)) image->SetSprite(data.key);
             break;
         case LoadType::MeshRenderer:
+            if (auto* renderer = dynamic_cast<engine::MeshRenderer*>(target)) {
+                // The renderer's own material: other renderers sharing the original keep theirs.
+                if (!renderer->sharedMaterial()) renderer->SetSharedMaterial(std::make_shared<engine::Material>());
+                renderer->material()->SetTexture("_MainTex", data.key);
+            }
+            break;
         case LoadType::Material:
+            if (auto* material = dynamic_cast<engine::Material*>(target)) material->SetTexture("_BaseMap", data.key);
+            break;
         case LoadType::SpriteRenderer:
-            // This engine has no renderers or materials to give a texture to.
+            if (auto* sprite = dynamic_cast<engine::SpriteRenderer*>(target)) sprite->SetSprite(data.key);
             break;
         case LoadType::AssetBundle:
         case LoadType::Text:

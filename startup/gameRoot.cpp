@@ -211,6 +211,7 @@ void gameRoot::saveData(bool isQuit) {
     if (isQuit && UserData::inst) UserData::inst->SetNeedsave(true);
     const bool user = DB::inst && DB::inst->saveUser("update", true);
     const bool state = UserData::saveuserData("update");
+    if (!user || !state) ++failedSaves_;
     Fun::Log(std::string("gameRoot.saveData: login record ") + (user ? "saved" : "not saved") + ", player state " +
              (state ? "saved" : "not saved"));
 }

@@ -82,6 +82,9 @@ public:
     void initPlayerData();
     // Saves the login record and the player state; nothing before the account facade exists.
     void saveData(bool isQuit);
+    // Saves in this process whose login record or player state did not reach the disk; the
+    // headless runner's exit status tells of them.
+    static int failedSaves() { return failedSaves_; }
     void setOnlineTime(bool must);
     void ExitApp();
     void GetGoogleId(const std::string& id);
@@ -101,6 +104,7 @@ public:
     int autoSaves = 0;
 
 private:
+    static inline int failedSaves_ = 0;
     void ForwardLog(const std::string& condition, const std::string& stackTrace, int type);
 
     bool isStart = false;

@@ -40,11 +40,8 @@ bool globalData::setResUrl(std::string_view url, std::string_view lan_sys) {
 bool globalData::SetContentServerBase(std::string_view base) {
     std::string_view trimmed = base;
     while (!trimmed.empty() && trimmed.back() == '/') trimmed.remove_suffix(1);
-    if (!IsAllowedServerUrl(trimmed)) {
-        Fun::LogError("globalData: refused content-server address (https or loopback only): " +
-                      engine::Url::ForLog(base));
-        return false;
-    }
+    // The caller names the option that was refused; one line for it is enough.
+    if (!IsAllowedServerUrl(trimmed)) return false;
     _resUrl = std::string(trimmed) + std::string(kResPath);
     return true;
 }

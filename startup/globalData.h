@@ -58,7 +58,8 @@ public:
     static bool IsAllowedServerUrl(std::string_view url);
 
     // The content server's scheme, host and port: the build setting, or the command line's
-    // override. Sets _resUrl to base + "/Corvanthelume/res"; refused like setResUrl.
+    // override. Sets _resUrl to base + "/Corvanthelume/res"; refused like setResUrl, but
+    // without a log line (the caller reports it).
     static bool SetContentServerBase(std::string_view base);
     // The build's addresses again, the current root cleared (tests).
     static void ResetToDefaults();

@@ -25,6 +25,8 @@ namespace engine {
 //   Audio        AudioSystem               after update: sources
 //   Tweens       Tweens                    tween step
 //   Layout       LayoutSystem              after late update: layout rebuilds
+//   Atlases      SpriteAtlasManager        none (answers come through callbacks)
+//   Debug        DebugDraw                 frame end: the frame's lines and texts become readable
 enum class SystemOrder : int {
     Input,
     InputScript,
@@ -42,6 +44,8 @@ enum class SystemOrder : int {
     Audio,
     Tweens,
     Layout,
+    Atlases,
+    Debug,
 };
 
 // An engine facility stepped by the frame loop (web requests, physics, navigation, animation,

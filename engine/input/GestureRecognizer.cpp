@@ -71,8 +71,55 @@ bool GestureRecognizer::IsBlockedByOther() const {
     return false;
 }
 
+void GestureRecognizer::RequireGestureRecognizerToFail(const std::shared_ptr<GestureRecognizer>& other) {
+    if (!other || other.get() == this) return;
+    for (const auto& w : required_)
+        if (w.lock() == other) return;
+    required_.push_back(other);
+}
+
+void GestureRecognizer::CheckHeld() {
+    bool undecided = false;
+    for (std::size_t i = 0; i < required_.size(); ++i) {
+        auto other = required_[i].lock();
+        if (!other) continue;
+        if (other->recognisedCount() > heldCounts_[i]) {
+            // The other one won: this press was part of it.
+            held_ = false;
+            SetState(GestureRecognizerState::Failed);
+            return;
+        }
+        undecided = undecided || other->isUndecided();
+    }
+    if (undecided) return;
+    held_ = false;
+    focus_ = heldFocus_;
+    startFocus_ = heldStart_;
+    releasing_ = true;
+    SetState(GestureRecognizerState::Ended);
+    releasing_ = false;
+}
+
 bool GestureRecognizer::SetState(GestureRecognizerState s) {
     if (s == GestureRecognizerState::Began && IsBlockedByOther()) s = GestureRecognizerState::Failed;
+    if (s == GestureRecognizerState::Ended && isDiscrete() && !releasing_ && !required_.empty()) {
+        std::erase_if(required_, [](const auto& w) { return w.expired(); });
+        const bool wait = std::any_of(required_.begin(), required_.end(), [](const auto& w) {
+            auto other = w.lock();
+            return other && other->isUndecided();
+        });
+        if (wait) {
+            held_ = true;
+            heldFocus_ = focus_;
+            heldStart_ = startFocus_;
+            heldCounts_.clear();
+            for (const auto& w : required_) heldCounts_.push_back(w.lock()->recognisedCount());
+            return true;
+        }
+    }
+    if (s != state_ && (s == GestureRecognizerState::Began ||
+                        (s == GestureRecognizerState::Ended && isDiscrete())))
+        ++recognisedCount_;
     // A failure is told once; Possible is never told.
     if (s == state_ && (s == GestureRecognizerState::Failed || s == GestureRecognizerState::Possible))
         return s != GestureRecognizerState::Failed;
@@ -116,7 +163,8 @@ void GestureRecognizer::Process(const std::vector<GestureTouch>& touches, float 
     std::erase_if(ignored_, [&touches](int fid) {
         return std::none_of(touches.begin(), touches.end(), [fid](const GestureTouch& t) { return t.id == fid; });
     });
-    if (touches_.empty() && state_ == GestureRecognizerState::Possible) return;
+    if (held_) CheckHeld();
+    if (touches_.empty() && state_ == GestureRecognizerState::Possible && !WantsIdleProcess() && !held_) return;
     OnProcess(now);
     if (LiveTouches().empty()) {
         if (isExecuting()) SetState(GestureRecognizerState::Ended);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -75,6 +76,16 @@ public:
     void DisallowSimultaneousExecution(GestureRecognizer& other);
     bool AllowsSimultaneousExecution(const GestureRecognizer& other) const;
 
+    // This gesture is recognised only once `other` has failed: a discrete gesture that ends
+    // while the other might still be recognised is held back, then ends when the other fails
+    // (or gives up), and fails when the other is recognised (a tap waiting on a double tap).
+    void RequireGestureRecognizerToFail(const std::shared_ptr<GestureRecognizer>& other);
+    // True while this gesture may still be recognised (a finger down, a double tap waiting
+    // for its second tap).
+    virtual bool isUndecided() const { return !LiveTouches().empty(); }
+    // Times this gesture was recognised (ended, or began for continuous ones).
+    int recognisedCount() const { return recognisedCount_; }
+
     // Drops the tracked fingers; an executing gesture ends first.
     void Reset();
 
@@ -92,6 +103,8 @@ protected:
     virtual void OnReset() {}
     // Another gesture, not allowed to run with this one, has just begun.
     virtual void OnOtherBegan(const GestureRecognizer& /*other*/) {}
+    // True to be processed in frames with no finger down (timeouts between presses).
+    virtual bool WantsIdleProcess() const { return false; }
 
     // Changes the state and tells the handlers. Began is refused (the gesture fails) while a
     // gesture not allowed alongside is executing; returns whether the new state was taken.
@@ -118,6 +131,15 @@ private:
     std::vector<int> simultaneous_;
     // Fingers down at a Reset: left alone until they lift.
     std::vector<int> ignored_;
+    // Gestures that must fail first, and an end held back for them.
+    void CheckHeld();
+    std::vector<std::weak_ptr<GestureRecognizer>> required_;
+    std::vector<int> heldCounts_;
+    bool held_ = false;
+    bool releasing_ = false;
+    glm::vec2 heldFocus_{0.0f};
+    glm::vec2 heldStart_{0.0f};
+    int recognisedCount_ = 0;
 };
 
 }  // namespace engine

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include <fmt/format.h>
 
 #include "engine/system/Application.h"
 #include "engine/frame/Engine.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Joystick.h"
@@ -62,6 +64,23 @@ bool InputDriver::Tap(std::string_view path) {
     return false;
 }
 
+bool InputDriver::Type(std::string_view path, std::string_view text) {
+    SceneObject* node = SceneObject::Find(path);
+    InputField* field = node ? node->GetComponent<InputField>() : nullptr;
+    const char* reason = !node ? "no active object at that path"
+                         : !field ? "no input field there"
+                         : !field->IsInteractable() ? "the input field is not interactable"
+                                                    : nullptr;
+    if (reason) {
+        Log::Warning(fmt::format("InputDriver.Type \"{}\": {}", path, reason));
+        return false;
+    }
+    field->ActivateInputField();
+    field->TypeText(text);
+    field->DeactivateInputField();
+    return true;
+}
+
 bool InputDriver::TapAt(const glm::vec2& p) {
     if (!Finite(p)) {
         Log::Warning("InputDriver.TapAt: refused a point that is not finite");
@@ -73,6 +92,35 @@ bool InputDriver::TapAt(const glm::vec2& p) {
     return Add(std::move(s));
 }
 
+namespace {
+
+// The joystick at the path, or the first active one; null with the reason.
+Joystick* FindJoystick(std::string_view path, std::string& why) {
+    Engine* e = Engine::Get();
+    if (!e) {
+        why = "no engine is running";
+        return nullptr;
+    }
+    if (path.empty()) {
+        Joystick* stick = e->scenes().FindObjectOfType<Joystick>();
+        if (!stick) why = "no active joystick";
+        return stick;
+    }
+    SceneObject* node = SceneObject::Find(path);
+    if (!node) {
+        why = fmt::format("\"{}\": no active object at that path", path);
+        return nullptr;
+    }
+    Joystick* stick = node->GetComponent<Joystick>();
+    if (!stick || !stick->isActiveAndEnabled()) {
+        why = fmt::format("\"{}\": no enabled joystick there", path);
+        return nullptr;
+    }
+    return stick;
+}
+
+}  // namespace
+
 bool InputDriver::HoldJoystick(const glm::vec2& direction, float seconds, std::string_view path) {
     auto fail = [&](const std::string& why) {
         Log::Warning("InputDriver.HoldJoystick: " + why);
@@ -80,19 +128,9 @@ bool InputDriver::HoldJoystick(const glm::vec2& direction, float seconds, std::s
     };
     if (!Finite(direction) || !std::isfinite(seconds) || seconds < 0.0f)
         return fail("refused a direction or a duration that is not finite, or a negative duration");
-    Engine* e = Engine::Get();
-    if (!e) return fail("no engine is running");
-    Joystick* stick = nullptr;
-    if (path.empty()) {
-        stick = e->scenes().FindObjectOfType<Joystick>();
-        if (!stick) return fail("no active joystick");
-    } else {
-        SceneObject* node = SceneObject::Find(path);
-        if (!node) return fail(fmt::format("\"{}\": no active object at that path", path));
-        stick = node->GetComponent<Joystick>();
-        if (!stick || !stick->isActiveAndEnabled())
-            return fail(fmt::format("\"{}\": no enabled joystick there", path));
-    }
+    std::string why;
+    Joystick* stick = FindJoystick(path, why);
+    if (!stick) return fail(why);
     const glm::vec2 centre = stick->ScreenCentre();
     const glm::vec2 target = stick->ScreenPointFor(direction);
     Stroke s;
@@ -108,6 +146,59 @@ bool InputDriver::HoldJoystick(const glm::vec2& direction, float seconds, std::s
         return fail("the joystick's centre is covered or off the screen");
     }
     return Add(std::move(s));
+}
+
+bool InputDriver::SteerJoystick(SteerFunction direction, std::string_view path) {
+    auto fail = [&](const std::string& why) {
+        Log::Warning("InputDriver.SteerJoystick: " + why);
+        return false;
+    };
+    if (!direction) return fail("no steering function");
+    std::string why;
+    Joystick* stick = FindJoystick(path, why);
+    if (!stick) return fail(why);
+    if (!FirstHitInside(stick->ScreenCentre(), stick->gameObject()))
+        return fail("the joystick's centre is covered or off the screen");
+    Stroke s;
+    s.what = "steered joystick";
+    s.steer = std::move(direction);
+    s.stick = stick;
+    return Add(std::move(s));
+}
+
+bool InputDriver::SteerStep(Stroke& s) {
+    Joystick* stick = s.stick.Get();
+    std::optional<glm::vec2> direction;
+    if (stick && stick->isActiveAndEnabled()) {
+        try {
+            direction = s.steer();
+        } catch (const std::exception& e) {
+            Log::Exception(std::string("InputDriver.SteerJoystick: the steering function threw: ") + e.what());
+        } catch (...) {
+            Log::Exception("InputDriver.SteerJoystick: the steering function threw");
+        }
+    }
+    // Cancelled from inside the function: its fingers are released already.
+    if (s.done) return true;
+    if (direction && !Finite(*direction)) {
+        Log::Warning("InputDriver.SteerJoystick: a direction that is not finite lets go");
+        direction.reset();
+    }
+    if (!direction) return false;
+    const glm::vec2 target = stick->ScreenPointFor(*direction);
+    if (!s.started) {
+        s.started = true;
+        s.startTime = UnscaledNow();
+        const int f = FreeFinger(s.fingers);
+        s.fingers.push_back(f);
+        // Straight at the deflection when the stick is fixed and the point is on it; else at the
+        // centre, reaching the deflection in the next frame.
+        const bool atTarget = !stick->followTouch() && FirstHitInside(target, stick->gameObject());
+        Input::InjectTouchDown(f, atTarget ? target : stick->ScreenCentre());
+        return true;
+    }
+    Input::InjectTouchMove(s.fingers.front(), target);
+    return true;
 }
 
 bool InputDriver::Pan(const glm::vec2& from, const glm::vec2& to, float seconds) {
@@ -145,16 +236,20 @@ void InputDriver::Focus(bool focused) { Application::SimulateFocus(focused); }
 
 bool InputDriver::busy() {
     InputDriver* d = Find();
-    return d && !d->strokes_.empty();
+    return d && (!d->strokes_.empty() || !d->added_.empty());
 }
 
 void InputDriver::CancelAll() {
     InputDriver* d = Find();
     if (!d) return;
-    for (const Stroke& s : d->strokes_)
-        if (s.started)
+    for (Stroke& s : d->strokes_) {
+        if (s.started && !s.done)
             for (int f : s.fingers) Input::InjectTouchCancel(f);
-    d->strokes_.clear();
+        s.done = true;
+    }
+    d->added_.clear();
+    // Called from a steering function, the list is dropped when Advance ends.
+    if (!d->advancing_) d->strokes_.clear();
 }
 
 bool InputDriver::Add(Stroke stroke) {
@@ -163,7 +258,8 @@ bool InputDriver::Add(Stroke stroke) {
         Log::Warning("InputDriver: no engine is running; " + stroke.what + " dropped");
         return false;
     }
-    d->strokes_.push_back(std::move(stroke));
+    // A steering function may start strokes while the driver walks its list.
+    (d->advancing_ ? d->added_ : d->strokes_).push_back(std::move(stroke));
     return true;
 }
 
@@ -180,7 +276,16 @@ int InputDriver::FreeFinger(const std::vector<int>& alsoTaken) const {
 
 void InputDriver::Advance() {
     const double now = UnscaledNow();
+    advancing_ = true;
     for (Stroke& s : strokes_) {
+        if (s.done) continue;
+        if (s.steer) {
+            if (!SteerStep(s)) {
+                for (int f : s.fingers) Input::InjectTouchUp(f);
+                s.done = true;
+            }
+            continue;
+        }
         if (!s.started) {
             s.started = true;
             s.startTime = now;
@@ -203,7 +308,10 @@ void InputDriver::Advance() {
             s.done = true;
         }
     }
+    advancing_ = false;
     std::erase_if(strokes_, [](const Stroke& s) { return s.done; });
+    for (Stroke& s : added_) strokes_.push_back(std::move(s));
+    added_.clear();
 }
 
 }  // namespace engine

@@ -36,6 +36,7 @@ const std::map<std::string, KindInfo>& Kinds() {
         {"pinch", {Kind::Pinch, {"point", "fromDistance", "toDistance", "seconds"}}},
         {"pause", {Kind::Pause, {"paused"}}},
         {"focus", {Kind::Focus, {"focused"}}},
+        {"type", {Kind::Type, {"node", "text"}}},
     };
     return kinds;
 }
@@ -178,6 +179,7 @@ public:
                        Float("toDistance", a.toDistance, false) && Float("seconds", a.seconds, false);
             case Kind::Pause: return Bool("paused", a.value);
             case Kind::Focus: return Bool("focused", a.value);
+            case Kind::Type: return Text("node", a.node) && Text("text", a.text);
         }
         return Fail("do", "unhandled action");
     }
@@ -213,6 +215,7 @@ std::string InputAction::Describe() const {
                                Num(seconds));
         case Kind::Pause: return value ? "pause" : "resume";
         case Kind::Focus: return value ? "focus" : "lose focus";
+        case Kind::Type: return fmt::format("type {} bytes into \"{}\"", text.size(), node);
     }
     return "?";
 }

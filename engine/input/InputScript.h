@@ -12,13 +12,14 @@ namespace engine {
 
 // One timed action of an input script.
 struct InputAction {
-    enum class Kind { Tap, TapAt, TouchDown, TouchMove, TouchUp, Joystick, Pan, Pinch, Pause, Focus };
+    enum class Kind { Tap, TapAt, TouchDown, TouchMove, TouchUp, Joystick, Pan, Pinch, Pause, Focus, Type };
 
     Kind kind = Kind::Tap;
     // When: scaled game seconds (Time::time) or a frame number (Time::frameCount); one is set.
     std::optional<double> at;
     std::optional<std::int64_t> frame;
-    std::string node;             // tap; joystick (optional)
+    std::string node;             // tap, type; joystick (optional)
+    std::string text;             // type
     glm::vec2 point{0.0f};        // tapAt, touchDown, touchMove, touchUp; pinch: centre
     glm::vec2 from{0.0f};         // pan
     glm::vec2 to{0.0f};           // pan
@@ -46,7 +47,8 @@ struct InputAction {
 //     {"at": 6.5, "do": "touchMove", "finger": 0, "point": [150, 100]},
 //     {"at": 7, "do": "touchUp", "finger": 0, "point": [150, 100]},
 //     {"at": 8, "do": "pause", "paused": true},
-//     {"at": 9, "do": "focus", "focused": false}
+//     {"at": 9, "do": "focus", "focused": false},
+//     {"at": 10, "do": "type", "node": "UIMain/UIIdentity/InputName", "text": "Li Lei"}
 //   ]}
 //
 // Each action has "at" (scaled game seconds, >= 0) or "frame" (>= 1), not both, and runs in
@@ -54,8 +56,9 @@ struct InputAction {
 // Actions run in file order, so "at" values must not decrease from one action to a later one,
 // and neither must "frame" values. "seconds" counts unscaled time, as a finger does; "node" is a
 // SceneObject::Find path; points are screen pixels from the lower left. "touchUp" without a
-// point lifts the finger where it is. Unknown members are warnings; everything else that is off
-// is an error naming the source, the action and the member:
+// point lifts the finger where it is. "type" focuses the input field at "node", types the text
+// into it and ends the edit (logs give only the length of the text). Unknown members are
+// warnings; everything else that is off is an error naming the source, the action and the member:
 // "input.json: actions[2].point: expected [x, y] numbers".
 class InputScript {
 public:

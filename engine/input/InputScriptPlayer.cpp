@@ -64,6 +64,7 @@ bool InputScriptPlayer::Execute(const InputAction& a) {
         case Kind::Pinch: return InputDriver::Pinch(a.point, a.fromDistance, a.toDistance, a.seconds);
         case Kind::Pause: InputDriver::Pause(a.value); return true;
         case Kind::Focus: InputDriver::Focus(a.value); return true;
+        case Kind::Type: return InputDriver::Type(a.node, a.text);
     }
     return false;
 }

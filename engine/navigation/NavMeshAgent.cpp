@@ -9,11 +9,19 @@
 #include "engine/frame/Engine.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/object/Transform.h"
+#include "engine/object/EnumNames.h"
 #include "engine/object/TypeRegistry.h"
 
 namespace engine {
 
 namespace {
+
+const bool avoidanceNames = EnumNames<ObstacleAvoidanceType>::Set(
+    {{"NoObstacleAvoidance", ObstacleAvoidanceType::NoObstacleAvoidance},
+     {"LowQualityObstacleAvoidance", ObstacleAvoidanceType::LowQuality},
+     {"MedQualityObstacleAvoidance", ObstacleAvoidanceType::MedQuality},
+     {"GoodQualityObstacleAvoidance", ObstacleAvoidanceType::GoodQuality},
+     {"HighQualityObstacleAvoidance", ObstacleAvoidanceType::HighQuality}});
 
 const bool registered = TypeRegistry::Register<NavMeshAgent>("NavMeshAgent")
                               .Field("speed", &NavMeshAgent::speed)
@@ -24,10 +32,11 @@ const bool registered = TypeRegistry::Register<NavMeshAgent>("NavMeshAgent")
                               .Field("autoBraking", &NavMeshAgent::autoBraking)
                               .Field("updatePosition", &NavMeshAgent::updatePosition)
                               .Field("updateRotation", &NavMeshAgent::updateRotation)
+                              .Field("obstacleAvoidanceType", &NavMeshAgent::obstacleAvoidanceType)
+                              .Field("avoidancePriority", &NavMeshAgent::avoidancePriority)
+                              .Field("placementRadius", &NavMeshAgent::placementRadius)
                               .Done();
 
-// How far off the mesh an agent may start and still be placed on it.
-constexpr float kPlaceRadius = 2.0f;
 // A transform moved further than this since the agent wrote it was moved by code.
 constexpr float kResyncEpsilon = 1e-4f;
 // A turn smaller than this (degrees) is no turn.
@@ -55,7 +64,7 @@ void NavMeshAgent::OnDisable() {
 bool NavMeshAgent::Place() {
     glm::vec3 snapped;
     const glm::vec3 at = transform()->position() - glm::vec3(0, baseOffset, 0);
-    if (!NavigationSystem::Instance().SamplePosition(at, kPlaceRadius, snapped)) return false;
+    if (!NavigationSystem::Instance().SamplePosition(at, placementRadius, snapped)) return false;
     position_ = snapped;
     onMesh_ = true;
     WriteTransform();
@@ -91,6 +100,20 @@ void NavMeshAgent::Replan() {
     status_ = mesh->CalculatePath(position_, destination_, path_, true);
     if (status_ == NavPathStatus::Invalid) path_.clear();
     next_ = path_.size() > 1 ? 1 : path_.size();
+}
+
+bool NavMeshAgent::CalculatePath(const glm::vec3& target, NavMeshPath& path) {
+    path.ClearCorners();
+    if (!isActiveAndEnabled()) return false;
+    if (!onMesh_ && !Place()) return false;
+    const NavMesh* mesh = NavigationSystem::Instance().mesh();
+    if (!mesh) return false;
+    path.status = mesh->CalculatePath(position_, target, path.corners, true);
+    if (path.status == NavPathStatus::Invalid || path.corners.empty()) {
+        path.ClearCorners();
+        return false;
+    }
+    return true;
 }
 
 void NavMeshAgent::ResetPath() {

@@ -7,12 +7,17 @@
 
 #include "engine/object/Component.h"
 #include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshPath.h"
 
 namespace engine {
 
-// Walks its object over the navigation mesh. Enabling places it on the mesh (at once, or as soon
-// as a mesh exists). Paths are computed at once (pathPending() is false after SetDestination).
-// Avoidance between agents is not simulated (the game turns it off everywhere).
+// How hard an agent steers around other agents. Kept as set; agents are not steered around
+// one another here (every agent walks as with NoObstacleAvoidance).
+enum class ObstacleAvoidanceType { NoObstacleAvoidance, LowQuality, MedQuality, GoodQuality, HighQuality };
+
+// Walks its object over the navigation mesh. Enabling places it on the mesh point nearest its
+// position within placementRadius (at once, or as soon as a mesh exists). Paths are computed at
+// once (pathPending() is false after SetDestination).
 // A position set by code while the agent is enabled wins: the agent re-snaps there and re-plans.
 class NavMeshAgent : public Component {
 public:
@@ -24,6 +29,11 @@ public:
     bool autoBraking = true;
     bool updatePosition = true;
     bool updateRotation = true;
+    ObstacleAvoidanceType obstacleAvoidanceType = ObstacleAvoidanceType::HighQuality;
+    // 0 (most important) to 99.
+    int avoidancePriority = 50;
+    // How far off the mesh the agent may stand and still be placed on it.
+    float placementRadius = 2.0f;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -38,6 +48,10 @@ public:
     // Along the path from the agent to its end; 0 with no path.
     float remainingDistance() const;
     const std::vector<glm::vec3>& pathCorners() const { return path_; }
+    // A path from the agent to the target, without following it: true for a complete or partial
+    // path (path.status tells which), false with no path (Invalid, no corners). An agent not on
+    // the mesh has no path.
+    bool CalculatePath(const glm::vec3& target, NavMeshPath& path);
 
     bool isStopped() const { return stopped_; }
     void SetStopped(bool stopped);

@@ -41,13 +41,11 @@ bool NavigationSystem::Rebuild() {
     }
     for (NavMeshObstacle* o : engine->scenes().FindObjectsOfType<NavMeshObstacle>()) {
         if (!o->carve) continue;
-        Transform* t = o->transform();
-        NavObstacle box;
-        box.center = t->TransformPoint(o->center);
-        box.size = glm::abs(o->size * t->lossyScale());
-        box.yawDegrees = t->eulerAngles().y;
+        const NavObstacle box = o->WorldBox();
+        o->MarkCarved(box);
         input.obstacles.push_back(box);
     }
+    ++rebuildCount_;
     auto mesh = cache_.GetOrBuild(input);
     if (!mesh) {
         Log::Error("NavigationSystem: the navigation mesh could not be built");
@@ -59,8 +57,13 @@ bool NavigationSystem::Rebuild() {
 }
 
 void NavigationSystem::OnAfterUpdate() {
-    if (dirty_) Rebuild();
     const float dt = Time::deltaTime();
+    // Every obstacle sees the frame (each keeps its own rest timer), so no short cut here.
+    for (const Handle<NavMeshObstacle>& h : obstacles_)
+        if (NavMeshObstacle* o = h.Get(); o && o->isActiveAndEnabled() && o->NeedsRebuild(dt)) dirty_ = true;
+    obstacles_.erase(std::remove_if(obstacles_.begin(), obstacles_.end(), [](auto& h) { return !h; }),
+                     obstacles_.end());
+    if (dirty_) Rebuild();
     // One guard for the loop; after a throw the next agent goes on.
     const std::size_t count = agents_.size();
     std::size_t i = 0;
@@ -99,6 +102,16 @@ bool NavigationSystem::CalculatePath(const glm::vec3& from, const glm::vec3& to,
 void NavigationSystem::Register(NavMeshAgent* agent) {
     Handle<NavMeshAgent> h(agent);
     if (std::find(agents_.begin(), agents_.end(), h) == agents_.end()) agents_.push_back(h);
+}
+
+void NavigationSystem::Register(NavMeshObstacle* obstacle) {
+    Handle<NavMeshObstacle> h(obstacle);
+    if (std::find(obstacles_.begin(), obstacles_.end(), h) == obstacles_.end()) obstacles_.push_back(h);
+}
+
+void NavigationSystem::Unregister(NavMeshObstacle* obstacle) {
+    Handle<NavMeshObstacle> h(obstacle);
+    obstacles_.erase(std::remove(obstacles_.begin(), obstacles_.end(), h), obstacles_.end());
 }
 
 void NavigationSystem::Unregister(NavMeshAgent* agent) {

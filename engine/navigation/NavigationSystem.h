@@ -13,11 +13,12 @@
 namespace engine {
 
 class NavMeshAgent;
+class NavMeshObstacle;
 
 // The navigation mesh of the loaded scenes and the agents walking on it. The mesh is built from
 // every active NavMeshSurface (walkable floor) and NavMeshObstacle (carved boxes) when something
-// asks for a rebuild (a surface starting, an obstacle enabled or disabled), before the agents
-// move in the frame's after-update phase.
+// asks for a rebuild (a surface starting, an obstacle enabled, disabled or moved), before the
+// agents move in the frame's after-update phase.
 class NavigationSystem : public EngineSystem {
 public:
     static constexpr SystemOrder kOrder = SystemOrder::Navigation;
@@ -41,12 +42,18 @@ public:
     void Register(NavMeshAgent* agent);
     void Unregister(NavMeshAgent* agent);
     std::size_t agentCount() const { return agents_.size(); }
+    void Register(NavMeshObstacle* obstacle);
+    void Unregister(NavMeshObstacle* obstacle);
+    // Meshes built since the system began (cache hits included).
+    int rebuildCount() const { return rebuildCount_; }
 
 private:
     std::shared_ptr<const NavMesh> mesh_;
     NavMeshCache cache_;
     bool dirty_ = false;
     std::vector<Handle<NavMeshAgent>> agents_;
+    std::vector<Handle<NavMeshObstacle>> obstacles_;
+    int rebuildCount_ = 0;
 };
 
 }  // namespace engine

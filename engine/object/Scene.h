@@ -19,6 +19,8 @@ public:
     const std::string& name() const { return name_; }
     // A scene is loaded from the moment it is created until it is unloaded.
     bool isLoaded() const { return loaded_; }
+    // The scene of objects kept across scene loads (SceneManager::DontDestroyOnLoad).
+    bool isPersistent() const { return persistent_; }
     int rootCount() const { return static_cast<int>(roots_.size()); }
     std::vector<SceneObject*> GetRootGameObjects() const;
 
@@ -27,6 +29,7 @@ private:
     friend class SceneManager;
     std::string name_;
     bool loaded_ = true;
+    bool persistent_ = false;
     std::vector<std::unique_ptr<SceneObject>> roots_;
 };
 

@@ -18,6 +18,7 @@ Scene* SceneManager::CreateScene(std::string name) {
 }
 
 bool SceneManager::SetActiveScene(Scene* scene) {
+    if (scene && scene->persistent_) return false;
     for (auto& s : scenes_)
         if (s.get() == scene) {
             active_ = scene;
@@ -63,7 +64,7 @@ Scene* SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
     if (mode == LoadSceneMode::Single) {
         std::vector<Scene*> others;
         for (auto& s : scenes_)
-            if (s.get() != raw) others.push_back(s.get());
+            if (s.get() != raw && !s->persistent_) others.push_back(s.get());
         for (Scene* s : others) {
             for (auto& l : unloadedListeners_) Component::Guard("sceneUnloaded", nullptr, [&] { l(*s); });
             for (SceneObject* r : s->GetRootGameObjects()) SceneObject::DestroyImmediate(r);
@@ -91,7 +92,12 @@ bool SceneManager::UnloadScene(Scene* scene) {
     if (!scene) return false;
     auto it = std::find_if(scenes_.begin(), scenes_.end(), [scene](auto& p) { return p.get() == scene; });
     if (it == scenes_.end()) return false;
-    if (scenes_.size() == 1) {
+    if (scene->persistent_) {
+        Log::Error("UnloadScene: the scene of objects kept across loads can't be unloaded");
+        return false;
+    }
+    const auto ordinary = std::count_if(scenes_.begin(), scenes_.end(), [](auto& p) { return !p->persistent_; });
+    if (ordinary == 1) {
         Log::Error("UnloadScene \"" + scene->name() + "\": the last loaded scene can't be unloaded");
         return false;
     }
@@ -101,8 +107,41 @@ bool SceneManager::UnloadScene(Scene* scene) {
     it = std::find_if(scenes_.begin(), scenes_.end(), [scene](auto& p) { return p.get() == scene; });
     auto owned = std::move(*it);
     scenes_.erase(it);
-    if (active_ == scene) active_ = scenes_.empty() ? nullptr : scenes_.front().get();
+    if (active_ == scene) {
+        active_ = nullptr;
+        for (auto& s : scenes_)
+            if (!s->persistent_) {
+                active_ = s.get();
+                break;
+            }
+    }
     return true;
+}
+
+Scene* SceneManager::dontDestroyOnLoadScene() const {
+    for (auto& s : scenes_)
+        if (s->persistent_) return s.get();
+    return nullptr;
+}
+
+void SceneManager::DontDestroyOnLoad(SceneObject* object) {
+    if (!object) return;
+    if (object->isAsset()) {
+        Log::Error("DontDestroyOnLoad: \"" + object->name() + "\" is a template, not a scene object", object);
+        return;
+    }
+    SceneObject* root = object->root();
+    if (root != object)
+        Log::Warning("DontDestroyOnLoad: \"" + object->name() + "\" is not a root; its root \"" + root->name() +
+                         "\" is kept with it",
+                     object);
+    Scene* kept = dontDestroyOnLoadScene();
+    if (!kept) {
+        scenes_.push_back(std::make_unique<Scene>("DontDestroyOnLoad"));
+        kept = scenes_.back().get();
+        kept->persistent_ = true;
+    }
+    root->MoveToScene(*kept);
 }
 
 AsyncOperationPtr SceneManager::UnloadSceneAsync(Scene* scene) {

@@ -37,7 +37,16 @@ public:
     // Loads now. Null (with an error log) when the source fails; nothing half-loaded stays.
     Scene* LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
     AsyncOperationPtr LoadSceneAsync(std::string name, LoadSceneMode mode = LoadSceneMode::Single);
-    // Destroys the scene's objects and removes it. The last loaded scene can't be unloaded.
+    // Keeps the object's root, and everything under it, through every later scene load and
+    // unload: the root moves to the scene "DontDestroyOnLoad", made on first use, which no load
+    // replaces, which can't be unloaded or made active, and whose objects run and are found like
+    // any other. A child object keeps its whole root (logged as a warning); an asset is refused.
+    void DontDestroyOnLoad(SceneObject* object);
+    // Null until something was kept.
+    Scene* dontDestroyOnLoadScene() const;
+
+    // Destroys the scene's objects and removes it. The last loaded scene (not counting the
+    // kept objects' scene) can't be unloaded.
     bool UnloadScene(Scene* scene);
     AsyncOperationPtr UnloadSceneAsync(Scene* scene);
 

@@ -333,6 +333,10 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
     ApplyActivationChanges(before.entries);
 }
 
+void SceneObject::DontDestroyOnLoad(SceneObject* object) {
+    if (Engine* e = Engine::Get()) e->scenes().DontDestroyOnLoad(object);
+}
+
 void SceneObject::MoveToScene(Scene& scene) {
     if (parent_) {
         Log::Error("MoveToScene: only root objects can move between scenes", this);

@@ -46,6 +46,9 @@ public:
     static SceneObject* Find(std::string_view nameOrPath);
     static std::vector<SceneObject*> FindGameObjectsWithTag(std::string_view tag);
 
+    // Keeps the object's root through scene loads (SceneManager::DontDestroyOnLoad).
+    static void DontDestroyOnLoad(SceneObject* object);
+
     // Deferred to the end of the frame; destroy hooks run once.
     static void Destroy(SceneObject* object);
     static void Destroy(Component* component);

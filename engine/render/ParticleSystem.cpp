@@ -7,6 +7,7 @@
 #include "engine/animation/AnimationSystem.h"
 #include "engine/system/Log.h"
 #include "engine/object/SceneObject.h"
+#include "engine/object/Transform.h"
 #include "engine/frame/Time.h"
 #include "engine/object/TypeRegistry.h"
 
@@ -129,7 +130,7 @@ void ParticleSystem::Clear(bool withChildren) {
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
-    auto alive = [](const ParticleSystem& p) { return p.emitting_ || p.lingering_ > 0.0; };
+    auto alive = [](const ParticleSystem& p) { return p.emitting_ || p.lingering_ > 0.0 || !p.particles_.empty(); };
     if (alive(*this)) return true;
     if (!withChildren || !gameObject()) return false;
     std::vector<ParticleSystem*> all;
@@ -139,11 +140,51 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
     return false;
 }
 
+void ParticleSystem::Emit(int count) {
+    Track();
+    const bool world = simulationSpace_ == ParticleSimulationSpace::World;
+    const glm::vec3 origin = world ? transform()->position() : glm::vec3(0.0f);
+    const glm::vec3 forward = world ? transform()->forward() : glm::vec3(0.0f, 0.0f, 1.0f);
+    for (int i = 0; i < count && particleCount() < maxParticles_; ++i) {
+        Particle p;
+        p.position = origin;
+        p.velocity = forward * startSpeed_;
+        p.remainingLifetime = startLifetime_;
+        p.startLifetime = startLifetime_;
+        p.color = startColor_;
+        particles_.push_back(p);
+    }
+}
+
+int ParticleSystem::GetParticles(std::vector<Particle>& out) const {
+    out = particles_;
+    return particleCount();
+}
+
+void ParticleSystem::SetParticles(const std::vector<Particle>& in, int count) {
+    const std::size_t n = count < 0 ? in.size() : std::min(in.size(), static_cast<std::size_t>(count));
+    particles_.clear();
+    for (std::size_t i = 0; i < n && particleCount() < maxParticles_; ++i)
+        if (in[i].remainingLifetime > 0.0f) particles_.push_back(in[i]);
+    if (!particles_.empty()) Track();
+}
+
+void ParticleSystem::MoveParticles(float step) {
+    if (particles_.empty() || step <= 0.0f) return;
+    for (Particle& p : particles_) {
+        p.position += p.velocity * step;
+        p.remainingLifetime -= step;
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.remainingLifetime <= 0.0f; });
+}
+
 void ParticleSystem::Advance(float deltaTime) {
-    if (paused_ || heldFrame_ == Time::frameCount()) return;
-    if (!playing_ && lingering_ <= 0.0) return;
+    if (paused_) return;
     if (!std::isfinite(deltaTime) || deltaTime < 0.0f) deltaTime = 0.0f;
     const double step = static_cast<double>(deltaTime) * simulationSpeed_;
+    MoveParticles(static_cast<float>(step));
+    if (heldFrame_ == Time::frameCount()) return;
+    if (!playing_ && lingering_ <= 0.0) return;
     clock_ += step;
     const bool wasAlive = emitting_ || lingering_ > 0.0;
     if (lingering_ > 0.0) lingering_ = std::max(0.0, lingering_ - step);

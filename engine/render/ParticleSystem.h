@@ -1,8 +1,11 @@
 #pragma once
 
+#include <vector>
+
 #include <glm/vec4.hpp>
 
 #include "engine/object/Component.h"
+#include "engine/render/Particle.h"
 
 namespace engine {
 
@@ -57,6 +60,23 @@ public:
     StopAction stopAction() const { return stopAction_; }
     void SetStopAction(StopAction action) { stopAction_ = action; }
 
+    // Live particles: a buffer that Emit fills and every step moves (position += velocity × step,
+    // remaining lifetime -= step; the dead are dropped), read and written by game code
+    // (a pull toward a point). Emit places particles at the system's origin in its simulation
+    // space, moving at startSpeed along the object's forward; at most maxParticles live.
+    // A live particle keeps the system alive; Clear and deactivation drop them.
+    ParticleSimulationSpace simulationSpace() const { return simulationSpace_; }
+    void SetSimulationSpace(ParticleSimulationSpace space) { simulationSpace_ = space; }
+    float startSpeed() const { return startSpeed_; }
+    void SetStartSpeed(float speed) { startSpeed_ = speed; }
+    void Emit(int count);
+    int particleCount() const { return static_cast<int>(particles_.size()); }
+    // Copies the live particles into `out` (resized to fit); answers how many.
+    int GetParticles(std::vector<Particle>& out) const;
+    // Replaces the live particles with the first `count` of `in` (all when negative); those
+    // with no lifetime left are dropped, and no more than maxParticles are kept.
+    void SetParticles(const std::vector<Particle>& in, int count = -1);
+
     // One step of deltaTime seconds (before the simulation speed). The system calls it.
     void Advance(float deltaTime);
 
@@ -64,7 +84,11 @@ private:
     template <class Fn> void ForTree(bool withChildren, Fn fn);
     void PlaySelf();
     void StopSelf(StopBehavior behavior);
-    void ClearSelf() { lingering_ = 0.0; }
+    void ClearSelf() {
+        lingering_ = 0.0;
+        particles_.clear();
+    }
+    void MoveParticles(float step);
     void EndEmission();
     void Track();
 
@@ -85,6 +109,9 @@ private:
     double lingering_ = 0.0;  // seconds the particles of an ended emission still live
     std::int64_t heldFrame_ = -1;
     bool tracked_ = false;
+    ParticleSimulationSpace simulationSpace_ = ParticleSimulationSpace::Local;
+    float startSpeed_ = 5.0f;
+    std::vector<Particle> particles_;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -74,6 +75,34 @@ std::filesystem::path AppPaths::PackagedFolder() {
         if (!State().packaged.empty()) return State().packaged;
     }
     return DefaultPackagedFolder();
+}
+
+bool AppPaths::ProbeDataFolder(std::string& error) {
+    const std::filesystem::path folder = DataFolder();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec || !std::filesystem::is_directory(folder)) {
+        error = "data folder " + folder.string() +
+                " can't be made: " + (ec ? ec.message() : std::string("a file is in the way"));
+        return false;
+    }
+    // Root ignores permission bits, so only a real write tells.
+    const std::filesystem::path probe = folder / (".write-probe-" + std::to_string(getpid()));
+    {
+        std::FILE* file = std::fopen(probe.c_str(), "wb");
+        const bool written = file && std::fputs("probe", file) >= 0;
+        const bool closed = file && std::fclose(file) == 0;
+        if (!written || !closed) {
+            error = "data folder " + folder.string() + " can't be written to";
+            std::filesystem::remove(probe, ec);
+            return false;
+        }
+    }
+    if (!std::filesystem::remove(probe, ec) || ec) {
+        error = "data folder " + folder.string() + ": a file written there can't be removed";
+        return false;
+    }
+    return true;
 }
 
 void AppPaths::SetAppFolderName(std::string name) {

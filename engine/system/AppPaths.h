@@ -20,6 +20,10 @@ public:
     static std::filesystem::path DataFolder();
     static std::filesystem::path PackagedFolder();
 
+    // Makes sure the data folder can hold saves: creates it, writes and removes a small probe
+    // file. False, with the reason in error (no log line), when any of that fails.
+    static bool ProbeDataFolder(std::string& error);
+
     // The app's folder name under the user's data home, and the prefix of its temporary folders.
     // The layer above gives it once at start; "app" until then.
     static void SetAppFolderName(std::string name);

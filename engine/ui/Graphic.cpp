@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/render/MaterialField.h"
 
 namespace engine {
 
@@ -16,6 +17,7 @@ namespace {
 const bool registered = TypeRegistry::Register<Graphic>("Graphic")
                             .Property<glm::vec4>("color", &Graphic::color, &Graphic::SetColor)
                             .Property<bool>("raycastTarget", &Graphic::raycastTarget, &Graphic::SetRaycastTarget)
+                            .Property<MaterialPtr>("material", &Graphic::materialPtr, &Graphic::SetMaterial)
                             .Done();
 
 }  // namespace

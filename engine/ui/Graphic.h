@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/object/Component.h"
+#include "engine/render/Material.h"
 
 namespace engine {
 
@@ -26,6 +27,12 @@ public:
     bool raycastTarget() const { return raycastTarget_; }
     void SetRaycastTarget(bool value) { raycastTarget_ = value; }
 
+    // The material it is drawn with (null: the default one). Shared like a renderer's
+    // sharedMaterial: writes reach every graphic holding it.
+    Material* material() const { return material_.get(); }
+    const MaterialPtr& materialPtr() const { return material_; }
+    void SetMaterial(MaterialPtr material) { material_ = std::move(material); }
+
     RectTransform* rectTransform() const;
     // The nearest enabled canvas at or above; null when the graphic isn't under one (not drawn).
     Canvas* canvas() const;
@@ -44,6 +51,7 @@ protected:
 private:
     glm::vec4 color_{1.0f};
     bool raycastTarget_ = true;
+    MaterialPtr material_;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <exception>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -51,6 +52,14 @@ bool HasWebScheme(std::string_view url) {
     return AsciiText::StartsWithIgnoreCase(url, "http://") || AsciiText::StartsWithIgnoreCase(url, "https://");
 }
 
+// "http://host" covers "http://host/a" and "http://host?x", not "http://hostile".
+bool UnderPrefix(std::string_view url, std::string_view prefix) {
+    if (prefix.empty() || !url.starts_with(prefix)) return false;
+    if (url.size() == prefix.size() || prefix.back() == '/') return true;
+    const char next = url[prefix.size()];
+    return next == '/' || next == '?' || next == '#';
+}
+
 bool HasHeader(const WebRequest& request, std::string_view name) {
     return std::any_of(request.headers().begin(), request.headers().end(),
                        [&](const auto& header) { return IsHeaderNamed(header, name); });
@@ -70,6 +79,11 @@ WebRequests::~WebRequests() {
         request->error_ = "shut down";
     }
     active_.clear();
+    for (auto& answered : memory_) {
+        answered.request->result_ = WebResult::Aborted;
+        answered.request->error_ = "shut down";
+    }
+    memory_.clear();
     if (multi_ != nullptr) curl_multi_cleanup(multi_);
 }
 
@@ -99,6 +113,14 @@ bool WebRequests::Send(const std::shared_ptr<WebRequest>& request) {
     if (!HasWebScheme(request->url_)) {
         Log::Warning("WebRequests: refused URL \"" + request->url_ + "\": only http and https are fetched");
         deferred_.push_back({request, WebResult::ConnectionError, "unsupported URL scheme"});
+        return true;
+    }
+    if (const ResponderEntry* entry = FindResponder(request->url_)) {
+        memory_.push_back({request, entry->responder});
+        return true;
+    }
+    if (memoryOnly_) {
+        deferred_.push_back({request, WebResult::ConnectionError, "no responder for this address (memory only)"});
         return true;
     }
     if (multi_ == nullptr || !Configure(*request)) {
@@ -147,7 +169,8 @@ bool WebRequests::Configure(WebRequest& request) {
 
     constexpr auto maxLong = static_cast<long long>(std::numeric_limits<long>::max());
     set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::min<long long>(settings.connectTimeout.count(), maxLong)));
-    set(CURLOPT_TIMEOUT_MS, static_cast<long>(std::min<long long>(settings.totalTimeout.count(), maxLong)));
+    const auto totalTimeout = settings.totalTimeout.count() > 0 ? settings.totalTimeout : defaultTotalTimeout_;
+    set(CURLOPT_TIMEOUT_MS, static_cast<long>(std::min<long long>(totalTimeout.count(), maxLong)));
     set(CURLOPT_SSL_VERIFYPEER, settings.verifyTls ? 1L : 0L);
     set(CURLOPT_SSL_VERIFYHOST, settings.verifyTls ? 2L : 0L);
 
@@ -244,9 +267,85 @@ std::size_t WebRequests::OnHeader(char* data, std::size_t size, std::size_t coun
     return bytes;
 }
 
+int WebRequests::AddResponder(std::string urlPrefix, Responder responder) {
+    if (urlPrefix.empty() || !responder) {
+        Log::Warning("WebRequests: a responder needs a URL prefix and a function");
+        return 0;
+    }
+    const int id = nextResponderId_++;
+    responders_.push_back({id, std::move(urlPrefix), std::move(responder)});
+    return id;
+}
+
+void WebRequests::RemoveResponder(int id) {
+    std::erase_if(responders_, [id](const ResponderEntry& entry) { return entry.id == id; });
+}
+
+const WebRequests::ResponderEntry* WebRequests::FindResponder(std::string_view url) const {
+    const ResponderEntry* best = nullptr;
+    for (const auto& entry : responders_) {
+        if (UnderPrefix(url, entry.prefix) && (!best || entry.prefix.size() >= best->prefix.size())) best = &entry;
+    }
+    return best;
+}
+
+void WebRequests::AnswerFromMemory(std::vector<Finished>& finished) {
+    // Requests sent by the callbacks below wait for the next Poll, as transfers would.
+    std::vector<Answered> due = std::move(memory_);
+    memory_.clear();
+    for (auto& [request, responder] : due) {
+        if (request->abortRequested_) {
+            finished.push_back({request, WebResult::Aborted, "aborted"});
+            continue;
+        }
+        std::optional<WebResponse> reply;
+        try {
+            reply = responder(*request);
+        } catch (const std::exception& e) {
+            Log::Exception(std::string("WebRequests: responder threw: ") + e.what());
+        } catch (...) {
+            Log::Exception("WebRequests: responder threw an unknown exception");
+        }
+        if (!reply) {
+            finished.push_back({request, WebResult::ConnectionError, "no answer from memory"});
+            continue;
+        }
+        if (reply->failure != WebResult::Success) {
+            const WebResult failure =
+                reply->failure == WebResult::InProgress || reply->failure == WebResult::ProtocolError
+                    ? WebResult::ConnectionError
+                    : reply->failure;
+            finished.push_back({request, failure, std::string("answered from memory as ") + WebResultName(failure)});
+            continue;
+        }
+        const std::size_t cap = request->settings_.maxBodyBytes;
+        if (cap > 0 && reply->body.size() > cap) {
+            finished.push_back(
+                {request, WebResult::BodyTooLarge, "body larger than " + std::to_string(cap) + " bytes"});
+            continue;
+        }
+        if (reply->code < 100 || reply->code > 999) {
+            finished.push_back({request, WebResult::ConnectionError, "bad status " + std::to_string(reply->code)});
+            continue;
+        }
+        request->responseCode_ = reply->code;
+        request->responseHeaders_ = std::move(reply->headers);
+        request->responseBody_ = std::move(reply->body);
+        if (reply->code >= 400) {
+            finished.push_back({request, WebResult::ProtocolError, "HTTP error " + std::to_string(reply->code)});
+        } else if (reply->code >= 300) {
+            finished.push_back({request, WebResult::ProtocolError,
+                                "redirect not followed (HTTP " + std::to_string(reply->code) + ")"});
+        } else {
+            finished.push_back({request, WebResult::Success, {}});
+        }
+    }
+}
+
 void WebRequests::Poll() {
     std::vector<Finished> finished = std::move(deferred_);
     deferred_.clear();
+    AnswerFromMemory(finished);
 
     if (multi_ != nullptr) {
         for (auto it = active_.begin(); it != active_.end();) {
@@ -275,37 +374,8 @@ void WebRequests::Poll() {
             auto request = *found;
             active_.erase(found);
 
-            const CURLcode code = msg->data.result;
-            long status = 0;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_RESPONSE_CODE, &status);
-            request->responseCode_ = status;
-            std::string error = request->errorBuffer_[0] != '\0' ? std::string(request->errorBuffer_.data())
-                                                                 : std::string(curl_easy_strerror(code));
-            WebResult result = WebResult::ConnectionError;
-            if (code == CURLE_OK) {
-                if (status >= 400) {
-                    result = WebResult::ProtocolError;
-                    error = "HTTP error " + std::to_string(status);
-                } else if (status >= 300) {
-                    // The body is the redirect notice, not what was asked for.
-                    result = WebResult::ProtocolError;
-                    error = "redirect not followed (HTTP " + std::to_string(status) + ")";
-                } else {
-                    result = WebResult::Success;
-                    error.clear();
-                }
-            } else if (code == CURLE_OPERATION_TIMEDOUT) {
-                result = WebResult::Timeout;
-            } else if (code == CURLE_FILESIZE_EXCEEDED || (code == CURLE_WRITE_ERROR && request->overCap_)) {
-                result = WebResult::BodyTooLarge;
-                error = "body larger than " + std::to_string(request->settings_.maxBodyBytes) + " bytes";
-            } else if (code == CURLE_TOO_MANY_REDIRECTS) {
-                result = WebResult::ProtocolError;
-            } else if (code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_URL_MALFORMAT) {
-                Log::Warning("WebRequests: refused URL \"" + request->url_ + "\": " + error);
-            }
-            // A cut-off body must never be mistaken for content.
-            if (result != WebResult::Success && result != WebResult::ProtocolError) request->responseBody_.clear();
+            std::string error;
+            const WebResult result = Outcome(*request, msg->data.result, error);
             Release(*request);
             finished.push_back({std::move(request), result, std::move(error)});
         }
@@ -322,9 +392,97 @@ void WebRequests::Poll() {
     FinishAll(finished);
 }
 
+bool WebRequests::WaitForTransfers(std::chrono::milliseconds maxWait, const std::function<bool()>& stop) {
+    if (multi_ == nullptr) return true;
+    // Stopped requests are not waited for; the next Poll reports them as it would have.
+    for (auto it = active_.begin(); it != active_.end();) {
+        if ((*it)->abortRequested_) {
+            Release(**it);
+            (*it)->responseBody_.clear();
+            deferred_.push_back({*it, WebResult::Aborted, "aborted"});
+            it = active_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const auto deadline = std::chrono::steady_clock::now() + maxWait;
+    while (true) {
+        int running = 0;
+        const CURLMcode mc = curl_multi_perform(multi_, &running);
+        if (mc != CURLM_OK || running == 0) return true;  // a failing multi handle is Poll's to report
+        if ((stop && stop()) || std::chrono::steady_clock::now() >= deadline) return false;
+        curl_multi_poll(multi_, nullptr, 0, 10, nullptr);
+    }
+}
+
+WebResult WebRequests::Outcome(WebRequest& request, int curlCode, std::string& error) {
+    const auto code = static_cast<CURLcode>(curlCode);
+    long status = 0;
+    curl_easy_getinfo(request.easy_, CURLINFO_RESPONSE_CODE, &status);
+    request.responseCode_ = status;
+    error = request.errorBuffer_[0] != '\0' ? std::string(request.errorBuffer_.data())
+                                                         : std::string(curl_easy_strerror(code));
+    WebResult result = WebResult::ConnectionError;
+    if (code == CURLE_OK) {
+        if (status >= 400) {
+            result = WebResult::ProtocolError;
+            error = "HTTP error " + std::to_string(status);
+        } else if (status >= 300) {
+            // The body is the redirect notice, not what was asked for.
+            result = WebResult::ProtocolError;
+            error = "redirect not followed (HTTP " + std::to_string(status) + ")";
+        } else {
+            result = WebResult::Success;
+            error.clear();
+        }
+    } else if (code == CURLE_OPERATION_TIMEDOUT) {
+        result = WebResult::Timeout;
+    } else if (code == CURLE_FILESIZE_EXCEEDED || (code == CURLE_WRITE_ERROR && request.overCap_)) {
+        result = WebResult::BodyTooLarge;
+        error = "body larger than " + std::to_string(request.settings_.maxBodyBytes) + " bytes";
+    } else if (code == CURLE_TOO_MANY_REDIRECTS) {
+        result = WebResult::ProtocolError;
+    } else if (code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_URL_MALFORMAT) {
+        Log::Warning("WebRequests: refused URL \"" + request.url_ + "\": " + error);
+    }
+    // A cut-off body must never be mistaken for content.
+    if (result != WebResult::Success && result != WebResult::ProtocolError) request.responseBody_.clear();
+    return result;
+}
+
+bool WebRequests::SendBlocking(const std::shared_ptr<WebRequest>& request) {
+    if (!request) {
+        Log::Warning("WebRequests: SendBlocking called without a request");
+        return false;
+    }
+    if (request->sent_ || request->result_ != WebResult::InProgress) {
+        Log::Warning("WebRequests: request already sent or finished: " + request->url_);
+        return false;
+    }
+    request->sent_ = true;
+    request->sequence_ = nextSequence_++;
+    request->SetProgress(0.0f);
+    if (sendObserver_) sendObserver_(*request);
+    WebResult result = WebResult::ConnectionError;
+    std::string error;
+    if (!HasWebScheme(request->url_)) {
+        Log::Warning("WebRequests: refused URL \"" + request->url_ + "\": only http and https are fetched");
+        error = "unsupported URL scheme";
+    } else if (!EnsureCurlGlobal() || !Configure(*request)) {
+        error = "could not set up the transfer";
+    } else {
+        result = Outcome(*request, curl_easy_perform(request->easy_), error);
+    }
+    Release(*request);
+    request->Finish(result, std::move(error));
+    return true;
+}
+
 void WebRequests::AbortAll() {
     std::vector<Finished> finished = std::move(deferred_);
     deferred_.clear();
+    for (auto& answered : memory_) finished.push_back({answered.request, WebResult::Aborted, "aborted"});
+    memory_.clear();
     for (auto& request : active_) {
         Release(*request);
         request->responseBody_.clear();

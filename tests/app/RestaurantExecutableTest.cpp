@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -8,8 +11,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "engine/system/FileIO.h"
 #include "support/TempFolder.h"
@@ -21,18 +22,22 @@ struct RunResult {
     std::string output;
 };
 
-// Runs the built executable with arguments that the test controls (no outside input).
-RunResult RunGame(const std::string& arguments) {
-    const char* bin = std::getenv("RESTAURANT_BINARY_DIR");
-    std::string exe = std::string(bin ? bin : ".") + "/restaurant";
+// Runs a shell command line that the test controls (no outside input).
+RunResult RunGameCommand(const std::string& command) {
     RunResult r;
-    FILE* pipe = popen((exe + " " + arguments + " 2>&1").c_str(), "r");
+    FILE* pipe = popen(("(" + command + ") 2>&1").c_str(), "r");
     if (!pipe) return r;
     std::array<char, 4096> buf{};
     while (std::fgets(buf.data(), buf.size(), pipe)) r.output += buf.data();
     int status = pclose(pipe);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+// Runs the built executable with arguments that the test controls.
+RunResult RunGame(const std::string& arguments) {
+    const char* bin = std::getenv("RESTAURANT_BINARY_DIR");
+    return RunGameCommand(std::string(bin ? bin : ".") + "/restaurant " + arguments);
 }
 
 TEST(RestaurantExecutable, RunsTheBootSceneHeadless) {
@@ -84,10 +89,110 @@ TEST(RestaurantExecutable, PlaysAnInputScriptAndRefusesABadOne) {
     EXPECT_NE(r.output.find("missing.json: no such file"), std::string::npos) << r.output;
 }
 
+int Count(const std::string& text, const std::string& fragment) {
+    int n = 0;
+    for (auto at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) ++n;
+    return n;
+}
+
+// A run that could save nothing used to play to the end and exit 0.
+void ExpectRefusedDataFolder(const std::filesystem::path& data) {
+    const auto r = RunGame("--frames 30 --data " + data.string());
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_EQ(Count(r.output, "data folder " + data.string()), 1) << r.output;
+    EXPECT_EQ(Count(r.output, "[Error]"), 1) << "one clear line\n" << r.output;
+    EXPECT_EQ(r.output.find("Boot scene loaded"), std::string::npos) << "nothing ran";
+}
+
+TEST(RestaurantExecutable, ADataFolderThatIsAFileOrBelowOneStopsTheRun) {
+    TempFolder scratch;
+    const auto file = scratch / "a-file";
+    ASSERT_TRUE(engine::FileIO::WriteText(file, "not a folder"));
+    for (const auto& data : {file, file / "saves"}) {
+        SCOPED_TRACE(data.string());
+        ExpectRefusedDataFolder(data);
+    }
+    EXPECT_EQ(engine::FileIO::ReadText(file).value, "not a folder");
+}
+
+TEST(RestaurantExecutable, ADataFolderWithoutWritePermissionStopsTheRun) {
+    if (geteuid() == 0) GTEST_SKIP() << "running as root: permission bits don't stop root from writing";
+    TempFolder scratch;
+    const auto locked = scratch / "locked";
+    std::filesystem::create_directories(locked);
+    chmod(locked.c_str(), 0500);
+    ExpectRefusedDataFolder(locked);
+    chmod(locked.c_str(), 0700);
+    EXPECT_TRUE(std::filesystem::is_empty(locked));
+}
+
+TEST(RestaurantExecutable, AProbedDataFolderIsMadeAndLeftClean) {
+    TempFolder scratch;
+    const auto data = scratch / "new" / "data";
+    const auto r = RunGame("--frames 1 --data " + data.string());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(std::filesystem::is_directory(data));
+    for (const auto& entry : std::filesystem::directory_iterator(data))
+        EXPECT_EQ(entry.path().filename().string().find(".write-probe"), std::string::npos) << entry.path();
+}
+
+TEST(RestaurantExecutable, ALogFileThatCannotBeOpenedStopsTheRun) {
+    TempFolder data;
+    ASSERT_TRUE(engine::FileIO::WriteText(data / "a-file", "x"));
+    for (const auto& log : {data / "a-file" / "run.log", data.Path()}) {
+        const auto r = RunGame("--frames 30 --data " + data.Path().string() + " --log " + log.string());
+        EXPECT_EQ(r.exitCode, 1) << r.output;
+        EXPECT_EQ(Count(r.output, "can't open log file " + log.string()), 1) << r.output;
+        EXPECT_EQ(r.output.find("Boot scene loaded"), std::string::npos) << r.output;
+    }
+}
+
+TEST(RestaurantExecutable, ALogFileKeepsEveryRun) {
+    TempFolder data;
+    const auto log = data / "run.log";
+    for (int run = 0; run < 2; ++run)
+        ASSERT_EQ(RunGame("--frames 2 --data " + data.Path().string() + " --log " + log.string()).exitCode, 0);
+    const auto text = engine::FileIO::ReadText(log);
+    ASSERT_TRUE(text.IsOk()) << text.error;
+    EXPECT_EQ(Count(text.value, "Stopped after 2 frames"), 2) << text.value;
+}
+
+// An empty value used to mean "the default" without a word.
+TEST(RestaurantExecutable, EmptyOptionValuesAreRefused) {
+    TempFolder data;
+    for (const char* option : {"--data \"\"", "--data=", "--content \"\"", "--content=", "--server \"\"",
+                               "--server=", "--log \"\"", "--input \"\""}) {
+        SCOPED_TRACE(option);
+        const std::string name = std::string(option).substr(0, std::string(option).find_first_of(" ="));
+        // --data last, so that a refused empty one can't fall back to the user's real folder.
+        const bool isData = name == "--data";
+        const auto r =
+            RunGame(std::string("--frames 1 ") + (isData ? "" : "--data " + data.Path().string() + " ") + option);
+        EXPECT_EQ(r.exitCode, 2) << r.output;
+        EXPECT_NE(r.output.find("restaurant: " + name + " needs a value, not an empty one"), std::string::npos)
+            << r.output;
+        EXPECT_EQ(r.output.find("Boot scene loaded"), std::string::npos);
+    }
+}
+
+// scripts/run --help used to build everything and start the server first.
+TEST(RestaurantExecutable, TheRunScriptPrintsHelpWithoutBuilding) {
+    const char* source = std::getenv("RESTAURANT_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    TempFolder elsewhere;
+    const auto r = RunGameCommand("cd " + elsewhere.Path().string() + " && " + source + "/scripts/run 5 --help");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("Usage: scripts/run"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("content server on"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("ninja"), std::string::npos) << "nothing built\n" << r.output;
+}
+
 TEST(RestaurantExecutable, HelpNamesEveryOption) {
     auto r = RunGame("--help");
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* o : {"--content", "--data", "--seconds", "--frames", "--seed", "--realtime", "--log", "--input"})
+    for (const char* o :
+         {"--content", "--data", "--seconds", "--frames", "--seed", "--realtime", "--log", "--input", "--server",
+          "https, or", "loopback", "wins over --seconds", "appended", "SIGTERM", "Exit status"})
         EXPECT_NE(r.output.find(o), std::string::npos) << o;
 }
 

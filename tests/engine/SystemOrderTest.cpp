@@ -22,6 +22,8 @@
 #include "engine/native/NativeBridge.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/DebugDraw.h"
+#include "engine/render/SpriteAtlasManager.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/web/WebRequests.h"
@@ -107,6 +109,8 @@ TEST_F(SystemOrderTest, TheEnginesOwnSystemsTakeTheirPlacesInTheTable) {
     InputDriver::Instance();
     InputScriptPlayer::Instance();
     InputSystem::Instance();
+    DebugDraw::Instance();
+    SpriteAtlasManager::Instance();
 
     const std::map<std::type_index, SystemOrder> keys = {
         {typeid(InputSystem), SystemOrder::Input},         {typeid(InputScriptPlayer), SystemOrder::InputScript},
@@ -117,6 +121,7 @@ TEST_F(SystemOrderTest, TheEnginesOwnSystemsTakeTheirPlacesInTheTable) {
         {typeid(Physics), SystemOrder::Physics},           {typeid(NavigationSystem), SystemOrder::Navigation},
         {typeid(AnimationSystem), SystemOrder::Animation}, {typeid(AudioSystem), SystemOrder::Audio},
         {typeid(Tweens), SystemOrder::Tweens},             {typeid(LayoutSystem), SystemOrder::Layout},
+        {typeid(SpriteAtlasManager), SystemOrder::Atlases}, {typeid(DebugDraw), SystemOrder::Debug},
     };
     std::map<std::type_index, int> seen;
     int previous = -1;

@@ -27,6 +27,9 @@ TEST(HeadlessOptions, RejectsBadArguments) {
     const std::vector<std::vector<std::string>> bad = {
         {"--seconds", "abc"}, {"--seconds", "-1"}, {"--seconds", "nan"}, {"--frames", "1.5"},
         {"--seed", "99999999999"}, {"--content"}, {"--bogus"}, {"--frames", "10x"},
+        // An empty path or address is refused rather than taken as "the default".
+        {"--data", ""}, {"--data="}, {"--content", ""}, {"--content="}, {"--server", ""}, {"--server="},
+        {"--log", ""}, {"--input="},
     };
     for (auto& args : bad) {
         std::string error;

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "startup/LoadRoot.h"
@@ -316,3 +319,26 @@ TEST(LoadRootStatic, UrlCodeSumsUtf16Units) {
 }
 
 }  // namespace
+
+TEST_F(LoadRootTest, RenderersAndMaterialsGetTheirDownloads) {
+    WritePackaged("tex/floor.png", "f");
+    WritePackaged("tex/base.png", "b");
+    WritePackaged("tex/guest.png", "g");
+    auto shared = std::make_shared<engine::Material>("Floor");
+    auto* mesh = engine::SceneObject::Create("Floor")->AddComponent<engine::MeshRenderer>();
+    auto* neighbour = engine::SceneObject::Create("Next")->AddComponent<engine::MeshRenderer>();
+    mesh->SetSharedMaterial(shared);
+    neighbour->SetSharedMaterial(shared);
+    auto* sprite = engine::SceneObject::Create("Bubble")->AddComponent<engine::SpriteRenderer>();
+    Outcome a, b, c;
+    loader_->CdnLoad("tex/floor.png", mesh, LoadType::MeshRenderer, false, OnSuccess(a));
+    loader_->CdnLoad("tex/base.png", shared.get(), LoadType::Material, false, OnSuccess(b));
+    loader_->CdnLoad("tex/guest.png", sprite, LoadType::SpriteRenderer, false, OnSuccess(c));
+    ASSERT_TRUE(Finished(a) && Finished(b) && Finished(c));
+    // The renderer's own material takes the texture; the one it shared with its neighbour doesn't.
+    EXPECT_EQ(mesh->sharedMaterial()->GetTexture("_MainTex"), "tex/floor.png");
+    EXPECT_FALSE(shared->HasTexture("_MainTex"));
+    EXPECT_EQ(shared->GetTexture("_BaseMap"), "tex/base.png");
+    EXPECT_EQ(neighbour->sharedMaterial(), shared.get());
+    EXPECT_EQ(sprite->spriteName(), "tex/guest.png");
+}
