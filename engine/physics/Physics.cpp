@@ -49,11 +49,6 @@ bool ValidRay(const Ray& ray, float maxDistance, const char* what) {
 
 }  // namespace
 
-Ray::Ray(const glm::vec3& o, const glm::vec3& d) : origin(o) {
-    const float len = glm::length(d);
-    direction = len > 0.0f && std::isfinite(len) ? d / len : glm::vec3(0.0f);
-}
-
 Transform* RaycastHit::transform() const {
     Collider* c = collider.Get();
     return c ? c->transform() : nullptr;

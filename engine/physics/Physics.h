@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/physics/CollisionShape.h"
+#include "engine/physics/Ray.h"
 #include "engine/frame/EngineSystem.h"
 #include "engine/object/Handle.h"
 #include "engine/object/Object.h"
@@ -17,16 +18,6 @@ class Collider;
 class Rigidbody;
 class SceneObject;
 class Transform;
-
-// A half-line: origin plus a unit direction (normalised on construction).
-struct Ray {
-    glm::vec3 origin{0.0f};
-    glm::vec3 direction{0.0f, 0.0f, 1.0f};
-
-    Ray() = default;
-    Ray(const glm::vec3& o, const glm::vec3& d);
-    glm::vec3 GetPoint(float distance) const { return origin + direction * distance; }
-};
 
 // Where a ray met a collider. The collider is a handle: a hit may be kept across frames.
 struct RaycastHit {
