@@ -228,8 +228,8 @@ double FloorSeconds(const Bytes& package) {
     if (info) {
         for (const auto& [name, text] : info->data) texts.push_back(text);
     }
-    const double bare = SecondsPer(50, [&] { BareDecode(package, out); });
-    const double parse = SecondsPer(50, [&] {
+    const double bare = SecondsPer(10, [&] { BareDecode(package, out); });
+    const double parse = SecondsPer(10, [&] {
         for (const auto& text : texts) benchmark::DoNotOptimize(nlohmann::json::parse(text));
     });
     return bare + parse;
@@ -266,9 +266,13 @@ void BM_BundledStart(benchmark::State& state) {
             state.SkipWithError("the bundled package did not load cleanly");
     };
     for (auto _ : state) start();
-    const double floor = FloorSeconds(package);
-    const double now = SecondsPer(50, start);
-    const double before = SecondsPer(50, twoDecodes);
+    // Interleaved, the best of several rounds each, so that a busy machine does not pick a winner.
+    double floor = 1e9, now = 1e9, before = 1e9;
+    for (int round = 0; round < 8; ++round) {
+        floor = std::min(floor, FloorSeconds(package));
+        now = std::min(now, SecondsPer(10, start));
+        before = std::min(before, SecondsPer(10, twoDecodes));
+    }
     state.counters["start_ms"] = now * 1e3;
     state.counters["floor_ms"] = floor * 1e3;
     state.counters["vs_floor"] = now / floor;
