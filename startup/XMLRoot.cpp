@@ -402,9 +402,20 @@ void XMLRoot::LoadJsonData() {
             if (XMLRoot* root = self.Get()) root->LoadPkgDataBack(spath, param);
         },
         {}, {},
-        [](std::span<const std::uint8_t> bytes, std::string* why) {
+        [self](std::span<const std::uint8_t> bytes, std::string* why) {
+            if (XMLRoot* root = self.Get()) return root->CheckPackage(bytes, why);
             return JsonPackage::ReadPackage(bytes, why).has_value();
         });
+}
+
+bool XMLRoot::CheckPackage(std::span<const std::uint8_t> bytes, std::string* why) {
+    checkedPkg = JsonPackage::ReadPackage(bytes, why);
+    if (!checkedPkg) {
+        checkedPkgBytes.clear();
+        return false;
+    }
+    checkedPkgBytes.assign(bytes.begin(), bytes.end());
+    return true;
 }
 
 void XMLRoot::LoadPkgDataBack(const std::string& spath, const std::any&) {
@@ -440,7 +451,15 @@ bool XMLRoot::ProcessPKG(std::span<const std::uint8_t> _d) {
     Fun::Log("ProcessPKG==11====");
     pkgUnreadable = false;
     std::string error;
-    auto pkg = JsonPackage::ReadPackage(_d, &error);
+    // The content check's result only for the very bytes it checked; anything else is decoded here.
+    std::optional<PkgInfo> pkg;
+    if (checkedPkg && std::equal(_d.begin(), _d.end(), checkedPkgBytes.begin(), checkedPkgBytes.end())) {
+        pkg = std::move(checkedPkg);
+    } else {
+        pkg = JsonPackage::ReadPackage(_d, &error);
+    }
+    checkedPkg.reset();
+    checkedPkgBytes = {};
     if (!pkg) {
         pkgUnreadable = true;
         Fun::LogError("ProcessPKG: the table package cannot be read: " + error);

@@ -102,6 +102,12 @@ public:
     bool pkgUnreadable = false;
     // The unusable cached package was deleted once this start and the next source asked for.
     bool pkgRetried = false;
+    // The package the content check decoded last, with the compressed bytes it came from, so that
+    // ProcessPKG does not decompress and split the same download again. Taken by ProcessPKG.
+    std::vector<std::uint8_t> checkedPkgBytes;
+    std::optional<PkgInfo> checkedPkg;
+    // The content check of the package download: decodes and keeps the result for ProcessPKG.
+    bool CheckPackage(std::span<const std::uint8_t> bytes, std::string* why);
 
     // "res/pkg/" + pkgver + "/pkg.data"
     static std::string PackagePath(int pkgver);

@@ -434,6 +434,36 @@ TEST_F(StartupTest, AResourceListedTwiceInVerresIsRefused) {
 }
 
 
+// The content check hands its decoded package on; ProcessPKG takes it only for the same bytes.
+TEST_F(StartupTest, ProcessPkgTakesTheCheckedPackageOnlyForTheSameBytes) {
+    auto* xml = engine::SceneObject::Create("X")->AddComponent<XMLRoot>();
+    xml->config = std::make_shared<configJson>();
+    const Bytes first = Package(1, {{"verjsons", R"({"ver": 1, "datas": []})"}, {"Cards2_1", R"([{"sceneName": "a"}])"}});
+    const Bytes second = Package(1, {{"verjsons", R"({"ver": 1, "datas": []})"}, {"Cards2_1", R"([{"sceneName": "b"}])"}});
+
+    ASSERT_TRUE(xml->CheckPackage(first, nullptr));
+    ASSERT_TRUE(xml->checkedPkg.has_value());
+    EXPECT_TRUE(xml->ProcessPKG(first));
+    EXPECT_FALSE(xml->checkedPkg.has_value()) << "taken once";
+    EXPECT_TRUE(xml->cardDic.contains("a"));
+
+    // Checked one download, handed another: the other is decoded, never the stale result used.
+    xml->cardDic.clear();
+    ASSERT_TRUE(xml->CheckPackage(first, nullptr));
+    EXPECT_TRUE(xml->ProcessPKG(second));
+    EXPECT_TRUE(xml->cardDic.contains("b"));
+    EXPECT_FALSE(xml->cardDic.contains("a"));
+
+    // A failed check keeps nothing.
+    Bytes broken = first;
+    broken.resize(broken.size() / 2);
+    EXPECT_FALSE(xml->CheckPackage(broken, nullptr));
+    EXPECT_FALSE(xml->checkedPkg.has_value());
+    EXPECT_FALSE(xml->ProcessPKG(broken));
+    EXPECT_TRUE(xml->pkgUnreadable);
+}
+
+
 // A cached package that decodes but cannot be used is deleted and the server's copy taken.
 class UnusableCachedPackage : public StartupTest {
 protected:
