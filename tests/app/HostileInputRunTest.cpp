@@ -25,6 +25,16 @@
 
 namespace {
 
+// The sanitizers' shadow memory and quarantine need room of their own; the unbounded readers
+// took gigabytes, so the looser limits still catch them.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kMaxRssKb = 512 * 1024;
+constexpr double kMaxCpuSeconds = 10.0;
+#else
+constexpr long kMaxRssKb = 64 * 1024;
+constexpr double kMaxCpuSeconds = 1.5;
+#endif
+
 std::string BinaryDir() {
     const char* bin = std::getenv("RESTAURANT_BINARY_DIR");
     return bin ? bin : ".";
@@ -176,8 +186,8 @@ TEST(HostileInputRun, EachHostileFileIsRefusedQuicklyInLittleMemoryAndTheGameGoe
         EXPECT_EQ(r.exitCode, 0) << r.output.substr(0, 4000);
         EXPECT_TRUE(r.Has(c.logged)) << r.output.substr(0, 4000);
         EXPECT_TRUE(r.Has("Stopped after")) << r.output.substr(0, 4000);
-        EXPECT_LT(r.maxRssKb, 64 * 1024) << "peak resident size";
-        EXPECT_LT(r.cpuSeconds, 1.5) << "CPU time";
+        EXPECT_LT(r.maxRssKb, kMaxRssKb) << "peak resident size";
+        EXPECT_LT(r.cpuSeconds, kMaxCpuSeconds) << "CPU time";
     }
 }
 
@@ -203,7 +213,7 @@ TEST(HostileInputRun, InputScriptsWithHugeNumbersOrDeepNestingAreRejectedWithThe
         EXPECT_EQ(r.exitCode, 1) << r.output;
         EXPECT_TRUE(r.Has("Input script rejected: " + script.string() + ": not valid JSON: at byte ")) << r.output;
         EXPECT_TRUE(r.Has(c.reason)) << r.output;
-        EXPECT_LT(r.maxRssKb, 64 * 1024);
+        EXPECT_LT(r.maxRssKb, kMaxRssKb) << "peak resident size";
     }
 }
 
