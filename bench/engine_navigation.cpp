@@ -1,6 +1,15 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "bench/BenchFigures.h"
+
 #include "engine/frame/Engine.h"
+#include "engine/frame/Time.h"
 #include "engine/system/Log.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshObstacle.h"
@@ -22,20 +31,18 @@ void BuildRoom() {
     }
 }
 
-// One frame with 30 agents walking between far corners of a furnished room.
-void BM_FrameWith30WalkingAgents(benchmark::State& state) {
-    Log::SetConsoleEnabled(false);
-    Engine engine;
-    BuildRoom();
-    engine.Step();
+struct Walkers {
     std::vector<NavMeshAgent*> agents;
-    for (int i = 0; i < 30; ++i) {
-        auto* o = SceneObject::Create("Agent");
-        o->transform()->SetPosition({-5.5f + 0.35f * static_cast<float>(i), 0.0f, -5.5f});
-        agents.push_back(o->AddComponent<NavMeshAgent>());
-    }
     int flip = 0;
-    for (auto _ : state) {
+
+    Walkers() {
+        for (int i = 0; i < 30; ++i) {
+            auto* o = SceneObject::Create("Agent");
+            o->transform()->SetPosition({-5.5f + 0.35f * static_cast<float>(i), 0.0f, -5.5f});
+            agents.push_back(o->AddComponent<NavMeshAgent>());
+        }
+    }
+    void Frame(Engine& engine) {
         for (auto* a : agents)
             if (!a->hasPath() || a->remainingDistance() < 0.1f) {
                 ++flip;
@@ -43,6 +50,38 @@ void BM_FrameWith30WalkingAgents(benchmark::State& state) {
             }
         engine.Step();
     }
+};
+
+// The turn as agents did it before: the yaw read back from the transform's Euler angles and
+// written as Euler angles, each agent each frame. Run after a frame with updateRotation off.
+void OldTurn(const std::vector<NavMeshAgent*>& agents, float dt) {
+    for (auto* a : agents) {
+        const glm::vec3 v = a->velocity();
+        if (v.x * v.x + v.z * v.z < 1e-8f) continue;
+        const float targetYaw = glm::degrees(std::atan2(v.x, v.z));
+        const glm::vec3 e = a->transform()->eulerAngles();
+        float delta = std::fmod(targetYaw - e.y + 540.0f, 360.0f) - 180.0f;
+        const float maxTurn = a->angularSpeed * dt;
+        delta = std::clamp(delta, -maxTurn, maxTurn);
+        a->transform()->SetEulerAngles({0.0f, e.y + delta, 0.0f});
+    }
+}
+
+// One frame with 30 agents walking between far corners of a furnished room. Target <= 4 us.
+void BM_FrameWith30WalkingAgents(benchmark::State& state) {
+    Log::SetConsoleEnabled(false);
+    Engine engine;
+    BuildRoom();
+    engine.Step();
+    Walkers walkers;
+    for (auto _ : state) walkers.Frame(engine);
+    const double now = bench::MicrosPer(3000, [&] { walkers.Frame(engine); });
+    for (auto* a : walkers.agents) a->updateRotation = false;
+    const double old = bench::MicrosPer(3000, [&] {
+        walkers.Frame(engine);
+        OldTurn(walkers.agents, Time::deltaTime());
+    });
+    bench::ReportFigure(state, now, 4.0, old);
 }
 BENCHMARK(BM_FrameWith30WalkingAgents);
 

@@ -218,6 +218,68 @@ void BM_BundledFullLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_BundledFullLoad)->Unit(benchmark::kMillisecond);
 
+// The floor of a start: a bare liblzma decode of the package plus a plain (unordered) JSON
+// parse of every entry text, no checks and no records.
+double FloorSeconds(const Bytes& package) {
+    Bytes out;
+    BareDecode(package, out);
+    auto info = JsonPackage::GetJsonFromPkg(std::span<const std::uint8_t>(out));
+    std::vector<std::string> texts;
+    if (info) {
+        for (const auto& [name, text] : info->data) texts.push_back(text);
+    }
+    const double bare = SecondsPer(10, [&] { BareDecode(package, out); });
+    const double parse = SecondsPer(10, [&] {
+        for (const auto& text : texts) benchmark::DoNotOptimize(nlohmann::json::parse(text));
+    });
+    return bare + parse;
+}
+
+// A start as the game runs it: the loader's content check decodes the download and hands the
+// result on, ProcessPKG fills the dictionaries from it. "vs_floor" is that over FloorSeconds;
+// "vs_two_decodes" over the earlier shape, where the check's decode was thrown away and
+// ProcessPKG decoded the package again.
+void BM_BundledStart(benchmark::State& state) {
+    engine::Log::SetConsoleEnabled(false);
+    engine::Engine engine;
+    auto* xml = engine::SceneObject::Create("XMLRoot")->AddComponent<XMLRoot>();
+    xml->config = std::make_shared<configJson>();
+    const Bytes& package = BundledPackage();
+    auto clear = [&] {
+        xml->cardDic.clear();
+        xml->buildLevelDic.clear();
+        xml->foodLevelDic.clear();
+        xml->hireLevelDic.clear();
+        xml->upTargetDic.clear();
+        xml->stationDic.clear();
+        xml->sceneDataDic.clear();
+        xml->pkgverList.clear();
+    };
+    auto start = [&] {
+        clear();
+        if (!xml->CheckPackage(package, nullptr) || !xml->ProcessPKG(package))
+            state.SkipWithError("the bundled package did not load cleanly");
+    };
+    auto twoDecodes = [&] {
+        clear();
+        if (!JsonPackage::ReadPackage(std::span<const std::uint8_t>(package)) || !xml->ProcessPKG(package))
+            state.SkipWithError("the bundled package did not load cleanly");
+    };
+    for (auto _ : state) start();
+    // Interleaved, the best of several rounds each, so that a busy machine does not pick a winner.
+    double floor = 1e9, now = 1e9, before = 1e9;
+    for (int round = 0; round < 8; ++round) {
+        floor = std::min(floor, FloorSeconds(package));
+        now = std::min(now, SecondsPer(10, start));
+        before = std::min(before, SecondsPer(10, twoDecodes));
+    }
+    state.counters["start_ms"] = now * 1e3;
+    state.counters["floor_ms"] = floor * 1e3;
+    state.counters["vs_floor"] = now / floor;
+    state.counters["vs_two_decodes"] = now / before;
+}
+BENCHMARK(BM_BundledStart)->Unit(benchmark::kMillisecond);
+
 void BM_BundledBareLiblzmaDecode(benchmark::State& state) {
     const Bytes& package = BundledPackage();
     Bytes out;

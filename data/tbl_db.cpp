@@ -194,7 +194,11 @@ bool tbl_db::save(std::string_view data, std::string_view type) {
         std::string why;
         auto text = Decode(current.data, why);
         if (text && RecordJson::ParseObject(*text, nullptr)) {
-            CFunc::StreamWriter(LastGoodPath(type), std::span<const std::uint8_t>(current.data));
+            // The current file becomes the last good copy by a second name: it is on disk already
+            // and only ever replaced by renames. A copy where links are not possible.
+            if (!engine::FileIO::LinkReplace(path, LastGoodPath(type))) {
+                CFunc::StreamWriter(LastGoodPath(type), std::span<const std::uint8_t>(current.data));
+            }
         }
     }
     if (!CFunc::StreamWriter(path, std::span<const std::uint8_t>(bytes))) {

@@ -127,12 +127,21 @@ std::vector<glm::vec3> MCurve::GetSmoothPath(const std::vector<glm::vec3>& path,
         engine::Log::Error(fmt::format("MCurve.GetSmoothPath: smooth level must be at least 1, got {}", smoothLevel));
         return path;
     }
+    // The count is points x level; past the sample cap it would overflow and fill memory.
+    const auto maxCount = static_cast<std::size_t>(kMaxSamples);
+    if (path.size() * static_cast<std::size_t>(smoothLevel) > maxCount) {
+        const int lowered = static_cast<int>(std::max<std::size_t>(1, maxCount / path.size()));
+        engine::Log::Warning(fmt::format("MCurve.GetSmoothPath: {} points at smooth level {} exceed {} samples; "
+                                         "level {} is used",
+                                         path.size(), smoothLevel, maxCount, lowered));
+        smoothLevel = lowered;
+    }
     SmoothPath curve = BuildCurve(path, smoothLevel);
-    const int count = static_cast<int>(path.size()) * smoothLevel;
-    std::vector<glm::vec3> result(static_cast<std::size_t>(count));
-    for (int i = 0; i < count - 1; ++i) {
+    const std::size_t count = path.size() * static_cast<std::size_t>(smoothLevel);
+    std::vector<glm::vec3> result(count);
+    for (std::size_t i = 0; i + 1 < count; ++i) {
         const float fraction = static_cast<float>(i) / static_cast<float>(count);
-        result[static_cast<std::size_t>(i)] =
+        result[i] =
             curve.EvaluatePosition(curve.ToNativePathUnits(fraction, PathBase::PositionUnits::Normalized));
     }
     result.back() = curve.EvaluatePosition(curve.ToNativePathUnits(1.0f, PathBase::PositionUnits::Normalized));

@@ -5,6 +5,7 @@
 
 #include "core/CFunc.h"
 #include "core/Fun.h"
+#include "engine/content/AssetBundle.h"
 #include "engine/system/AppPaths.h"
 #include "engine/system/FileIO.h"
 #include "engine/ui/Image.h"
@@ -314,4 +315,44 @@ engine::Routine AsyncTaskLoader::KindRoutine(Kind kind, std::string path, TxtLoa
                                                          : "cdnload===";
     Fun::Log(prefix + where + RealTime() + "===" + got.www->url());
     op->Finish(true);
+}
+
+namespace {
+// The cached download as a bundle named after its url; one loaded already under that name is
+// reused. Null (logged) when the bytes are no bundle.
+engine::AssetBundle* CachedBundle(const WWWRequestPtr& www, std::string_view url) {
+    const std::string name = "cached:" + std::string(url);
+    for (engine::AssetBundle* loaded : engine::AssetBundle::GetAllLoadedAssetBundles())
+        if (loaded && loaded->name() == name) return loaded;
+    std::string error;
+    engine::AssetBundle* bundle = engine::AssetBundle::LoadFromMemory(www->text(), name, &error);
+    if (!bundle) Fun::LogError("AsyncTaskLoader: the cached " + std::string(url) + " is no bundle: " + error);
+    return bundle;
+}
+
+std::string AssetName(const engine::AssetBundle& bundle, std::string_view wanted) {
+    if (!wanted.empty()) return std::string(wanted);
+    const std::vector<std::string> names = bundle.GetAllAssetNames();
+    return names.empty() ? std::string() : names.front();
+}
+}  // namespace
+
+engine::Handle<engine::SceneObject> AsyncTaskLoader::perfabGet(std::string_view url, std::string_view perfabName) {
+    const WWWRequestPtr www = GetWWW(url);
+    if (!www) return {};
+    engine::AssetBundle* bundle = CachedBundle(www, url);
+    if (!bundle) return {};
+    const std::string name = AssetName(*bundle, perfabName);
+    engine::Handle<engine::SceneObject> found = name.empty() ? nullptr : bundle->LoadTemplate(name);
+    bundle->Unload(false);
+    return found;
+}
+
+std::shared_ptr<const engine::SpriteAtlas> AsyncTaskLoader::atlasGet(std::string_view url, std::string_view perfabName) {
+    const WWWRequestPtr www = GetWWW(url);
+    if (!www) return nullptr;
+    engine::AssetBundle* bundle = CachedBundle(www, url);
+    if (!bundle) return nullptr;
+    const std::string name = AssetName(*bundle, perfabName);
+    return name.empty() ? nullptr : bundle->LoadAsset<engine::SpriteAtlas>(name);
 }

@@ -11,6 +11,8 @@
 
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
+#include "engine/object/SceneObject.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/frame/Routine.h"
 #include "engine/web/WebRequest.h"
 #include "startup/LoadOperation.h"
@@ -62,6 +64,13 @@ public:
     void Show(engine::Object* showObj, const WWWRequestPtr& www, const ShowAction& sucfun);
     bool SaveFile(const WWWRequest& www, std::string_view _path);
     void DoErrReLoad();
+    // The template `perfabName` (the bundle's first asset when empty) of the cached bundle
+    // download at url; the bundle is unloaded again, the template kept. Empty when url is not
+    // cached, is no bundle, or has no such template.
+    engine::Handle<engine::SceneObject> perfabGet(std::string_view url, std::string_view perfabName);
+    // The sprite atlas of that tag (the first asset when empty) of the cached bundle download;
+    // the bundle stays loaded, so a second call finds it again.
+    std::shared_ptr<const engine::SpriteAtlas> atlasGet(std::string_view url, std::string_view perfabName);
 
     // The letters and digits between "ilruntime_" and the next "_", as `pattern` matches them.
     static std::optional<std::string> ModuleOf(std::string_view tag);

@@ -104,9 +104,41 @@ void XMLRoot::callbackLoadBase(const WWWRequestPtr& www, const std::any& sStyle)
         Fun::LogError("URL下载失败了" + key);
         return;
     }
-    // The sound and font bundles are not base resources of this build.
+    // The sound, atlas and font bundles are not listed base resources of this build.
     if (key == "lang") readLangXml(www->text());
+    else if (key == "soundcomm") dictSoundInit(www);
     else if (key == "common_bilinear" || key == "common_point") AssetBundleSpriteAtlasLoaded(key, www);
+    else if (key == "font") InitFontRes(www);
+}
+
+namespace {
+// Each template of the bundle by its file name; false (logged) without a bundle.
+bool AddTemplates(const WWWRequestPtr& www, std::map<std::string, engine::Handle<engine::SceneObject>, std::less<>>& into,
+                  std::string_view what) {
+    engine::AssetBundle* bundle = www && www->isSuccess() ? www->assetBundle() : nullptr;
+    if (!bundle) {
+        Fun::LogError(std::string("XMLRoot: no bundle for the ") + std::string(what) +
+                      (www ? " from " + www->url() : std::string()));
+        return false;
+    }
+    for (const std::string& path : bundle->GetAllAssetNames()) {
+        if (engine::SceneObject* object = bundle->LoadTemplate(path)) into[Fun::GetFileName(path)] = object;
+    }
+    return true;
+}
+}  // namespace
+
+void XMLRoot::dictSoundInit(const WWWRequestPtr& www) { AddTemplates(www, soundsPerfabDict, "sounds"); }
+
+void XMLRoot::LoadItemPrefabCallBack(const WWWRequestPtr& www) { AddTemplates(www, prefabDict, "item templates"); }
+
+void XMLRoot::InitFontRes(const WWWRequestPtr& www) {
+    engine::AssetBundle* bundle = www && www->isSuccess() ? www->assetBundle() : nullptr;
+    if (!bundle) {
+        Fun::LogError("XMLRoot: no bundle for the fonts");
+        return;
+    }
+    fontBundle = bundle;
 }
 
 void XMLRoot::readLangXml(std::string_view txt) {
@@ -246,6 +278,11 @@ void XMLRoot::LoadCdnVer() {
     LoadCdnConfig();
 }
 
+std::optional<DateTime> XMLRoot::ReplyServerTime(std::string_view url, const std::optional<std::string>& date) {
+    if (!date || url.find("192.168") != std::string_view::npos) return std::nullopt;
+    return DateTime::Parse(*date);
+}
+
 std::shared_ptr<configJson> XMLRoot::initCdnConfig(std::string_view result, int isLocal) {
     std::string error;
     auto parsed = configJson::FromText(result, &error);
@@ -271,7 +308,7 @@ engine::Routine XMLRoot::HttpCdnConfigGet(std::string url) {
     if (!loaderror) {
         FunManager* clock = FunManager::Instance();
         const auto date = request->GetResponseHeader("Date");
-        const auto parsedDate = date && url.find("192.168") == std::string::npos ? DateTime::Parse(*date) : std::nullopt;
+        const auto parsedDate = ReplyServerTime(url, date);
         if (parsedDate) {
             serverTime = *parsedDate;
             if (clock) clock->SetServerTime(1, serverTime);
@@ -365,9 +402,20 @@ void XMLRoot::LoadJsonData() {
             if (XMLRoot* root = self.Get()) root->LoadPkgDataBack(spath, param);
         },
         {}, {},
-        [](std::span<const std::uint8_t> bytes, std::string* why) {
+        [self](std::span<const std::uint8_t> bytes, std::string* why) {
+            if (XMLRoot* root = self.Get()) return root->CheckPackage(bytes, why);
             return JsonPackage::ReadPackage(bytes, why).has_value();
         });
+}
+
+bool XMLRoot::CheckPackage(std::span<const std::uint8_t> bytes, std::string* why) {
+    checkedPkg = JsonPackage::ReadPackage(bytes, why);
+    if (!checkedPkg) {
+        checkedPkgBytes.clear();
+        return false;
+    }
+    checkedPkgBytes.assign(bytes.begin(), bytes.end());
+    return true;
 }
 
 void XMLRoot::LoadPkgDataBack(const std::string& spath, const std::any&) {
@@ -403,7 +451,15 @@ bool XMLRoot::ProcessPKG(std::span<const std::uint8_t> _d) {
     Fun::Log("ProcessPKG==11====");
     pkgUnreadable = false;
     std::string error;
-    auto pkg = JsonPackage::ReadPackage(_d, &error);
+    // The content check's result only for the very bytes it checked; anything else is decoded here.
+    std::optional<PkgInfo> pkg;
+    if (checkedPkg && std::equal(_d.begin(), _d.end(), checkedPkgBytes.begin(), checkedPkgBytes.end())) {
+        pkg = std::move(checkedPkg);
+    } else {
+        pkg = JsonPackage::ReadPackage(_d, &error);
+    }
+    checkedPkg.reset();
+    checkedPkgBytes = {};
     if (!pkg) {
         pkgUnreadable = true;
         Fun::LogError("ProcessPKG: the table package cannot be read: " + error);

@@ -26,7 +26,9 @@
 #include "startup/WWWRequest.h"
 
 namespace engine {
+class AssetBundle;
 class Image;
+class SceneObject;
 }
 
 // The remote-configuration loader on the root object. It sets the two anchors of the game
@@ -100,6 +102,12 @@ public:
     bool pkgUnreadable = false;
     // The unusable cached package was deleted once this start and the next source asked for.
     bool pkgRetried = false;
+    // The package the content check decoded last, with the compressed bytes it came from, so that
+    // ProcessPKG does not decompress and split the same download again. Taken by ProcessPKG.
+    std::vector<std::uint8_t> checkedPkgBytes;
+    std::optional<PkgInfo> checkedPkg;
+    // The content check of the package download: decodes and keeps the result for ProcessPKG.
+    bool CheckPackage(std::span<const std::uint8_t> bytes, std::string* why);
 
     // "res/pkg/" + pkgver + "/pkg.data"
     static std::string PackagePath(int pkgver);
@@ -136,6 +144,18 @@ public:
     void callbackLoadBase(const WWWRequestPtr& www, const std::any& sStyle);
     void readLangXml(std::string_view txt);
 
+    // Sound name -> its object template, from the "soundcomm" bundle; read by the player sound.
+    std::map<std::string, engine::Handle<engine::SceneObject>, std::less<>> soundsPerfabDict;
+    // The "font" bundle, kept loaded.
+    engine::Handle<engine::AssetBundle> fontBundle;
+    // Asset file name -> its object template, from item bundles; a later one replaces it.
+    std::map<std::string, engine::Handle<engine::SceneObject>, std::less<>> prefabDict;
+    // Every template of the download's bundle, under the text between its path's last "/" and
+    // last "."; a download without a bundle is logged and adds nothing.
+    void dictSoundInit(const WWWRequestPtr& www);
+    void InitFontRes(const WWWRequestPtr& www);
+    void LoadItemPrefabCallBack(const WWWRequestPtr& www);
+
     // ---- Sprite atlases ----
     // Atlas name -> atlas; kept for the late-binding atlas requests.
     std::map<std::string, std::shared_ptr<const engine::SpriteAtlas>, std::less<>> atlasDict;
@@ -160,6 +180,10 @@ public:
     // Module versions of the hot-update layout (the configuration's "hotvers").
     std::map<std::string, int, std::less<>> hotvers;
     std::optional<int> HotVersion(std::string_view module) const;
+
+    // The game clock from the configuration reply's "Date" header; none for a reply from a
+    // "192.168" address (a developer's LAN server, whose clock is not trusted) or a bad date.
+    static std::optional<DateTime> ReplyServerTime(std::string_view url, const std::optional<std::string>& date);
 
 private:
     engine::Routine LoadBaseRes();

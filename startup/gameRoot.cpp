@@ -1,5 +1,6 @@
 #include "startup/gameRoot.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "core/Fun.h"
@@ -14,6 +15,8 @@
 #include "engine/system/Application.h"
 #include "engine/system/Log.h"
 #include "engine/object/SceneObject.h"
+#include "engine/object/Transform.h"
+#include "engine/ui/Screen.h"
 #include "engine/system/StoredSettings.h"
 #include "engine/frame/Time.h"
 #include "engine/object/TypeRegistry.h"
@@ -39,6 +42,13 @@ const bool registered = engine::TypeRegistry::Register<gameRoot>("gameRoot")
                             .Field("bootStart", &gameRoot::bootStart)
                             .Field("soundContainer", &gameRoot::soundContainer)
                             .Field("effectContainer", &gameRoot::effectContainer)
+                            .Field("inputRoot", &gameRoot::inputRoot)
+                            .Field("mainCamera", &gameRoot::mainCamera)
+                            .Field("uiCamera", &gameRoot::uiCamera)
+                            .Field("finger", &gameRoot::finger)
+                            .Field("fps", &gameRoot::fps)
+                            .Field("haveRelink", &gameRoot::haveRelink)
+                            .Field("spADOver", &gameRoot::spADOver)
                             .Message("GetGoogleId", &gameRoot::GetGoogleId)
                             .Message("weChatLogin", &gameRoot::weChatLogin)
                             .Routine("AsyncLoading", &gameRoot::AsyncLoading)
@@ -259,6 +269,25 @@ void gameRoot::weChatLogin(const std::string& code) { Fun::Log("wx login code=  
 void gameRoot::xmlFinish() {
     if (UIMain* ui = UIMain::inst()) ui->InitUIMain();
     _resLoadFinish = true;
+}
+
+float gameRoot::MainCamFOVFor(float widthOverHeight) const {
+    const float t = (widthHeightRateMax - widthOverHeight) / (widthHeightRateMax - widthHeightRateMin);
+    // Written so that a NaN ratio gets the wide-screen field rather than a NaN one.
+    if (!(t >= 0.0f)) return cameraFieldMin;
+    return cameraFieldMin + (cameraFieldMax - cameraFieldMin) * std::min(t, 1.0f);
+}
+
+void gameRoot::SetMainCamFOV() {
+    engine::Camera* camera = mainCamera.Get();
+    if (!camera) {
+        Fun::LogWarning("gameRoot.SetMainCamFOV: no main camera");
+        return;
+    }
+    const int height = engine::Screen::height();
+    const float ratio = height > 0 ? static_cast<float>(engine::Screen::width()) / static_cast<float>(height) : 0.0f;
+    camera->SetFieldOfView(MainCamFOVFor(ratio));
+    camera->gameObject()->transform()->SetLocalPosition(glm::vec3(0.0f, -0.9f, -10.0f));
 }
 
 void gameRoot::showMainUI() {

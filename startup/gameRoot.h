@@ -7,6 +7,7 @@
 #include "engine/object/Handle.h"
 #include "engine/frame/Routine.h"
 #include "engine/object/SceneObject.h"
+#include "engine/render/Camera.h"
 
 class CWebRequest;
 class DB;
@@ -48,6 +49,16 @@ public:
     engine::Handle<engine::SceneObject> effectContainer;
     // The upload component on the root object.
     engine::Handle<CWebRequest> webRequest;
+    // Set in the scene: the object carrying the input root, the gesture host and the frame-rate
+    // meter (their components live above this layer, so the objects are held).
+    engine::Handle<engine::SceneObject> inputRoot;
+    engine::Handle<engine::SceneObject> finger;
+    engine::Handle<engine::SceneObject> fps;
+    engine::Handle<engine::Camera> mainCamera;
+    engine::Handle<engine::Camera> uiCamera;
+    // Kept for the scene's fields; nothing reads them.
+    bool haveRelink = false;
+    bool spADOver = false;
     // The account facade; null until the remote configuration is applied.
     std::shared_ptr<NetLiving> HeroPlayer;
     float widthHeightRateMin = 375.0f / 812.0f;
@@ -91,6 +102,11 @@ public:
     void weChatLogin(const std::string& code);
     void xmlFinish();
     void showMainUI();
+    // Fits the main camera's field of view to the screen's width/height ratio: 38 degrees at
+    // 0.75 and wider, 58 at 375/812 and narrower, linear between.
+    void SetMainCamFOV();
+    // The field of view SetMainCamFOV gives a screen of that width/height ratio.
+    float MainCamFOVFor(float widthOverHeight) const;
     // The loading bar, one step per fixed step.
     engine::Routine AsyncLoading();
     engine::Routine CheckInitTip();

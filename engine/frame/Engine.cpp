@@ -1,6 +1,8 @@
 #include "engine/frame/Engine.h"
 
 #include <algorithm>
+#include <exception>
+#include <string>
 
 #include "engine/object/Component.h"
 #include "engine/system/Log.h"
@@ -27,7 +29,20 @@ Engine::~Engine() {
 }
 
 void Engine::RegisterBehaviour(Component* component) {
-    if (component->WantsFrameHooks()) behaviours_.emplace_back(component);
+    if (!component->WantsFrameHooks()) return;
+    auto dead = [](const Handle<Component>& h) { return !h; };
+    if (behaviours_.size() >= compactBehavioursAt_) {
+        behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), dead), behaviours_.end());
+        compactBehavioursAt_ = std::max<std::size_t>(64, behaviours_.size() * 2);
+    }
+    const Handle<Component> h(component);
+    behaviours_.push_back(h);
+    // Even one with no hooks is started once: started() tells it.
+    pendingStarts_.push_back(h);
+    const std::uint8_t hooks = component->frameHooks_;
+    if (hooks & Component::kFixedUpdateHook) fixedUpdates_.push_back(h);
+    if (hooks & Component::kUpdateHook) updates_.push_back(h);
+    if (hooks & Component::kLateUpdateHook) lateUpdates_.push_back(h);
 }
 
 void Engine::QueueDestroy(Object* object) { pendingDestroy_.emplace_back(object); }
@@ -57,24 +72,24 @@ void Engine::Step() {
         t.fixedTime += fixed;
         ++fixedSteps_;
         t.inFixedStep = true;
-        RunHook(&Component::FixedUpdate, false);
+        RunHook(fixedUpdates_, &Component::FixedUpdate);
         ForEachSystem(&EngineSystem::OnFixedStep);
         routines_.ResumeFixedStep();
         t.inFixedStep = false;
     }
     if (t.accumulator < 0.0) t.accumulator = 0.0;
 
-    RunHook(&Component::Update, true);
+    RunPendingStarts();
+    RunHook(updates_, &Component::Update);
     ForEachSystem(&EngineSystem::OnAfterUpdate);
     routines_.ResumeFrame();
     delayedCalls_.Run();
     ForEachSystem(&EngineSystem::OnTweenStep);
-    RunHook(&Component::LateUpdate, false);
+    RunHook(lateUpdates_, &Component::LateUpdate);
     ForEachSystem(&EngineSystem::OnAfterLateUpdate);
     routines_.ResumeEndOfFrame();
     RunDeferredDestroys();
     ForEachSystem(&EngineSystem::OnFrameEnd);
-    CompactBehaviours();
     current_ = outer;
 }
 
@@ -97,10 +112,19 @@ std::vector<EngineSystem*> Engine::systems() const {
 
 void Engine::ForEachSystem(void (EngineSystem::*hook)()) {
     // By index: a system may be added while the systems run (added on first use).
+    // One guard for the pass; after a throw the next system goes on.
     const std::size_t outer = passIndex_;
-    for (passIndex_ = 0; passIndex_ < systems_.size(); ++passIndex_) {
-        EngineSystem* sys = systems_[passIndex_].system.get();
-        Component::Guard("engine system", nullptr, [&] { (sys->*hook)(); });
+    passIndex_ = 0;
+    while (passIndex_ < systems_.size()) {
+        try {
+            for (; passIndex_ < systems_.size(); ++passIndex_) (systems_[passIndex_].system.get()->*hook)();
+        } catch (const std::exception& e) {
+            Log::Exception(std::string("engine system: ") + e.what());
+            ++passIndex_;
+        } catch (...) {
+            Log::Exception("engine system: unknown exception");
+            ++passIndex_;
+        }
     }
     passIndex_ = outer;
 }
@@ -120,23 +144,53 @@ std::int64_t Engine::RunGameSeconds(double seconds, std::int64_t maxFrames) {
 }
 
 void Engine::RunPendingStarts() {
-    const std::size_t count = behaviours_.size();
+    // Components added by a Start wait for the next pass. Started and dead entries leave the
+    // list; disabled ones stay for later.
+    const std::size_t count = pendingStarts_.size();
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = behaviours_[i].Get();
-        if (c && !c->started_ && c->enabledState_) c->RunStart();
+        const Handle<Component> h = pendingStarts_[i];
+        Component* c = h.Get();
+        if (!c || c->started_) continue;
+        if (c->enabledState_) {
+            c->RunStart();
+            continue;
+        }
+        pendingStarts_[kept++] = h;
     }
+    pendingStarts_.erase(pendingStarts_.begin() + static_cast<std::ptrdiff_t>(kept),
+                         pendingStarts_.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
-void Engine::RunHook(void (Component::*hook)(), bool startFirst) {
-    if (startFirst) RunPendingStarts();
-    // Components added during this pass wait for the next frame.
-    const std::size_t count = behaviours_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = behaviours_[i].Get();
-        if (!c) continue;
-        if (!c->enabledState_ || !c->started_) continue;
-        Component::Guard("frame hook", c, [&] { (c->*hook)(); });
+void Engine::RunHook(std::vector<Handle<Component>>& list, void (Component::*hook)()) {
+    // Components added during this pass wait for the next frame. One guard for the whole
+    // loop: after a throw the pass goes on with the next component.
+    const std::size_t count = list.size();
+    std::size_t dead = 0;
+    std::size_t i = 0;
+    while (i < count) {
+        try {
+            for (; i < count; ++i) {
+                Component* c = list[i].Get();
+                if (!c) {
+                    ++dead;
+                    continue;
+                }
+                if (!c->enabledState_ || !c->started_) continue;
+                (c->*hook)();
+            }
+        } catch (const std::exception& e) {
+            Log::Exception(std::string("frame hook: ") + e.what(), list[i].Get());
+            ++i;
+        } catch (...) {
+            Log::Exception("frame hook: unknown exception", list[i].Get());
+            ++i;
+        }
     }
+    // Drop dead entries now and then, so the passes stay short.
+    if (dead > 16 && dead * 4 > count)
+        list.erase(std::remove_if(list.begin(), list.end(), [](const Handle<Component>& h) { return !h; }),
+                   list.end());
 }
 
 void Engine::RunDeferredDestroys() {
@@ -148,17 +202,6 @@ void Engine::RunDeferredDestroys() {
         else if (auto* c = dynamic_cast<Component*>(o)) SceneObject::DestroyImmediate(c);
     }
     pendingDestroy_.clear();
-}
-
-void Engine::CompactBehaviours() {
-    // Drop dead entries now and then, so the per-frame passes stay short.
-    std::size_t dead = 0;
-    for (auto& h : behaviours_)
-        if (!h) ++dead;
-    if (dead > 64 && dead * 4 > behaviours_.size()) {
-        behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), [](auto& h) { return !h; }),
-                          behaviours_.end());
-    }
 }
 
 void Engine::SendApplicationPause(bool paused) {

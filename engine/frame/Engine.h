@@ -25,6 +25,8 @@ class SceneObject;
 //     FixedUpdate hooks, systems' OnFixedStep (physics, triggers), then fixed-step routines;
 //     at most maximumDeltaTime of catch-up per frame, none while the time scale is 0
 //  3. Start of components not yet started, then Update hooks
+// Hooks run for the components that override them (see Component::frameHooks), in the order
+// the components were added; one added during a pass waits for the next.
 //  4. systems' OnAfterUpdate (navigation, animation, audio)
 //  5. routines (next frame, seconds, predicates, async operations)
 //  6. delayed calls
@@ -107,12 +109,11 @@ public:
     TimeState& timeState() { return time_; }
 
 private:
-    void RunHook(void (Component::*hook)(), bool startFirst);
+    void RunHook(std::vector<Handle<Component>>& list, void (Component::*hook)());
     void InsertSystem(SystemOrder order, std::unique_ptr<EngineSystem> system);
     void ForEachSystem(void (EngineSystem::*hook)());
     void RunPendingStarts();
     void RunDeferredDestroys();
-    void CompactBehaviours();
 
     static Engine* current_;
     Engine* previous_ = nullptr;
@@ -129,7 +130,15 @@ private:
     // The index of the system running in the current phase; kNoPass between phases.
     static constexpr std::size_t kNoPass = static_cast<std::size_t>(-1);
     std::size_t passIndex_ = kNoPass;
+    // Every component with frame hooks, for the application notifications; then the ones not
+    // started yet, and one list per frame hook of those that override it. All in the order
+    // they were added.
     std::vector<Handle<Component>> behaviours_;
+    std::size_t compactBehavioursAt_ = 64;
+    std::vector<Handle<Component>> pendingStarts_;
+    std::vector<Handle<Component>> fixedUpdates_;
+    std::vector<Handle<Component>> updates_;
+    std::vector<Handle<Component>> lateUpdates_;
     std::vector<Handle<Object>> pendingDestroy_;
     std::vector<std::unique_ptr<SceneObject>> assets_;
     // Declared last so it goes first: scene teardown may still use the parts above.

@@ -39,6 +39,8 @@ const bool registered = TypeRegistry::Register<NavMeshAgent>("NavMeshAgent")
 
 // A transform moved further than this since the agent wrote it was moved by code.
 constexpr float kResyncEpsilon = 1e-4f;
+// A turn smaller than this (degrees) is no turn.
+constexpr float kStraightDegrees = 1e-4f;
 
 float Flat(const glm::vec3& a, const glm::vec3& b) {
     const glm::vec2 d(a.x - b.x, a.z - b.z);
@@ -195,11 +197,20 @@ void NavMeshAgent::Step(float dt) {
 
     if (updateRotation && Flat(heading, glm::vec3(0.0f)) > 1e-4f) {
         const float targetYaw = glm::degrees(std::atan2(heading.x, heading.z));
-        glm::vec3 e = transform()->eulerAngles();
-        float delta = std::fmod(targetYaw - e.y + 540.0f, 360.0f) - 180.0f;
+        Transform* t = transform();
+        const bool ours = yawKnown_ && t->rotation() == yawRotation_;
+        if (!ours) yaw_ = t->eulerAngles().y;
+        float delta = std::fmod(targetYaw - yaw_ + 540.0f, 360.0f) - 180.0f;
         const float maxTurn = angularSpeed * dt;
         delta = std::clamp(delta, -maxTurn, maxTurn);
-        transform()->SetEulerAngles({0.0f, e.y + delta, 0.0f});
+        // Walking straight on: nothing to turn or write.
+        if (ours && std::fabs(delta) < kStraightDegrees) return;
+        yaw_ = std::fmod(yaw_ + delta + 360.0f, 360.0f);
+        if (yaw_ >= 360.0f) yaw_ -= 360.0f;
+        // Yaw alone: the rotation SetEulerAngles({0, yaw, 0}) would give, without the round trip.
+        t->SetRotation(glm::angleAxis(glm::radians(yaw_), glm::vec3(0.0f, 1.0f, 0.0f)));
+        yawRotation_ = t->rotation();
+        yawKnown_ = true;
     }
 }
 

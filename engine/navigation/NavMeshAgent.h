@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/object/Component.h"
@@ -81,6 +82,11 @@ private:
     bool onMesh_ = false;
     bool stopped_ = false;
     bool hasDestination_ = false;
+    // The heading as a yaw in degrees [0, 360), and the world rotation it was written as: the
+    // transform's Euler angles are read back only when something else turned the object.
+    float yaw_ = 0.0f;
+    glm::quat yawRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    bool yawKnown_ = false;
 };
 
 }  // namespace engine

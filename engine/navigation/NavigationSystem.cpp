@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <string>
 
 #include "engine/frame/Engine.h"
 #include "engine/system/Log.h"
@@ -62,11 +64,22 @@ void NavigationSystem::OnAfterUpdate() {
     obstacles_.erase(std::remove_if(obstacles_.begin(), obstacles_.end(), [](auto& h) { return !h; }),
                      obstacles_.end());
     if (dirty_) Rebuild();
+    // One guard for the loop; after a throw the next agent goes on.
     const std::size_t count = agents_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        NavMeshAgent* agent = agents_[i].Get();
-        if (agent && agent->isActiveAndEnabled())
-            Component::Guard("NavMeshAgent", agent, [&] { agent->Step(dt); });
+    std::size_t i = 0;
+    while (i < count) {
+        try {
+            for (; i < count; ++i) {
+                NavMeshAgent* agent = agents_[i].Get();
+                if (agent && agent->isActiveAndEnabled()) agent->Step(dt);
+            }
+        } catch (const std::exception& e) {
+            Log::Exception(std::string("NavMeshAgent: ") + e.what(), agents_[i].Get());
+            ++i;
+        } catch (...) {
+            Log::Exception("NavMeshAgent: unknown exception", agents_[i].Get());
+            ++i;
+        }
     }
     agents_.erase(std::remove_if(agents_.begin(), agents_.end(), [](auto& h) { return !h; }), agents_.end());
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/object/Handle.h"
 #include "engine/object/MessageArg.h"
@@ -86,6 +88,18 @@ public:
 
     // False for components with no per-frame hooks (transforms), so the loop skips them.
     virtual bool WantsFrameHooks() const { return true; }
+    // The frame hooks a type overrides, taken where the type is known (AddComponent<T>, the
+    // type registry): the loop visits a component only for those. One made elsewhere is
+    // visited for all of them.
+    enum FrameHook : std::uint8_t {
+        kStartHook = 1,
+        kFixedUpdateHook = 2,
+        kUpdateHook = 4,
+        kLateUpdateHook = 8,
+        kAllFrameHooks = 15,
+    };
+    template <class T> static constexpr std::uint8_t FrameHooksOf();
+    std::uint8_t frameHooks() const { return frameHooks_; }
 
     bool awoken() const { return awoken_; }
     bool started() const { return started_; }
@@ -99,6 +113,7 @@ protected:
 private:
     friend class SceneObject;
     friend class Engine;
+    friend class TypeRegistry;
     void Attach(SceneObject* owner) { owner_ = owner; }
     // Runs Awake once when the object is active in the hierarchy, then syncs OnEnable/OnDisable.
     void Activate();
@@ -112,7 +127,19 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool destroyHookRan_ = false;
+    std::uint8_t frameHooks_ = kAllFrameHooks;
 };
+
+template <class T> constexpr std::uint8_t Component::FrameHooksOf() {
+    // A type that does not override a hook names the base's own.
+    using Base = void (Component::*)();
+    std::uint8_t hooks = 0;
+    if constexpr (!std::is_same_v<decltype(&T::Start), Base>) hooks |= kStartHook;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Base>) hooks |= kFixedUpdateHook;
+    if constexpr (!std::is_same_v<decltype(&T::Update), Base>) hooks |= kUpdateHook;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Base>) hooks |= kLateUpdateHook;
+    return hooks;
+}
 
 }  // namespace engine
 

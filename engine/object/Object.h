@@ -23,13 +23,21 @@ public:
 
     // True once a destroy has been requested (deferred destroys finish at frame end).
     bool IsDestroying() const { return destroying_; }
+    // Counts destroy requests and reparentings, so caches of who-is-above-whom know to look again.
+    static std::uint64_t structureChanges() { return structureChanges_; }
 
     static Object* Lookup(std::uint32_t slot, std::uint32_t generation);
     // Number of live objects, for leak checks in tests.
     static std::size_t LiveCount();
 
 protected:
+    void MarkDestroying() {
+        destroying_ = true;
+        ++structureChanges_;
+    }
+
     bool destroying_ = false;
+    static inline std::uint64_t structureChanges_ = 0;
 
 private:
     friend class SceneObject;

@@ -310,6 +310,8 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
     auto owned = DetachFromOwner();
     if (!owned) return;
     parent_ = newParent;
+    transform_->MarkChanged();
+    ++structureChanges_;
     if (newParent) {
         newParent->children_.push_back(std::move(owned));
     } else if (targetScene) {
@@ -414,7 +416,7 @@ bool SceneObject::BroadcastMessage(std::string_view method, const MessageArg& ar
 
 void SceneObject::Destroy(SceneObject* object) {
     if (!object || object->destroying_) return;
-    object->destroying_ = true;
+    object->MarkDestroying();
     RequireEngine().QueueDestroy(object);
 }
 
@@ -424,7 +426,7 @@ void SceneObject::Destroy(Component* component) {
         Log::Error("Destroy: a transform can't be removed from its object", component);
         return;
     }
-    component->destroying_ = true;
+    component->MarkDestroying();
     RequireEngine().QueueDestroy(component);
 }
 
@@ -436,7 +438,7 @@ void SceneObject::DestroyImmediate(Component* component) {
     }
     SceneObject* owner = component->gameObject();
     Handle<Component> h(component);
-    component->destroying_ = true;
+    component->MarkDestroying();
     component->RunDestroy();
     if (!h || !owner) return;
     auto& list = owner->components_;
@@ -454,7 +456,7 @@ void SceneObject::DestroyImmediate(SceneObject* object) {
 void SceneObject::DestroyNow() {
     if (dying_) return;
     dying_ = true;
-    destroying_ = true;
+    MarkDestroying();
     std::vector<SceneObject*> all;
     CollectSubtree(all);
     std::vector<Handle<SceneObject>> objects(all.begin(), all.end());
@@ -462,12 +464,12 @@ void SceneObject::DestroyNow() {
         SceneObject* o = oh.Get();
         if (!o) continue;
         o->dying_ = true;
-        o->destroying_ = true;
+        o->MarkDestroying();
         std::vector<Handle<Component>> comps;
         for (auto& c : o->components_) comps.emplace_back(c.get());
         for (auto& ch : comps)
             if (Component* c = ch.Get()) {
-                c->destroying_ = true;
+                c->MarkDestroying();
                 c->RunDestroy();
             }
     }

@@ -150,7 +150,9 @@ namespace engine {
 
 template <class T, class... Args>
 T* SceneObject::AddComponent(Args&&... args) {
-    return static_cast<T*>(Attach(std::unique_ptr<Component>(new T(std::forward<Args>(args)...))));
+    T* raw = new T(std::forward<Args>(args)...);
+    static_cast<Component*>(raw)->frameHooks_ = Component::FrameHooksOf<T>();
+    return static_cast<T*>(Attach(std::unique_ptr<Component>(raw)));
 }
 
 template <class T>

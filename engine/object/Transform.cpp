@@ -1,5 +1,6 @@
 #include "engine/object/Transform.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -50,11 +51,30 @@ glm::vec3 Transform::QuatToEuler(const glm::quat& qIn) {
     return {WrapDegrees(glm::degrees(x)), WrapDegrees(glm::degrees(y)), WrapDegrees(glm::degrees(z))};
 }
 
-void Transform::SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
-void Transform::SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
-void Transform::SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+void Transform::SetLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    MarkChanged();
+}
+void Transform::SetLocalRotation(const glm::quat& q) {
+    localRotation_ = glm::normalize(q);
+    MarkChanged();
+}
+void Transform::SetLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    MarkChanged();
+}
 glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(localRotation_); }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = EulerToQuat(degrees); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    localRotation_ = EulerToQuat(degrees);
+    MarkChanged();
+}
+
+std::uint64_t Transform::worldVersion() const {
+    std::uint64_t v = version_;
+    for (const SceneObject* o = gameObject() ? gameObject()->parent() : nullptr; o; o = o->parent())
+        v = std::max(v, o->transform()->version_);
+    return v;
+}
 
 glm::mat4 Transform::localToWorldMatrix() const {
     glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
@@ -73,6 +93,7 @@ glm::vec3 Transform::position() const {
 void Transform::SetPosition(const glm::vec3& p) {
     if (Transform* par = parent()) localPosition_ = par->InverseTransformPoint(p);
     else localPosition_ = p;
+    MarkChanged();
 }
 
 glm::quat Transform::rotation() const {
@@ -83,6 +104,7 @@ glm::quat Transform::rotation() const {
 void Transform::SetRotation(const glm::quat& q) {
     if (Transform* p = parent()) localRotation_ = glm::normalize(glm::inverse(p->rotation()) * q);
     else localRotation_ = glm::normalize(q);
+    MarkChanged();
 }
 
 glm::vec3 Transform::eulerAngles() const { return QuatToEuler(rotation()); }
@@ -122,7 +144,7 @@ void Transform::Translate(const glm::vec3& delta, bool worldSpace) {
 void Transform::Rotate(const glm::vec3& eulerDegrees, bool worldSpace) {
     const glm::quat r = EulerToQuat(eulerDegrees);
     if (worldSpace) SetRotation(r * rotation());
-    else localRotation_ = glm::normalize(localRotation_ * r);
+    else SetLocalRotation(localRotation_ * r);
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {

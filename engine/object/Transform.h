@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include <glm/glm.hpp>
@@ -63,6 +64,12 @@ public:
     Transform* root() const;
     bool IsChildOf(const Transform* ancestor) const;
 
+    // Changes whenever this transform's world pose may have changed (its own or a parent's
+    // local pose, or its place in the hierarchy); caches of world-space data compare it.
+    std::uint64_t worldVersion() const;
+    // Called on every local change and on reparenting.
+    void MarkChanged() { version_ = ++versionCounter_; }
+
     // Euler conversions used by the transform (degrees, z-x-y order).
     static glm::quat EulerToQuat(const glm::vec3& degrees);
     static glm::vec3 QuatToEuler(const glm::quat& q);
@@ -71,6 +78,10 @@ private:
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    // From one counter for all transforms, so the largest along a parent chain is new after
+    // any change on that chain.
+    std::uint64_t version_ = ++versionCounter_;
+    static inline std::uint64_t versionCounter_ = 0;
 };
 
 }  // namespace engine

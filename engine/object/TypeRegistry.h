@@ -202,7 +202,11 @@ template <class T>
 TypeRegistry::Builder<T> TypeRegistry::Register(std::string name) {
     ComponentType& type = Entry(std::move(name), std::type_index(typeid(T)));
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
-        type.create = [] { return std::unique_ptr<Component>(new T()); };
+        type.create = [] {
+            std::unique_ptr<Component> c(new T());
+            c->frameHooks_ = Component::FrameHooksOf<T>();
+            return c;
+        };
     }
     return Builder<T>(type);
 }

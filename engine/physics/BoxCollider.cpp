@@ -18,6 +18,7 @@ void BoxCollider::SetSize(const glm::vec3& size) {
     glm::vec3 checked;
     for (int i = 0; i < 3; ++i) checked[i] = CheckedLength(size[i], size_[i], "size");
     size_ = checked;
+    ShapeChanged();
 }
 
 CollisionShape BoxCollider::WorldShape() const {

@@ -10,7 +10,7 @@ namespace engine {
 class BoxCollider : public Collider {
 public:
     const glm::vec3& center() const { return center_; }
-    void SetCenter(const glm::vec3& center) { center_ = center; }
+    void SetCenter(const glm::vec3& center) { center_ = center; ShapeChanged(); }
     const glm::vec3& size() const { return size_; }
     // Each component finite and >= 0; otherwise refused with an error log.
     void SetSize(const glm::vec3& size);

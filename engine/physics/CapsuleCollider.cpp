@@ -26,6 +26,7 @@ void CapsuleCollider::SetDirection(int axis) {
         return;
     }
     direction_ = axis;
+    ShapeChanged();
 }
 
 CollisionShape CapsuleCollider::WorldShape() const {

@@ -12,11 +12,11 @@ namespace engine {
 class CapsuleCollider : public Collider {
 public:
     const glm::vec3& center() const { return center_; }
-    void SetCenter(const glm::vec3& center) { center_ = center; }
+    void SetCenter(const glm::vec3& center) { center_ = center; ShapeChanged(); }
     float radius() const { return radius_; }
-    void SetRadius(float radius) { radius_ = CheckedLength(radius, radius_, "radius"); }
+    void SetRadius(float radius) { radius_ = CheckedLength(radius, radius_, "radius"); ShapeChanged(); }
     float height() const { return height_; }
-    void SetHeight(float height) { height_ = CheckedLength(height, height_, "height"); }
+    void SetHeight(float height) { height_ = CheckedLength(height, height_, "height"); ShapeChanged(); }
     int direction() const { return direction_; }
     // 0, 1 or 2; anything else is refused with an error log.
     void SetDirection(int axis);

@@ -56,11 +56,11 @@ public:
     CharacterController();
 
     const glm::vec3& center() const { return center_; }
-    void SetCenter(const glm::vec3& center) { center_ = center; }
+    void SetCenter(const glm::vec3& center) { center_ = center; ShapeChanged(); }
     float radius() const { return radius_; }
-    void SetRadius(float radius) { radius_ = CheckedLength(radius, radius_, "radius"); }
+    void SetRadius(float radius) { radius_ = CheckedLength(radius, radius_, "radius"); ShapeChanged(); }
     float height() const { return height_; }
-    void SetHeight(float height) { height_ = CheckedLength(height, height_, "height"); }
+    void SetHeight(float height) { height_ = CheckedLength(height, height_, "height"); ShapeChanged(); }
     // Degrees, 0..180.
     float slopeLimit() const { return slopeLimit_; }
     void SetSlopeLimit(float degrees);

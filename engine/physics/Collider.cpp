@@ -31,6 +31,33 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
     return true;
 }
 
+void Collider::RefreshShape() const {
+    const std::uint64_t version = transform()->worldVersion();
+    if (shapeValid_ && version == shapeVersion_) return;
+    shape_ = WorldShape();
+    bounds_ = shape_.bounds();
+    shapeVersion_ = version;
+    shapeValid_ = true;
+}
+
+const CollisionShape& Collider::CachedShape() const {
+    RefreshShape();
+    return shape_;
+}
+
+const Bounds& Collider::CachedBounds() const {
+    RefreshShape();
+    return bounds_;
+}
+
+SceneObject* Collider::CachedBody(std::uint64_t key) const {
+    if (bodyValid_ && key == bodyKey_) return body_.Get();
+    body_ = Physics::BodyOf(*this);
+    bodyKey_ = key;
+    bodyValid_ = true;
+    return body_.Get();
+}
+
 void Collider::OnEnable() { Physics::Instance().Register(this); }
 
 void Collider::OnDisable() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 
 #include "engine/physics/CollisionShape.h"
@@ -30,6 +32,13 @@ public:
 
     virtual CollisionShape WorldShape() const = 0;
 
+    // WorldShape() and its bounds, kept until the transform (or a parent's) or a shape
+    // setting changes. Valid until the next change.
+    const CollisionShape& CachedShape() const;
+    const Bounds& CachedBounds() const;
+    // Physics::BodyOf, kept while `key` (Physics::bodyKey()) stays the same.
+    SceneObject* CachedBody(std::uint64_t key) const;
+
 protected:
     Collider() = default;
     void OnEnable() final;
@@ -38,9 +47,20 @@ protected:
     glm::vec3 AbsScale() const;
     // A negative size or radius is refused with a log line; returns the value to keep.
     float CheckedLength(float value, float current, const char* what) const;
+    // Setters that change the shape call this.
+    void ShapeChanged() { shapeValid_ = false; }
 
 private:
+    void RefreshShape() const;
+
     bool isTrigger_ = false;
+    mutable bool shapeValid_ = false;
+    mutable std::uint64_t shapeVersion_ = 0;
+    mutable CollisionShape shape_;
+    mutable Bounds bounds_;
+    mutable std::uint64_t bodyKey_ = 0;
+    mutable bool bodyValid_ = false;
+    mutable Handle<SceneObject> body_;
 };
 
 }  // namespace engine

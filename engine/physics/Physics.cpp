@@ -49,11 +49,6 @@ bool ValidRay(const Ray& ray, float maxDistance, const char* what) {
 
 }  // namespace
 
-Ray::Ray(const glm::vec3& o, const glm::vec3& d) : origin(o) {
-    const float len = glm::length(d);
-    direction = len > 0.0f && std::isfinite(len) ? d / len : glm::vec3(0.0f);
-}
-
 Transform* RaycastHit::transform() const {
     Collider* c = collider.Get();
     return c ? c->transform() : nullptr;
@@ -134,37 +129,45 @@ SceneObject* Physics::BodyOf(const Collider& collider) {
 void Physics::Register(Collider* collider) {
     Handle<Collider> h(collider);
     if (std::find(colliders_.begin(), colliders_.end(), h) == colliders_.end()) colliders_.push_back(h);
+    ++bodyChanges_;
 }
 
 void Physics::Unregister(Collider* collider) {
     Handle<Collider> h(collider);
     colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), h), colliders_.end());
+    ++bodyChanges_;
     // Its contacts end without an Exit.
     auto gone = [&](const Contact& c) { return c.first == h || c.second == h; };
-    for (auto& c : contacts_)
-        if (gone(c)) contactKeys_.erase(c.key);
+    for (auto& c : contacts_) {
+        if (!gone(c)) continue;
+        auto at = std::lower_bound(contactKeys_.begin(), contactKeys_.end(), c.key);
+        if (at != contactKeys_.end() && *at == c.key) contactKeys_.erase(at);
+    }
     contacts_.erase(std::remove_if(contacts_.begin(), contacts_.end(), gone), contacts_.end());
 }
 
 void Physics::Register(Rigidbody* body) {
     Handle<Rigidbody> h(body);
     if (std::find(bodies_.begin(), bodies_.end(), h) == bodies_.end()) bodies_.push_back(h);
+    ++bodyChanges_;
 }
 
 void Physics::Unregister(Rigidbody* body) {
     Handle<Rigidbody> h(body);
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), h), bodies_.end());
+    ++bodyChanges_;
 }
 
 std::vector<Physics::Solid> Physics::SolidsIn(const Bounds& area, const SceneObject* body, int layer) const {
     std::vector<Solid> out;
+    const std::uint64_t key = bodyKey();
     for (auto& h : colliders_) {
         Collider* c = h.Get();
         if (!c || c->isTrigger() || !Participates(*c)) continue;
         if (!LayersCollide(layer, c->gameObject()->layer())) continue;
-        if (body && BodyOf(*c) == body) continue;
-        CollisionShape shape = c->WorldShape();
-        if (shape.bounds().Intersects(area)) out.push_back({c, shape});
+        if (!c->CachedBounds().Intersects(area)) continue;
+        if (body && c->CachedBody(key) == body) continue;
+        out.push_back({c, c->CachedShape()});
     }
     return out;
 }
@@ -183,7 +186,7 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, std::u
         if (!InMask(layerMask, c->gameObject()->layer())) continue;
         float distance = 0.0f;
         glm::vec3 normal(0.0f);
-        if (!c->WorldShape().Raycast(ray.origin, ray.direction, best, distance, normal)) continue;
+        if (!c->CachedShape().Raycast(ray.origin, ray.direction, best, distance, normal)) continue;
         // Strictly nearer only: on a tie the collider enabled first keeps the hit.
         if (found && distance >= best) continue;
         found = true;
@@ -242,7 +245,7 @@ std::vector<Collider*> Physics::OverlapSphere(const glm::vec3& center, float rad
         if (!c || !Participates(*c)) continue;
         if (c->isTrigger() && !hitTriggers) continue;
         if (!InMask(layerMask, c->gameObject()->layer())) continue;
-        if (CollisionShape::Overlaps(c->WorldShape(), sphere)) out.push_back(c);
+        if (CollisionShape::Overlaps(c->CachedShape(), sphere)) out.push_back(c);
     }
     return out;
 }
@@ -264,10 +267,11 @@ void Physics::StepBodies(float dt) {
 
         std::vector<CollisionShape> own;
         float smallest = std::numeric_limits<float>::max();
+        const std::uint64_t key = bodyKey();
         for (auto& h : colliders_) {
             Collider* c = h.Get();
-            if (!c || c->isTrigger() || !Participates(*c) || BodyOf(*c) != object) continue;
-            own.push_back(c->WorldShape());
+            if (!c || c->isTrigger() || !Participates(*c) || c->CachedBody(key) != object) continue;
+            own.push_back(c->CachedShape());
             const CollisionShape& s = own.back();
             const glm::vec3& he = s.halfExtents();
             smallest = std::min(smallest, s.kind() == CollisionShape::Kind::Box ? std::min({he.x, he.y, he.z})
@@ -314,42 +318,122 @@ void Physics::StepBodies(float dt) {
 }
 
 void Physics::StepTriggers() {
-    struct Entry {
-        Collider* collider;
-        CollisionShape shape;
-        Bounds bounds;
-        SceneObject* body;
-        int layer;
-        int id;
-        bool trigger;
-    };
-    std::vector<Entry> entries;
-    entries.reserve(colliders_.size());
-    for (auto& h : colliders_) {
-        Collider* c = h.Get();
+    // A contact needs a trigger and a body on its two sides, so only colliders that are a
+    // trigger or have a body take part; plain static colliders join only when some trigger
+    // has a body of its own (then they can meet it).
+    const std::uint64_t key = bodyKey();
+    sweep_.clear();
+    sweepPlain_.clear();
+    bool bodiedTrigger = false;
+    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+        Collider* c = colliders_[i].Get();
         if (!c || !Participates(*c)) continue;
-        CollisionShape shape = c->WorldShape();
-        entries.push_back({c, shape, shape.bounds(), BodyOf(*c), c->gameObject()->layer(), c->GetInstanceID(),
-                           c->isTrigger()});
+        SceneObject* body = c->CachedBody(key);
+        const bool trigger = c->isTrigger();
+        if (!trigger && !body) {
+            sweepPlain_.push_back(static_cast<std::uint32_t>(i));
+            continue;
+        }
+        bodiedTrigger = bodiedTrigger || (trigger && body);
+        sweep_.push_back({c, &c->CachedShape(), c->CachedBounds(), body, 0.0f, 0.0f, c->gameObject()->layer(),
+                          c->GetInstanceID(), static_cast<std::uint32_t>(i), trigger});
     }
-
-    std::vector<Contact> now;
-    std::unordered_set<std::uint64_t> nowKeys;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const Entry& a = entries[i];
-        for (std::size_t j = i + 1; j < entries.size(); ++j) {
-            const Entry& b = entries[j];
-            if (!a.trigger && !b.trigger) continue;
-            if (!a.body && !b.body) continue;
-            if (a.body == b.body) continue;
-            if (!LayersCollide(a.layer, b.layer)) continue;
-            if (!a.bounds.Intersects(b.bounds)) continue;
-            if (CollisionShape::Contact(a.shape, b.shape).separation > 0.0f) continue;
-            const std::uint64_t key = PairKey(a.id, b.id);
-            now.push_back({a.collider, b.collider, key});
-            nowKeys.insert(key);
+    if (bodiedTrigger) {
+        for (std::uint32_t i : sweepPlain_) {
+            Collider* c = colliders_[i].Get();
+            sweep_.push_back({c, &c->CachedShape(), c->CachedBounds(), nullptr, 0.0f, 0.0f, c->gameObject()->layer(),
+                              c->GetInstanceID(), i, false});
         }
     }
+
+    // Sweep along the floor axis (x or z) where the centres spread more.
+    glm::vec2 lo(Infinity), hi(-Infinity);
+    for (auto& e : sweep_) {
+        lo = glm::min(lo, glm::vec2(e.bounds.center.x, e.bounds.center.z));
+        hi = glm::max(hi, glm::vec2(e.bounds.center.x, e.bounds.center.z));
+    }
+    const int axis = hi.y - lo.y > hi.x - lo.x ? 2 : 0;
+    for (auto& e : sweep_) {
+        // A little wider than the bounds: the exact test below decides touching pairs.
+        const float pad = 1e-5f * (std::fabs(e.bounds.center[axis]) + e.bounds.extents[axis]) + 1e-6f;
+        e.lo = e.bounds.center[axis] - e.bounds.extents[axis] - pad;
+        e.hi = e.bounds.center[axis] + e.bounds.extents[axis] + pad;
+    }
+    // Last step's order is nearly right: insertion sort it; rebuild when the count changed.
+    const auto n = static_cast<std::uint32_t>(sweep_.size());
+    if (sweepOrder_.size() != n) {
+        sweepOrder_.resize(n);
+        for (std::uint32_t k = 0; k < n; ++k) sweepOrder_[k] = k;
+        std::sort(sweepOrder_.begin(), sweepOrder_.end(),
+                  [&](std::uint32_t x, std::uint32_t y) { return sweep_[x].lo < sweep_[y].lo; });
+    } else {
+        for (std::uint32_t k = 1; k < n; ++k) {
+            const std::uint32_t v = sweepOrder_[k];
+            const float key_lo = sweep_[v].lo;
+            std::uint32_t m = k;
+            for (; m > 0 && sweep_[sweepOrder_[m - 1]].lo > key_lo; --m) sweepOrder_[m] = sweepOrder_[m - 1];
+            sweepOrder_[m] = v;
+        }
+    }
+
+    struct Found {
+        std::uint32_t first;
+        std::uint32_t second;  // sweep_ indices, first registered earlier
+    };
+    std::vector<Found> found;
+    // Two running lists, so two plain colliders (no trigger, no body) are never paired.
+    sweepActive_.clear();
+    sweepActivePlain_.clear();
+    auto plain = [](const SweepEntry& e) { return !e.trigger && !e.body; };
+    auto test = [&](std::uint32_t ai, std::uint32_t bi) {
+        const SweepEntry& a = sweep_[ai];
+        const SweepEntry& b = sweep_[bi];
+        if (!a.trigger && !b.trigger) return;
+        if (!a.body && !b.body) return;
+        if (a.body == b.body) return;
+        if (!LayersCollide(a.layer, b.layer)) return;
+        if (!a.bounds.Intersects(b.bounds)) return;
+        if (CollisionShape::Contact(*a.shape, *b.shape).separation > 0.0f) return;
+        found.push_back(a.index < b.index ? Found{ai, bi} : Found{bi, ai});
+    };
+    // Drops the entries that ended before `from` and tests the rest against `k` (when asked).
+    auto sweepList = [&](std::vector<std::uint32_t>& list, float from, std::uint32_t k, bool pair) {
+        std::size_t w = 0;
+        for (std::size_t r = 0; r < list.size(); ++r) {
+            const std::uint32_t ai = list[r];
+            if (sweep_[ai].hi < from) continue;
+            list[w++] = ai;
+            if (pair) test(ai, k);
+        }
+        list.resize(w);
+    };
+    for (std::uint32_t k : sweepOrder_) {
+        const SweepEntry& b = sweep_[k];
+        const bool bPlain = plain(b);
+        sweepList(sweepActive_, b.lo, k, true);
+        sweepList(sweepActivePlain_, b.lo, k, !bPlain);
+        (bPlain ? sweepActivePlain_ : sweepActive_).push_back(k);
+    }
+    // Report in registration order, as pairs (earlier, later).
+    std::sort(found.begin(), found.end(), [&](const Found& x, const Found& y) {
+        const std::uint32_t x1 = sweep_[x.first].index, y1 = sweep_[y.first].index;
+        return x1 != y1 ? x1 < y1 : sweep_[x.second].index < sweep_[y.second].index;
+    });
+    std::vector<Contact> now;
+    std::vector<std::uint64_t> nowKeys;
+    now.reserve(found.size());
+    nowKeys.reserve(found.size());
+    for (auto& f : found) {
+        const SweepEntry& a = sweep_[f.first];
+        const SweepEntry& b = sweep_[f.second];
+        const std::uint64_t k = PairKey(a.id, b.id);
+        now.push_back({a.collider, b.collider, k});
+        nowKeys.push_back(k);
+    }
+    std::sort(nowKeys.begin(), nowKeys.end());
+    auto has = [](const std::vector<std::uint64_t>& keys, std::uint64_t k) {
+        return std::binary_search(keys.begin(), keys.end(), k);
+    };
 
     struct Pending {
         TriggerEvent event;
@@ -358,14 +442,14 @@ void Physics::StepTriggers() {
     };
     std::vector<Pending> events;
     for (auto& c : contacts_) {
-        if (nowKeys.count(c.key)) continue;
+        if (has(nowKeys, c.key)) continue;
         Collider* a = c.first.Get();
         Collider* b = c.second.Get();
         // A contact whose collider is going away ends silently.
         if (a && b && Participates(*a) && Participates(*b)) events.push_back({TriggerEvent::Exit, c.first, c.second});
     }
     for (auto& c : now)
-        events.push_back({contactKeys_.count(c.key) ? TriggerEvent::Stay : TriggerEvent::Enter, c.first, c.second});
+        events.push_back({has(contactKeys_, c.key) ? TriggerEvent::Stay : TriggerEvent::Enter, c.first, c.second});
     contacts_ = std::move(now);
     contactKeys_ = std::move(nowKeys);
 
@@ -382,17 +466,28 @@ void Physics::StepTriggers() {
 }
 
 void Physics::Send(TriggerEvent event, const Handle<Collider>& to, const Handle<Collider>& other) {
-    std::vector<Handle<Component>> receivers;
-    for (auto& c : to->gameObject()->components()) receivers.emplace_back(c.get());
+    // Receivers are taken first (a receiver may add or remove components); most objects have
+    // a few, so they are kept on the stack.
+    constexpr std::size_t kSmall = 8;
+    Handle<Component> small[kSmall];
+    std::vector<Handle<Component>> many;
+    const auto& components = to->gameObject()->components();
+    const std::size_t count = components.size();
+    if (count <= kSmall) {
+        for (std::size_t i = 0; i < count; ++i) small[i] = components[i].get();
+    } else {
+        for (auto& c : components) many.emplace_back(c.get());
+    }
+    const Handle<Component>* receivers = count <= kSmall ? small : many.data();
     const char* name = event == TriggerEvent::Enter ? "OnTriggerEnter"
                        : event == TriggerEvent::Stay ? "OnTriggerStay"
                                                      : "OnTriggerExit";
-    for (auto& r : receivers) {
+    for (std::size_t i = 0; i < count; ++i) {
         // A receiver may disable or destroy either collider: the rest then hear nothing.
         Collider* self = to.Get();
         Collider* o = other.Get();
         if (!self || !o || !Participates(*self) || !Participates(*o)) return;
-        Component* c = r.Get();
+        Component* c = receivers[i].Get();
         if (!c || !c->isActiveAndEnabled()) continue;
         Component::Guard(name, c, [&] {
             if (event == TriggerEvent::Enter) c->OnTriggerEnter(o);

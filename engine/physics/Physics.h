@@ -2,14 +2,15 @@
 
 #include <cstdint>
 #include <limits>
-#include <unordered_set>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/physics/CollisionShape.h"
+#include "engine/physics/Ray.h"
 #include "engine/frame/EngineSystem.h"
 #include "engine/object/Handle.h"
+#include "engine/object/Object.h"
 
 namespace engine {
 
@@ -17,16 +18,6 @@ class Collider;
 class Rigidbody;
 class SceneObject;
 class Transform;
-
-// A half-line: origin plus a unit direction (normalised on construction).
-struct Ray {
-    glm::vec3 origin{0.0f};
-    glm::vec3 direction{0.0f, 0.0f, 1.0f};
-
-    Ray() = default;
-    Ray(const glm::vec3& o, const glm::vec3& d);
-    glm::vec3 GetPoint(float distance) const { return origin + direction * distance; }
-};
 
 // Where a ray met a collider. The collider is a handle: a hit may be kept across frames.
 struct RaycastHit {
@@ -42,8 +33,10 @@ struct RaycastHit {
 enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
 
 // The 3-D physics of the running engine: a registry of the enabled colliders and bodies,
-// trigger contacts, gravity on dynamic bodies, ray casts and overlap queries. Brute-force
-// pair checks: meant for a few hundred colliders.
+// trigger contacts, gravity on dynamic bodies, ray casts and overlap queries. Meant for a few
+// hundred colliders. Each collider keeps its world shape and body until its transform (or
+// the hierarchy, or a body) changes; trigger pairs are found by sort and sweep over the
+// colliders that can be in a contact, so pairs with no trigger or no body are never tested.
 //
 // Fixed step (after the FixedUpdate hooks): dynamic rigid bodies fall and are pushed out of
 // solid colliders, then trigger contacts are computed and reported.
@@ -112,6 +105,9 @@ public:
     // CharacterController on it or a parent), or null for a static collider.
     static SceneObject* BodyOf(const Collider& collider);
     bool LayersCollide(int layer1, int layer2) const;
+    // Changes whenever the body of some collider may have changed (a collider or body enabled,
+    // disabled, destroyed, or an object reparented): the key of Collider::CachedBody.
+    std::uint64_t bodyKey() const { return bodyChanges_ + Object::structureChanges(); }
     // Enabled, on an active object, and not being destroyed.
     static bool Participates(const Collider& collider);
 
@@ -146,7 +142,25 @@ private:
     std::vector<Handle<Collider>> colliders_;
     std::vector<Handle<Rigidbody>> bodies_;
     std::vector<Contact> contacts_;
-    std::unordered_set<std::uint64_t> contactKeys_;
+    std::vector<std::uint64_t> contactKeys_;  // sorted
+    std::uint64_t bodyChanges_ = 0;
+    // Trigger step scratch, kept to spare allocations.
+    struct SweepEntry {
+        Collider* collider;
+        const CollisionShape* shape;
+        Bounds bounds;
+        SceneObject* body;
+        float lo, hi;
+        int layer;
+        int id;
+        std::uint32_t index;
+        bool trigger;
+    };
+    std::vector<SweepEntry> sweep_;
+    std::vector<std::uint32_t> sweepOrder_;
+    std::vector<std::uint32_t> sweepActive_;
+    std::vector<std::uint32_t> sweepActivePlain_;
+    std::vector<std::uint32_t> sweepPlain_;
 };
 
 }  // namespace engine

@@ -10,10 +10,10 @@ namespace engine {
 class SphereCollider : public Collider {
 public:
     const glm::vec3& center() const { return center_; }
-    void SetCenter(const glm::vec3& center) { center_ = center; }
+    void SetCenter(const glm::vec3& center) { center_ = center; ShapeChanged(); }
     float radius() const { return radius_; }
     // Finite and >= 0; otherwise refused with an error log.
-    void SetRadius(float radius) { radius_ = CheckedLength(radius, radius_, "radius"); }
+    void SetRadius(float radius) { radius_ = CheckedLength(radius, radius_, "radius"); ShapeChanged(); }
 
     CollisionShape WorldShape() const override;
 

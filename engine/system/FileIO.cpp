@@ -245,6 +245,24 @@ std::filesystem::path FileIO::AtomicTempPath(const std::filesystem::path& path) 
     return temp;
 }
 
+bool FileIO::LinkReplace(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error) {
+    const auto temp = AtomicTempPath(to);
+    struct stat info {};
+    if (::lstat(temp.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))) {
+        ::unlink(temp.c_str());
+    }
+    if (::link(from.c_str(), temp.c_str()) != 0) {
+        SetError(error, ErrnoText("cannot link " + from.string() + " as", temp, errno));
+        return false;
+    }
+    if (::rename(temp.c_str(), to.c_str()) != 0) {
+        SetError(error, ErrnoText("cannot rename into place", to, errno));
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool FileIO::Exists(const std::filesystem::path& path) {
     std::error_code ec;
     return std::filesystem::exists(path, ec);

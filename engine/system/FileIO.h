@@ -59,6 +59,13 @@ public:
     // Beside the target, so the rename never crosses file systems: "<name>.tmp".
     static std::filesystem::path AtomicTempPath(const std::filesystem::path& path);
 
+    // Gives the file at `from` the second name `to` (through AtomicTempPath(to), then a rename over
+    // `to`): no data is copied or flushed, so it suits a file that is already on disk for good and
+    // is only ever replaced by renames, never written in place. Not flushed itself: the caller's
+    // next atomic write into the same folder makes it durable. False where links are not possible.
+    static bool LinkReplace(const std::filesystem::path& from, const std::filesystem::path& to,
+                            std::string* error = nullptr);
+
     // Whether anything (file or folder) is at the path.
     static bool Exists(const std::filesystem::path& path);
     static bool IsFile(const std::filesystem::path& path);

@@ -7,12 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -275,10 +275,32 @@ TEST(StartupRun, TwoRunsWithTheSameSeedGiveTheSameLog) {
         ASSERT_TRUE(log.find("Player records: account ") != std::string::npos) << log;
     }
     // The account id is a random GUID wherever it shows; the server's clock is the server's.
-    const std::regex id("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
-    const std::regex serverClock("serverTime:[^\n]*");
+    // (No std::regex: g++ 12 warns inside it under the sanitizers.)
+    auto isHex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+    auto isGuidAt = [&](const std::string& text, std::size_t at) {
+        static constexpr std::size_t kDashes[] = {8, 13, 18, 23};
+        if (at + 36 > text.size()) return false;
+        for (std::size_t i = 0; i < 36; ++i) {
+            const bool dash = std::find(std::begin(kDashes), std::end(kDashes), i) != std::end(kDashes);
+            if (dash ? text[at + i] != '-' : !isHex(text[at + i])) return false;
+        }
+        return true;
+    };
     auto mask = [&](const std::string& log) {
-        return std::regex_replace(std::regex_replace(log, id, "<id>"), serverClock, "serverTime:<server clock>");
+        std::string out;
+        for (std::size_t at = 0; at < log.size();) {
+            if (isGuidAt(log, at)) {
+                out += "<id>";
+                at += 36;
+            } else if (log.compare(at, 11, "serverTime:") == 0) {
+                out += "serverTime:<server clock>";
+                const std::size_t end = log.find('\n', at);
+                at = end == std::string::npos ? log.size() : end;
+            } else {
+                out += log[at++];
+            }
+        }
+        return out;
     };
     const std::string first = mask(logs[0]);
     const std::string second = mask(logs[1]);

@@ -131,6 +131,35 @@ TEST_F(SaveFiles, TheLastGoodCopyStandsInForAnUnusableFile) {
     EXPECT_TRUE(tbl_db::Load("user", [](const std::string& text, std::string&) { return text == "{\"n\":3}"; }).ok());
 }
 
+// The last good copy is the replaced file under a second name; once the new file is in place
+// the two are separate files, so damage to one never reaches the other.
+TEST_F(SaveFiles, TheLastGoodCopyIsTheReplacedFileAndStaysSeparate) {
+    ASSERT_TRUE(tbl_db::save("{\"n\":1}", "user"));
+    EXPECT_FALSE(fs::exists(tbl_db::LastGoodPath("user")));
+    const auto first = FileBytes(File("user"));
+    ASSERT_TRUE(tbl_db::save("{\"n\":2}", "user"));
+    EXPECT_EQ(FileBytes(tbl_db::LastGoodPath("user")), first);
+    EXPECT_FALSE(fs::equivalent(File("user"), tbl_db::LastGoodPath("user")));
+    EXPECT_FALSE(fs::exists(tbl_db::LastGoodPath("user") + ".tmp"));
+
+    // Saving the same bytes again keeps the older copy.
+    ASSERT_TRUE(tbl_db::save("{\"n\":2}", "user"));
+    EXPECT_EQ(FileBytes(tbl_db::LastGoodPath("user")), first);
+
+    // A stale temporary name from a crash is taken over.
+    ASSERT_TRUE(engine::FileIO::WriteText(tbl_db::LastGoodPath("user") + ".tmp", "stale"));
+    ASSERT_TRUE(tbl_db::save("{\"n\":3}", "user"));
+    EXPECT_EQ(tbl_db::read("user"), "{\"n\":3}");
+    EXPECT_FALSE(fs::exists(tbl_db::LastGoodPath("user") + ".tmp"));
+    const SaveLoad previous = tbl_db::Load("user", [](const std::string& text, std::string& error) {
+        error = "rejected";
+        return text != "{\"n\":3}";
+    });
+    ASSERT_TRUE(previous.ok());
+    EXPECT_TRUE(previous.fromLastGood);
+    EXPECT_EQ(previous.text, "{\"n\":2}");
+}
+
 TEST_F(SaveFiles, AnUnusableFileIsNotCopiedOverTheLastGoodOne) {
     ASSERT_TRUE(tbl_db::save("{\"n\":1}", "user"));
     ASSERT_TRUE(tbl_db::save("{\"n\":2}", "user"));

@@ -61,6 +61,14 @@ TEST(MCurveSmoothX, SamplesEveryStepBackFromTheEnd) {
     }
 }
 
+TEST(MCurveSmoothX, ALeftoverOfExactlyHalfAStepDropsTheStart) {
+    // Length 3 in steps of 2: samples at 3 and 1, leftover 1 = half a step, so no start; the
+    // same at a step of 6 (leftover 3). Just above half a step the start comes back.
+    ExpectXs(MCurve::GetSmoothXPath({{0, 0, 0}, {3, 0, 0}}, 2.0f, 10), {1.0f, 3.0f}, 1e-4f);
+    ExpectXs(MCurve::GetSmoothXPath({{0, 0, 0}, {3, 0, 0}}, 6.0f, 10), {3.0f}, 1e-4f);
+    ExpectXs(MCurve::GetSmoothXPath({{0, 0, 0}, {3, 0, 0}}, 1.9f, 10), {0.0f, 1.1f, 3.0f}, 1e-4f);
+}
+
 TEST(MCurveSmoothX, AlwaysEndsAtTheLastPoint) {
     const Points path = {{0, 0, 0}, {2, 0, 1}, {3, 0, -1}, {5, 0, 0}};
     for (float step : {0.1f, 0.33f, 1.0f, 50.0f}) {
@@ -140,6 +148,21 @@ TEST(MCurveSmoothX, ZeroLengthPolylineGivesOnePoint) {
 TEST(MCurveSmoothPath, SamplesEvenFractionsWithALongLastStep) {
     const Points result = MCurve::GetSmoothPath({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, 2, false);
     ExpectXs(result, {0.0f, 2.0f / 6.0f, 4.0f / 6.0f, 1.0f, 8.0f / 6.0f, 2.0f}, 1e-4f);
+}
+
+TEST(MCurveSmoothPath, AHugeSampleCountIsCappedWithAWarning) {
+    // 3 points at level 2^30 would be 3 * 2^30 samples, past what an int holds.
+    const Points path = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+    LogCapture log;
+    const Points result = MCurve::GetSmoothPath(path, 1 << 30, false);
+    EXPECT_LE(result.size(), static_cast<std::size_t>(MCurve::kMaxSamples));
+    EXPECT_GE(result.size(), static_cast<std::size_t>(MCurve::kMaxSamples) - 3);
+    ASSERT_FALSE(result.empty());
+    EXPECT_NEAR(result.front().x, 0.0f, 1e-4f);
+    EXPECT_NEAR(result.back().x, 2.0f, 1e-4f);
+    EXPECT_NEAR(result[result.size() / 2].x, 1.0f, 1e-3f);
+    ASSERT_EQ(log.warnings.size(), 1u);
+    EXPECT_NE(log.warnings[0].find("exceed"), std::string::npos) << log.warnings[0];
 }
 
 TEST(MCurveSmoothPath, RefusesASmoothLevelBelowOne) {

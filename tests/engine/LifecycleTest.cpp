@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -180,6 +181,105 @@ TEST_F(Lifecycle, ComponentAddedDuringUpdateStartsNextFrame) {
     EXPECT_FALSE(s->spawned->started());
     engine_->Step();
     EXPECT_EQ(s->spawned->updateCount, 1);
+}
+
+// The loop visits each hook's own list: what a component overrides, and changes made during
+// a pass, must still come out as before.
+TEST_F(Lifecycle, HooksReachExactlyTheComponentsThatOverrideThem) {
+    class OnlyStart : public Component {
+    public:
+        void Start() override { journal.push_back("only.Start"); }
+    };
+    class OnlyLate : public Component {
+    public:
+        int late = 0;
+        void LateUpdate() override { ++late; }
+    };
+    class Plain : public Component {};
+    auto* only = SceneObject::Create("a")->AddComponent<OnlyStart>();
+    auto* late = SceneObject::Create("b")->AddComponent<OnlyLate>();
+    auto* plain = SceneObject::Create("c")->AddComponent<Plain>();
+    // Made by name through the registry: it overrides every hook.
+    auto* byName = static_cast<Recorder*>(SceneObject::Create("d")->AddComponent("Recorder"));
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(only->frameHooks(), Component::kStartHook);
+    EXPECT_EQ(late->frameHooks(), Component::kLateUpdateHook);
+    EXPECT_EQ(plain->frameHooks(), 0);
+    engine_->RunFrames(3);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "only.Start"), 1);
+    EXPECT_TRUE(only->started());
+    EXPECT_TRUE(plain->started());  // started once though it has nothing to run
+    EXPECT_EQ(late->late, 3);
+    EXPECT_EQ(byName->updateCount, 3);
+    EXPECT_EQ(byName->lateCount, 3);
+    EXPECT_GT(byName->fixedCount, 0);
+}
+
+TEST_F(Lifecycle, UpdatePassSurvivesComponentsAddedAndRemovedDuringIt) {
+    struct Shared {
+        std::vector<Recorder*> recorders;
+    };
+    class Churner : public Component {
+    public:
+        Shared* shared = nullptr;
+        int frame = 0;
+        void Update() override {
+            ++frame;
+            journal.push_back("churn." + std::to_string(frame));
+            auto& r = shared->recorders;
+            // Destroy the next one at once, the one after at frame end, and add two more.
+            if (frame == 1) {
+                SceneObject::DestroyImmediate(r[0]->gameObject());
+                SceneObject::Destroy(r[1]);
+                for (int i = 0; i < 2; ++i) {
+                    auto* added = SceneObject::Create("added")->AddComponent<Recorder>();
+                    added->id = "added" + std::to_string(i);
+                    added->logUpdates = true;
+                }
+            }
+        }
+    };
+    Shared shared;
+    auto* churner = SceneObject::Create("churner")->AddComponent<Churner>();
+    churner->shared = &shared;
+    for (int i = 0; i < 3; ++i) {
+        auto* r = SceneObject::Create("r")->AddComponent<Recorder>();
+        r->id = "r" + std::to_string(i);
+        r->logUpdates = true;
+        shared.recorders.push_back(r);
+    }
+    Handle<Recorder> second(shared.recorders[1]);
+    engine_->Step();
+    journal.clear();
+    engine_->Step();
+    journal.clear();
+    EXPECT_FALSE(second);
+    // Next frames: the survivor and the added ones, in the order they were added.
+    // Many gone at once: their entries are dropped from the lists along the way.
+    std::vector<SceneObject*> doomed;
+    for (int i = 0; i < 40; ++i) doomed.push_back(SceneObject::Create("x"));
+    for (auto* o : doomed) o->AddComponent<Recorder>();
+    for (auto* o : doomed) SceneObject::DestroyImmediate(o);
+    for (int frame = 3; frame <= 4; ++frame) {
+        journal.clear();
+        engine_->Step();
+        std::vector<std::string> updates;
+        for (auto& j : journal)
+            if (j.find(".Update") != std::string::npos || j.rfind("churn", 0) == 0) updates.push_back(j);
+        EXPECT_EQ(updates, (std::vector<std::string>{"churn." + std::to_string(frame), "r2.Update", "added0.Update",
+                                                     "added1.Update"}));
+    }
+}
+
+TEST_F(Lifecycle, ThrowingHooksEachLogOnceAndTheRestOfThePassRuns) {
+    std::vector<Recorder*> recorders;
+    for (int i = 0; i < 3; ++i) {
+        SceneObject::Create("t")->AddComponent<Thrower>();
+        recorders.push_back(SceneObject::Create("a")->AddComponent<Recorder>());
+    }
+    engine_->RunFrames(2);
+    for (auto* r : recorders) EXPECT_EQ(r->updateCount, 2);
+    EXPECT_EQ(CountLogs(LogType::Exception), 6);
 }
 
 TEST_F(Lifecycle, MessagesByNameReachRegisteredMethods) {

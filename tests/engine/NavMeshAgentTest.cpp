@@ -71,6 +71,22 @@ TEST_F(NavAgents, FacesAlongItsMotion) {
     EXPECT_GT(f.z, 0.99f);
 }
 
+// The agent keeps its own yaw between frames; a turn made by code must still be its start.
+TEST_F(NavAgents, TurnsOnFromARotationSetByCode) {
+    auto* agent = MakeAgent({-5.0f, 0.0f, -5.0f});
+    agent->angularSpeed = 3600.0f;
+    agent->SetDestination({-5.0f, 0.0f, 5.0f});  // straight along +z
+    engine_->RunFrames(10);
+    agent->angularSpeed = 60.0f;  // one degree a frame
+    agent->transform()->SetEulerAngles({30.0f, 270.0f, 0.0f});
+    engine_->Step();
+    glm::vec3 e = agent->transform()->eulerAngles();
+    EXPECT_NEAR(e.y, 271.0f, 1e-3f);
+    EXPECT_NEAR(e.x, 0.0f, 1e-3f) << "the agent turns about y only";
+    engine_->RunFrames(4);
+    EXPECT_NEAR(agent->transform()->eulerAngles().y, 275.0f, 1e-3f);
+}
+
 TEST_F(NavAgents, ATargetInsideTheObstacleGivesAPartialPath) {
     auto* agent = MakeAgent({-5.0f, 0.0f, 0.0f});
     ASSERT_TRUE(agent->SetDestination({0.0f, 0.0f, 0.0f}));

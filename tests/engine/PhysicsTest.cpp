@@ -444,3 +444,124 @@ TEST_F(PhysicsTest, DynamicBodyFallsAndRestsOnTheFloor) {
 }
 
 }  // namespace
+
+// Shapes and bodies are kept between steps: every way of changing them must still be seen.
+TEST_F(PhysicsTest, KeptShapesAndBodiesFollowEveryChange) {
+    struct Case {
+        const char* name;
+        // Builds apart (no contact), then `change` brings the pair into contact.
+        std::function<std::function<void()>()> build;
+    };
+    const Case cases[] = {
+        {"moved by its own transform",
+         [] {
+             auto* b = KinematicBox("b", {3, 0, 0});
+             Box("a", {}, true);
+             return std::function<void()>([b] { b->transform()->SetPosition({0.5f, 0, 0}); });
+         }},
+        {"moved by a parent's transform",
+         [] {
+             auto* parent = SceneObject::Create("parent");
+             parent->transform()->SetPosition({3, 0, 0});
+             auto* b = KinematicBox("b", {3, 0, 0});
+             b->gameObject()->SetParent(parent);
+             Box("a", {}, true);
+             return std::function<void()>([parent] { parent->transform()->SetPosition({0.5f, 0, 0}); });
+         }},
+        {"scaled by a parent",
+         [] {
+             auto* parent = SceneObject::Create("parent");
+             parent->transform()->SetPosition({2, 0, 0});
+             auto* b = KinematicBox("b", {2, 0, 0});
+             b->gameObject()->SetParent(parent);
+             Box("a", {}, true);
+             return std::function<void()>([parent] { parent->transform()->SetLocalScale({4, 1, 1}); });
+         }},
+        {"reparented under a moved object",
+         [] {
+             auto* parent = SceneObject::Create("parent");
+             parent->transform()->SetPosition({-3, 0, 0});
+             auto* b = KinematicBox("b", {3, 0, 0});
+             Box("a", {}, true);
+             return std::function<void()>([b, parent] { b->gameObject()->SetParent(parent, false); });
+         }},
+        {"grown by its size",
+         [] {
+             auto* b = KinematicBox("b", {2, 0, 0});
+             Box("a", {}, true);
+             return std::function<void()>([b] { b->SetSize({3, 1, 1}); });
+         }},
+        {"given a body later",
+         [] {
+             auto* b = Box("b", {0.5f, 0, 0}, false);
+             Box("a", {}, true);
+             return std::function<void()>([b] { b->gameObject()->AddComponent<Rigidbody>()->SetIsKinematic(true); });
+         }},
+        {"a body's parent made the body",
+         [] {
+             auto* body = SceneObject::Create("body");
+             body->AddComponent<Rigidbody>()->SetIsKinematic(true);
+             body->SetActive(false);
+             auto* b = Box("b", {0.5f, 0, 0}, false);
+             b->gameObject()->SetParent(body);
+             b->gameObject()->SetParent(nullptr);
+             Box("a", {}, true);
+             return std::function<void()>([b, body] {
+                 body->SetActive(true);
+                 b->gameObject()->SetParent(body);
+             });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        const auto change = c.build();
+        FixedSteps(2);
+        EXPECT_EQ(Physics::Instance().triggerContactCount(), 0u);
+        change();
+        FixedSteps(1);
+        EXPECT_EQ(Physics::Instance().triggerContactCount(), 1u);
+    }
+}
+
+TEST_F(PhysicsTest, BodyLosingItsRigidbodyOrMovedAwayGetsExit) {
+    Box("zone", {0, 0, 0}, true);
+    auto* a = KinematicBox("a", {0.5f, 0, 0});
+    auto* b = KinematicBox("b", {-0.5f, 0, 0});
+    FixedSteps(2);
+    EXPECT_EQ(Physics::Instance().triggerContactCount(), 2u);
+    heard.clear();
+    a->gameObject()->GetComponent<Rigidbody>()->SetEnabled(false);  // no body: the pair stops qualifying
+    b->transform()->Translate({-5, 0, 0}, true);
+    FixedSteps(1);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"zone Exit a", "a Exit zone", "zone Exit b", "b Exit zone"}));
+}
+
+// Many colliders in rows, moving bodies crossing them: contacts match a pair-by-pair check.
+TEST_F(PhysicsTest, SweepFindsTheSameContactsAsEveryPair) {
+    std::vector<Collider*> all;
+    for (int i = 0; i < 60; ++i) {
+        const glm::vec3 at(static_cast<float>(i % 10) * 1.1f, 0, static_cast<float>(i / 10) * 1.3f);
+        all.push_back(i % 3 == 0 ? KinematicBox("k" + std::to_string(i), at, i % 2 == 0)
+                                 : Box("s" + std::to_string(i), at, i % 4 == 1));
+    }
+    auto* big = Box("floor", {5, -0.9f, 3}, false);
+    big->SetSize({20, 1, 20});
+    all.push_back(big);
+    for (int step = 0; step < 12; ++step) {
+        for (std::size_t i = 0; i < all.size(); i += 3)
+            all[i]->transform()->Translate({0.37f, 0, step % 2 ? 0.21f : -0.17f}, true);
+        FixedSteps(1);
+        std::size_t expected = 0;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            for (std::size_t j = i + 1; j < all.size(); ++j) {
+                Collider* p = all[i];
+                Collider* q = all[j];
+                SceneObject* bp = Physics::BodyOf(*p);
+                SceneObject* bq = Physics::BodyOf(*q);
+                if ((!p->isTrigger() && !q->isTrigger()) || (!bp && !bq) || bp == bq) continue;
+                if (CollisionShape::Overlaps(p->WorldShape(), q->WorldShape())) ++expected;
+            }
+        EXPECT_EQ(Physics::Instance().triggerContactCount(), expected) << "step " << step;
+    }
+}

@@ -34,6 +34,36 @@ TEST_F(AsyncTaskLoaderTest, AtlasLookupsFindNothingWhileNoLoaderRan) {
     EXPECT_EQ(loader_->GetSpriteAtlas("common_point"), nullptr);
 }
 
+TEST_F(AsyncTaskLoaderTest, TemplatesAndAtlasesComeFromACachedBundle) {
+    WritePackaged("hot/items.ab", R"({"templates": {"items/Lamp.json": {"root": {"name": "Lamp"}},
+                                                    "items/Desk.json": {"root": {"name": "Desk"}}},
+        "sprites": [{"name": "gem", "size": [32, 32]}], "atlases": [{"tag": "hud", "sprites": ["gem"]}]})");
+    WritePackaged("hot/broken.ab", "not a bundle");
+    auto cache = [&](const char* relative) {
+        auto www = WWWRequest::Send(std::string(WWWRequest::kFilePrefix) + PackagedFile(relative).string());
+        EXPECT_TRUE(RunUntil([&] { return www->isDone(); }));
+        loader_->DictAdd(relative, www);
+    };
+    EXPECT_EQ(loader_->perfabGet("hot/items.ab", "items/Lamp.json").Get(), nullptr) << "not cached";
+    EXPECT_EQ(loader_->atlasGet("hot/items.ab", "hud"), nullptr);
+    cache("hot/items.ab");
+    cache("hot/broken.ab");
+
+    engine::SceneObject* lamp = loader_->perfabGet("hot/items.ab", "items/Lamp.json").Get();
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(lamp->name(), "Lamp");
+    engine::SceneObject* first = loader_->perfabGet("hot/items.ab", "").Get();
+    ASSERT_NE(first, nullptr) << "the first asset, asked again after the bundle was unloaded";
+    EXPECT_EQ(loader_->perfabGet("hot/items.ab", "items/Sofa.json").Get(), nullptr);
+
+    auto atlas = loader_->atlasGet("hot/items.ab", "hud");
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(loader_->atlasGet("hot/items.ab", "hud"), atlas) << "the bundle stays loaded and is found again";
+
+    EXPECT_EQ(loader_->perfabGet("hot/broken.ab", "").Get(), nullptr);
+    EXPECT_TRUE(Logged(engine::LogType::Error, "AsyncTaskLoader: the cached hot/broken.ab is no bundle"));
+}
+
 TEST_F(AsyncTaskLoaderTest, TextsFromThePackagedFilesAreServedOldestFirstAndCached) {
     WritePackaged("cfg/a.txt", "alpha");
     std::vector<std::string> served;

@@ -688,6 +688,8 @@ TEST_F(BundledTablesTest, VersionedResourcesAreServed) {
 class BundledScenesTest : public EngineFixture {};
 
 TEST_F(BundledScenesTest, ServedSceneBundlesLoad) {
+    // Restaurant scenes name object templates among the packaged files, as the game reads them.
+    engine::ContentLoader::Of(*engine_).SetContentRoot((SourceDir() / "content").string());
     const fs::path verres = ServedDir() / "res" / "verres";
     int scenes = 0;
     for (const auto& item : fs::recursive_directory_iterator(verres)) {

@@ -242,6 +242,44 @@ TEST_F(LoadRootTest, RequestsForOneResourceShareOneDownload) {
     EXPECT_EQ(second.bytes, "shared");
 }
 
+TEST_F(LoadRootTest, AnAwaitedLoadThatJoinsAPendingOneWaitsForItsResult) {
+    std::atomic<int> hits{0};
+    Serve("res/joined.ab", "joined", &hits);
+    StartServer();
+    Outcome first, second;
+    auto op1 = loader_->AsyncCdnLoad("res/joined.ab", nullptr, LoadType::AssetBundle, false, OnSuccess(first), {},
+                                     OnFailure(first));
+    auto op2 = loader_->AsyncCdnLoad("res/joined.ab", nullptr, LoadType::AssetBundle, false, OnSuccess(second), {},
+                                     OnFailure(second));
+    // Not a false at once: the joiner would take a resource on its way for a failure.
+    EXPECT_FALSE(op2->isDone());
+    ASSERT_TRUE(RunUntil([&] { return op1->isDone() && op2->isDone(); }));
+    EXPECT_TRUE(op1->result());
+    EXPECT_TRUE(op2->result());
+    EXPECT_EQ(hits, 1);
+    for (const Outcome* o : {&first, &second}) {
+        EXPECT_EQ(o->successes, 1);
+        EXPECT_EQ(o->failures, 0);
+        EXPECT_EQ(o->bytes, "joined");
+    }
+
+    // A join of a load that fails everywhere fails with it, each requester told once.
+    PointAtDeadServer();
+    Outcome lost1, lost2;
+    auto op3 = loader_->AsyncCdnLoad("res/nowhere.ab", nullptr, LoadType::AssetBundle, false, OnSuccess(lost1), {},
+                                     OnFailure(lost1));
+    auto op4 = loader_->AsyncCdnLoad("res/nowhere.ab", nullptr, LoadType::AssetBundle, false, OnSuccess(lost2), {},
+                                     OnFailure(lost2));
+    EXPECT_FALSE(op4->isDone());
+    ASSERT_TRUE(RunUntil([&] { return op3->isDone() && op4->isDone(); }));
+    EXPECT_FALSE(op3->result());
+    EXPECT_FALSE(op4->result());
+    EXPECT_EQ(lost1.failures, 1);
+    EXPECT_EQ(lost2.failures, 1);
+    EXPECT_EQ(lost1.successes + lost2.successes, 0);
+    EXPECT_TRUE(loader_->LoadingDict.empty());
+}
+
 TEST_F(LoadRootTest, ImagesStayCachedAndATargetShowsItsNewestRequest) {
     WritePackaged("ui/one.png", "1");
     WritePackaged("ui/two.png", "2");

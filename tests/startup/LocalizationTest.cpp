@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/system/Application.h"
+#include "engine/content/AssetBundle.h"
+#include "startup/WWWRequest.h"
 #include "engine/ui/Text.h"
 #include "startup/GPLocalizeMgr.h"
 #include "startup/GPLocalizedText.h"
@@ -70,6 +72,68 @@ TEST_F(LocalizationTest, TheColumnFollowsTheDeviceLanguage) {
     th->InitData(kTable);
     EXPECT_EQ(th->GetLocalizedValue(1001), "Hello");
     EXPECT_EQ(th->CurFont(), th->otherFont);
+}
+
+TEST_F(LocalizationTest, AHeaderCellIsChosenByItsLanguagePrefix) {
+    // The English column is not the first one, so only the prefix match can find it.
+    const char* table = "key\tChineseSimplified\tEnglish (US)\tThai\n1001\t你好\tHello\tสวัสดี\n";
+    struct Case {
+        const char* language;
+        const char* text;
+    };
+    const Case cases[] = {{"English", "Hello"}, {"Thai", "สวัสดี"}, {"ChineseSimplified", "你好"},
+                          {"Chinese", "你好"}, {"French", "你好"}, {"Eng", "Hello"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        engine::Application::SetSystemLanguage(c.language);
+        auto* mgr = root_->AddComponent<GPLocalizeMgr>();
+        mgr->InitData(table);
+        EXPECT_EQ(mgr->GetLocalizedValue(1001), c.text);
+    }
+    // The cell must start with the name, not merely hold it.
+    engine::Application::SetSystemLanguage("US");
+    auto* us = root_->AddComponent<GPLocalizeMgr>();
+    us->InitData(table);
+    EXPECT_EQ(us->GetLocalizedValue(1001), "你好");
+}
+
+TEST_F(LocalizationTest, SoundItemAndFontBundlesFillTheirDictionaries) {
+    WritePackaged("bundles/sounds.ab", R"({"templates": {
+        "sounds/click.json": {"root": {"name": "click"}},
+        "sounds/ui/coin.drop.json": {"root": {"name": "coin"}}}})");
+    auto download = [&](const char* relative, const char* name) {
+        auto www = WWWRequest::Send(std::string(WWWRequest::kFilePrefix) + PackagedFile(relative).string());
+        EXPECT_TRUE(RunUntil([&] { return www->isDone(); }));
+        EXPECT_TRUE(www->isSuccess()) << www->error();
+        www->SetAssetBundle(engine::AssetBundle::LoadFromMemory(www->text(), name));
+        return www;
+    };
+    auto* xml = root_->AddComponent<XMLRoot>();
+    const auto sounds = download("bundles/sounds.ab", "soundcomm");
+    ASSERT_NE(sounds->assetBundle(), nullptr);
+    xml->callbackLoadBase(sounds, std::string("soundcomm"));
+    ASSERT_EQ(xml->soundsPerfabDict.size(), 2u);
+    ASSERT_TRUE(xml->soundsPerfabDict.contains("click") && xml->soundsPerfabDict.contains("coin.drop"));
+    EXPECT_EQ(xml->soundsPerfabDict.at("click")->name(), "click");
+    EXPECT_EQ(xml->soundsPerfabDict.at("coin.drop")->name(), "coin");
+
+    // Item templates by file name, a later bundle replacing an earlier one's.
+    WritePackaged("bundles/items1.ab", R"({"templates": {"items/Lamp.json": {"root": {"name": "old"}}}})");
+    WritePackaged("bundles/items2.ab", R"({"templates": {"other/Lamp.json": {"root": {"name": "new"}}}})");
+    xml->LoadItemPrefabCallBack(download("bundles/items1.ab", "items1"));
+    xml->LoadItemPrefabCallBack(download("bundles/items2.ab", "items2"));
+    ASSERT_EQ(xml->prefabDict.size(), 1u);
+    EXPECT_EQ(xml->prefabDict.at("Lamp")->name(), "new");
+
+    WritePackaged("bundles/font.ab", R"({"templates": {}})");
+    const auto font = download("bundles/font.ab", "font");
+    xml->callbackLoadBase(font, std::string("font"));
+    EXPECT_EQ(xml->fontBundle.Get(), font->assetBundle());
+
+    // A download without a bundle is an error log and changes nothing.
+    xml->dictSoundInit(WWWRequest::Failed("file:///nowhere", "gone"));
+    EXPECT_EQ(xml->soundsPerfabDict.size(), 2u);
+    EXPECT_TRUE(Logged(engine::LogType::Error, "XMLRoot: no bundle for the sounds"));
 }
 
 TEST_F(LocalizationTest, ShortRowsAndRepeatedKeysAreReported) {

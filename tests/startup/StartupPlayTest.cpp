@@ -2,6 +2,7 @@
 // end of the loading bar, loads a restaurant scene, and a tap and the joystick change the game.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
@@ -17,6 +18,7 @@
 #include "data/configJson.h"
 #include "data/tbl_user.h"
 #include "engine/frame/Time.h"
+#include "engine/system/Application.h"
 #include "engine/input/InputDriver.h"
 #include "engine/input/Joystick.h"
 #include "engine/object/Scene.h"
@@ -168,6 +170,45 @@ TEST_F(StartupPlayTest, BootsToTheEndOfTheLoadingBarOnTheBundledContent) {
     EXPECT_EQ(Root()->autoSaves, 1);
     EXPECT_TRUE(engine::FileIO::Exists(DataFolder() / "data" / "gamedb/db_user.dat"));
     EXPECT_TRUE(engine::FileIO::Exists(DataFolder() / "data" / "gamedb/db_userdata.dat"));
+}
+
+TEST_F(StartupPlayTest, AutoSavesComeTenSecondsInThenEverySaveTime) {
+    ASSERT_TRUE(BootToPlay());
+    ASSERT_EQ(configJson::gAutoSaveTime, 30) << "the bundled configuration's saveTime";
+    ASSERT_TRUE(StepUntil([&] { return Root()->autoSaves >= 3; }, 60 * 80, "three auto-saves"));
+    StepSeconds(2.0);
+    // The engine times the saves were logged at.
+    std::vector<float> saves;
+    const std::string mark = "gameRoot: auto-save at ";
+    for (const auto& entry : logs_)
+        if (const std::size_t found = entry.text.find(mark); found != std::string::npos) {
+            float at = 0.0f;
+            const char* begin = entry.text.data() + found + mark.size();
+            std::from_chars(begin, entry.text.data() + entry.text.size(), at);
+            saves.push_back(at);
+        }
+    ASSERT_EQ(saves.size(), 3u);
+    EXPECT_EQ(Root()->autoSaves, 3);
+    const float expected[] = {10.0f, 40.0f, 70.0f};
+    for (std::size_t i = 0; i < saves.size(); ++i) {
+        EXPECT_GT(saves[i], expected[i]) << "save " << i;
+        EXPECT_LT(saves[i], expected[i] + 0.1f) << "save " << i;
+    }
+}
+
+TEST_F(StartupPlayTest, LosingFocusSavesTheRecordsAtOnce) {
+    ASSERT_TRUE(BootToPlay());
+    ASSERT_EQ(Root()->autoSaves, 0) << "the test needs a moment before the first auto-save";
+    logs_.clear();
+    engine::Application::SimulateFocus(false);
+    EXPECT_TRUE(Logged(engine::LogType::Log, "gameRoot.saveData: login record saved, player state saved"));
+    EXPECT_TRUE(Logged(engine::LogType::Log, "OnApplicationFocus"));
+    EXPECT_TRUE(engine::FileIO::Exists(DataFolder() / "data" / "gamedb/db_userdata.dat"));
+
+    // Regaining focus saves nothing.
+    logs_.clear();
+    engine::Application::SimulateFocus(true);
+    EXPECT_FALSE(Logged(engine::LogType::Log, "gameRoot.saveData"));
 }
 
 TEST_F(StartupPlayTest, TheSameSeedGivesTheSameRun) {

@@ -16,6 +16,9 @@
 #include "data/tbl_db.h"
 #include "engine/native/NativeBridge.h"
 #include "engine/system/StoredSettings.h"
+#include "engine/object/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Screen.h"
 #include "engine/frame/Time.h"
 #include "screens/UILoading.h"
 #include "screens/UIMain.h"
@@ -240,6 +243,55 @@ TEST_F(StartupTest, AServerThatIsDownFallsBackToTheSavedCopy) {
     EXPECT_EQ(Game()->initCalls, 1);
 }
 
+TEST_F(StartupTest, TheChannelEntryOverridesTheApkFields) {
+    // The build has no channel name, so entry "0" answers; its values win over the top level's.
+    Serve("game.json", GameJson(1, R"(, "apkvercode": 3, "apkautoupdate": 0, "apkurl": "top",
+        "apk_channel": {"0": {"apkvercode": 12, "apkautoupdate": 1, "apkurl": "channel"}})"));
+    ServePackage(Package(1));
+    ASSERT_NO_FATAL_FAILURE(UseServer());
+    MakeBootScene();
+    ASSERT_TRUE(RunUntil([&] { return root->HeroPlayer != nullptr; }));
+    const configJson& config = *XMLRoot::inst()->config;
+    EXPECT_EQ(config.apkvercode, 12);
+    EXPECT_EQ(config.apkautoupdate, 1);
+    EXPECT_EQ(config.apkurl, "channel");
+}
+
+TEST_F(StartupTest, TheMainCameraFieldOfViewFollowsTheScreenShape) {
+    auto* rootObject = engine::SceneObject::Create("GameRoot");
+    rootObject->AddComponent<gameRoot>()->bootStart = false;
+    gameRoot* r = rootObject->GetComponent<gameRoot>();
+    auto* cameraObject = engine::SceneObject::Create("MainCamera", rootObject);
+    r->SetMainCamFOV();  // no camera yet: a warning, nothing else
+    EXPECT_TRUE(Logged(engine::LogType::Warning, "gameRoot.SetMainCamFOV: no main camera"));
+    r->mainCamera = cameraObject->AddComponent<engine::Camera>();
+    struct Case {
+        int width, height;
+        float fov;
+    };
+    const Case cases[] = {{750, 1000, 38.0f}, {1000, 1000, 38.0f}, {375, 812, 58.0f},
+                          {300, 1000, 58.0f}, {1242, 2208, 38.0f + 20.0f * (0.75f - 0.5625f) / (0.75f - 375.0f / 812.0f)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        engine::Screen::SetResolution(c.width, c.height);
+        r->SetMainCamFOV();
+        EXPECT_NEAR(r->mainCamera->fieldOfView(), c.fov, 1e-3f);
+        EXPECT_EQ(cameraObject->transform()->localPosition(), glm::vec3(0.0f, -0.9f, -10.0f));
+    }
+}
+
+TEST(XMLRootClock, TheReplyDateSetsTheClockExceptFromALanAddress) {
+    const std::optional<std::string> date = "Mon, 04 Jan 2027 09:00:00 GMT";
+    const auto expected = DateTime::Parse(*date);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(XMLRoot::ReplyServerTime("https://cdn.example.com/res/en_android/game.json?t=1", date), expected);
+    EXPECT_EQ(XMLRoot::ReplyServerTime("https://192.168.1.5/res/en_android/game.json?t=1", date), std::nullopt);
+    EXPECT_EQ(XMLRoot::ReplyServerTime("https://cdn.example.com/192.168/game.json", date), std::nullopt);
+    EXPECT_EQ(XMLRoot::ReplyServerTime("https://192.169.1.5/game.json", date), expected);
+    EXPECT_EQ(XMLRoot::ReplyServerTime("https://cdn.example.com/game.json", std::nullopt), std::nullopt);
+    EXPECT_EQ(XMLRoot::ReplyServerTime("https://cdn.example.com/game.json", std::string("not a date")), std::nullopt);
+}
+
 TEST_F(StartupTest, AStalledServerTimesOutAndTheSavedCopyIsUsed) {
     WriteSavedCopy(1);
     WritePackaged("res/pkg/1/pkg.data", Text(Package(1)));
@@ -368,6 +420,47 @@ TEST_F(StartupTest, ProcessPkgFiltersAndDispatchesEntries) {
 
     const Bytes empty = Package(1, {{"verjsons", R"({"ver": 1, "datas": []})"}});
     EXPECT_TRUE(xml->ProcessPKG(empty));
+}
+
+TEST_F(StartupTest, AResourceListedTwiceInVerresIsRefused) {
+    auto* xml = engine::SceneObject::Create("X")->AddComponent<XMLRoot>();
+    EXPECT_TRUE(xml->LoadVerResJsonConfig(R"({"datas": [{"ver": 2, "resurl": "scene/scene1.se"},
+                                                       {"ver": 1, "resurl": "scene/scene2.se"}]})"));
+    EXPECT_EQ(xml->VerResVersion("scene/scene1.se"), 2);
+    EXPECT_FALSE(xml->LoadVerResJsonConfig(R"({"datas": [{"ver": 2, "resurl": "scene/scene1.se"},
+                                                        {"ver": 5, "resurl": "scene/scene1.se"}]})"));
+    EXPECT_TRUE(Logged(engine::LogType::Error, "verres: scene/scene1.se is listed twice"));
+    EXPECT_EQ(xml->VerResVersion("scene/scene1.se"), 2) << "the repeat does not replace the first";
+}
+
+
+// The content check hands its decoded package on; ProcessPKG takes it only for the same bytes.
+TEST_F(StartupTest, ProcessPkgTakesTheCheckedPackageOnlyForTheSameBytes) {
+    auto* xml = engine::SceneObject::Create("X")->AddComponent<XMLRoot>();
+    xml->config = std::make_shared<configJson>();
+    const Bytes first = Package(1, {{"verjsons", R"({"ver": 1, "datas": []})"}, {"Cards2_1", R"([{"sceneName": "a"}])"}});
+    const Bytes second = Package(1, {{"verjsons", R"({"ver": 1, "datas": []})"}, {"Cards2_1", R"([{"sceneName": "b"}])"}});
+
+    ASSERT_TRUE(xml->CheckPackage(first, nullptr));
+    ASSERT_TRUE(xml->checkedPkg.has_value());
+    EXPECT_TRUE(xml->ProcessPKG(first));
+    EXPECT_FALSE(xml->checkedPkg.has_value()) << "taken once";
+    EXPECT_TRUE(xml->cardDic.contains("a"));
+
+    // Checked one download, handed another: the other is decoded, never the stale result used.
+    xml->cardDic.clear();
+    ASSERT_TRUE(xml->CheckPackage(first, nullptr));
+    EXPECT_TRUE(xml->ProcessPKG(second));
+    EXPECT_TRUE(xml->cardDic.contains("b"));
+    EXPECT_FALSE(xml->cardDic.contains("a"));
+
+    // A failed check keeps nothing.
+    Bytes broken = first;
+    broken.resize(broken.size() / 2);
+    EXPECT_FALSE(xml->CheckPackage(broken, nullptr));
+    EXPECT_FALSE(xml->checkedPkg.has_value());
+    EXPECT_FALSE(xml->ProcessPKG(broken));
+    EXPECT_TRUE(xml->pkgUnreadable);
 }
 
 

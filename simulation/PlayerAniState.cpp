@@ -1,0 +1,21 @@
+#include "simulation/PlayerAniState.h"
+
+#include "engine/object/EnumNames.h"
+#include "engine/object/TypeRegistry.h"
+
+namespace {
+const bool named = engine::EnumNames<EIKLimit>::Set(
+    {{"None", EIKLimit::None}, {"LeftHand", EIKLimit::LeftHand}, {"RightHand", EIKLimit::RightHand}});
+const bool registered = engine::TypeRegistry::Register<PlayerAniState>("PlayerAniState")
+                            .Field("_animator", &PlayerAniState::_animator)
+                            .Field("_knife", &PlayerAniState::_knife)
+                            .Field("_pot", &PlayerAniState::_pot)
+                            .Field("_board", &PlayerAniState::_board)
+                            .Field("_pencil", &PlayerAniState::_pencil)
+                            .Field("_cup", &PlayerAniState::_cup)
+                            .Field("_bindPos", &PlayerAniState::_bindPos)
+                            .Field("_holdFoodPos", &PlayerAniState::_holdFoodPos)
+                            .Field("_propTra", &PlayerAniState::_propTra)
+                            .Field("_curIKLimit", &PlayerAniState::_curIKLimit)
+                            .Done();
+}

@@ -1,0 +1,21 @@
+#include "simulation/PlayerTrigger.h"
+
+#include "engine/frame/Engine.h"
+#include "engine/object/TypeRegistry.h"
+#include "simulation/Food.h"
+#include "simulation/FurnitureTarget.h"
+#include "simulation/Guest.h"
+
+namespace {
+const bool registered = engine::TypeRegistry::Register<PlayerTrigger>("PlayerTrigger")
+                            .Field("_progress", &PlayerTrigger::_progress)
+                            .Done();
+}
+
+PlayerTrigger* PlayerTrigger::Find() {
+    engine::Engine* running = engine::Engine::Get();
+    if (!running) return nullptr;
+    for (PlayerTrigger* found : running->scenes().FindObjectsOfType<PlayerTrigger>())
+        if (lmono::IsLive(found)) return found;
+    return nullptr;
+}
