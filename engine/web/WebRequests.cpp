@@ -97,9 +97,10 @@ WebRequests& WebRequests::Instance() {
     return standalone;
 }
 
-bool WebRequests::Send(const std::shared_ptr<WebRequest>& request) {
+// Refuses a missing or already sent request; otherwise marks it sent and shows it to the observer.
+bool WebRequests::BeginSend(const std::shared_ptr<WebRequest>& request, const char* caller) {
     if (!request) {
-        Log::Warning("WebRequests: Send called without a request");
+        Log::Warning(std::string("WebRequests: ") + caller + " called without a request");
         return false;
     }
     if (request->sent_ || request->result_ != WebResult::InProgress) {
@@ -110,6 +111,11 @@ bool WebRequests::Send(const std::shared_ptr<WebRequest>& request) {
     request->sequence_ = nextSequence_++;
     request->SetProgress(0.0f);
     if (sendObserver_) sendObserver_(*request);
+    return true;
+}
+
+bool WebRequests::Send(const std::shared_ptr<WebRequest>& request) {
+    if (!BeginSend(request, "Send")) return false;
     if (!HasWebScheme(request->url_)) {
         Log::Warning("WebRequests: refused URL \"" + request->url_ + "\": only http and https are fetched");
         deferred_.push_back({request, WebResult::ConnectionError, "unsupported URL scheme"});
@@ -451,18 +457,7 @@ WebResult WebRequests::Outcome(WebRequest& request, int curlCode, std::string& e
 }
 
 bool WebRequests::SendBlocking(const std::shared_ptr<WebRequest>& request) {
-    if (!request) {
-        Log::Warning("WebRequests: SendBlocking called without a request");
-        return false;
-    }
-    if (request->sent_ || request->result_ != WebResult::InProgress) {
-        Log::Warning("WebRequests: request already sent or finished: " + request->url_);
-        return false;
-    }
-    request->sent_ = true;
-    request->sequence_ = nextSequence_++;
-    request->SetProgress(0.0f);
-    if (sendObserver_) sendObserver_(*request);
+    if (!BeginSend(request, "SendBlocking")) return false;
     WebResult result = WebResult::ConnectionError;
     std::string error;
     if (!HasWebScheme(request->url_)) {

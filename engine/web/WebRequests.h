@@ -82,6 +82,7 @@ public:
     void OnFrameStart() override { Poll(); }
 
 private:
+    bool BeginSend(const std::shared_ptr<WebRequest>& request, const char* caller);
     struct Finished {
         std::shared_ptr<WebRequest> request;
         WebResult result;
