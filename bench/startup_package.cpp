@@ -187,6 +187,18 @@ double SecondsPer(int runs, const std::function<void()>& fn) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / runs;
 }
 
+// Empties what ProcessPKG fills, so every round loads into fresh dictionaries.
+void ClearTables(XMLRoot& xml) {
+    xml.cardDic.clear();
+    xml.buildLevelDic.clear();
+    xml.foodLevelDic.clear();
+    xml.hireLevelDic.clear();
+    xml.upTargetDic.clear();
+    xml.stationDic.clear();
+    xml.sceneDataDic.clear();
+    xml.pkgverList.clear();
+}
+
 // What the start does with the package: decompress, split, parse every entry and fill the
 // dictionaries of the configuration loader. The counter "vs_bare_decode" is that time over a bare
 // liblzma decode of the same file.
@@ -197,14 +209,7 @@ void BM_BundledFullLoad(benchmark::State& state) {
     xml->config = std::make_shared<configJson>();
     const Bytes& package = BundledPackage();
     auto load = [&] {
-        xml->cardDic.clear();
-        xml->buildLevelDic.clear();
-        xml->foodLevelDic.clear();
-        xml->hireLevelDic.clear();
-        xml->upTargetDic.clear();
-        xml->stationDic.clear();
-        xml->sceneDataDic.clear();
-        xml->pkgverList.clear();
+        ClearTables(*xml);
         if (!xml->ProcessPKG(package)) state.SkipWithError("the bundled package did not load cleanly");
     };
     for (auto _ : state) load();
@@ -245,16 +250,7 @@ void BM_BundledStart(benchmark::State& state) {
     auto* xml = engine::SceneObject::Create("XMLRoot")->AddComponent<XMLRoot>();
     xml->config = std::make_shared<configJson>();
     const Bytes& package = BundledPackage();
-    auto clear = [&] {
-        xml->cardDic.clear();
-        xml->buildLevelDic.clear();
-        xml->foodLevelDic.clear();
-        xml->hireLevelDic.clear();
-        xml->upTargetDic.clear();
-        xml->stationDic.clear();
-        xml->sceneDataDic.clear();
-        xml->pkgverList.clear();
-    };
+    auto clear = [&] { ClearTables(*xml); };
     auto start = [&] {
         clear();
         if (!xml->CheckPackage(package, nullptr) || !xml->ProcessPKG(package))
