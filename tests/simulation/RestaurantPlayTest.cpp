@@ -39,6 +39,8 @@ const Case kCases[] = {
      10},
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 class RestaurantPlayTest : public RestaurantFixture, public ::testing::WithParamInterface<Case> {
 protected:
     std::string Faults() const {
