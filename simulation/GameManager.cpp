@@ -36,5 +36,7 @@ bool GameManager::StopDrawCard() const { return false; }
 void GameManager::SetPanGustureState(bool) {}
 void GameManager::ClearSceneCache() {}
 void GameManager::CheckDownloadScene() {}
+void GameManager::LoadOutScene() {}
+void GameManager::LoadNextScene() {}
 void GameManager::CheckInteractFurniture() {}
 void GameManager::LevelComplete() {}
