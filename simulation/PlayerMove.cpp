@@ -1,6 +1,7 @@
 #include "simulation/PlayerMove.h"
 
 #include <cmath>
+#include <string_view>
 
 #include <glm/geometric.hpp>
 
@@ -34,8 +35,12 @@ const char* const PlayerMove::kJoystickPath = "UIMain/ShowLayer/UIGame/Joystick"
 
 engine::Joystick* PlayerMove::FindJoystick() const {
     // The HUD's stick by its path; else the one the scene gave; else any stick of the loaded scenes.
-    if (engine::SceneObject* go = engine::SceneObject::Find(kJoystickPath))
-        if (engine::Joystick* stick = go->GetComponent<engine::Joystick>()) return stick;
+    // The HUD may still be closed when the player starts: look below the registry's root.
+    const std::string_view path = kJoystickPath;
+    const std::size_t slash = path.find('/');
+    if (engine::SceneObject* root = engine::SceneObject::Find(path.substr(0, slash)))
+        if (engine::SceneObject* go = root->FindChild(path.substr(slash + 1)))
+            if (engine::Joystick* stick = go->GetComponent<engine::Joystick>()) return stick;
     if (engine::Joystick* stick = JoystickScript.Get(); Live(stick)) return stick;
     engine::Engine* running = engine::Engine::Get();
     if (!running) return nullptr;
