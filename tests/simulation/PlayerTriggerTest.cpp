@@ -146,6 +146,19 @@ TEST_F(PlayerTriggerTest, TheMoneyHeapWantsAStillPlayerWithEmptyHands) {
     EXPECT_EQ(Count("reward 1"), 1);
 }
 
+// A screen that freezes the walking player swallows the stick's release; once freed, the player
+// still counts as standing.
+TEST_F(PlayerTriggerTest, AFreezeWhileWalkingLeavesTheFreedPlayerStanding) {
+    Mark("MoneyHeap", "MoneyHeap", {5.0f, 0.0f, 0.0f});
+    Walk();
+    rig.move->SetMoveState(false);
+    Stand();  // the release, while frozen
+    rig.move->SetMoveState(true);
+    Place({5.0f, 0.0f, 0.0f});
+    Seconds(1.0f);
+    EXPECT_EQ(Count("reward 1"), 1);
+}
+
 TEST_F(PlayerTriggerTest, LeavingAnyTriggerCancelsTheRunningInteraction) {
     Mark("MoneyHeap", "MoneyHeap", {5.0f, 0.0f, 0.0f});
     engine::SceneObject* other = Mark("Rug", "Untagged", {5.0f, 0.0f, 0.0f});
@@ -259,7 +272,7 @@ TEST_F(PlayerTriggerTest, TheCounterDropsAVanishedDishAndGoesOn) {
 TEST_F(PlayerTriggerTest, TheCheckoutTakesThreeStillSecondsThatAStepCancels) {
     Mark("CheckOut", "CheckOutStation", {5.0f, 0.0f, 0.0f});
     engine::SceneObject* guestObject = engine::SceneObject::Create("Guest");
-    guestObject->transform()->SetPosition({5.0f, 0.0f, 3.0f});
+    guestObject->transform()->SetPosition({8.0f, 0.0f, 0.0f});
     Guest* guest = guestObject->AddComponent<Guest>();
     guest->_isArrivedCheckOut = true;
     CheckOutManager* checkout = CheckOutManager::Instance();
@@ -274,7 +287,7 @@ TEST_F(PlayerTriggerTest, TheCheckoutTakesThreeStillSecondsThatAStepCancels) {
     ASSERT_TRUE(rig.trigger->_isProgress);
     EXPECT_TRUE(rig.ani->IsPlayOrder());
     EXPECT_TRUE(rig.ani->_pencil->activeSelf());
-    EXPECT_NEAR(rig.Yaw(), 0.0f, 1.0f) << "faces the guest";
+    EXPECT_NEAR(rig.Yaw(), 90.0f, 1.0f) << "faces the guest";
     Walk();
     engine_->Step();
     EXPECT_FALSE(rig.trigger->_isProgress);
@@ -282,11 +295,14 @@ TEST_F(PlayerTriggerTest, TheCheckoutTakesThreeStillSecondsThatAStepCancels) {
     EXPECT_FALSE(rig.ani->IsPlayOrder());
     // Standing again starts from 0.
     Stand();
+    const float walkedAt = engine::Time::time();
     Seconds(2.5f);
     EXPECT_EQ(Count("vibrate 30"), 0);
-    Seconds(0.7f);
+    for (int i = 0; i < 60 && Count("vibrate 30") == 0; ++i) engine_->Step();
     EXPECT_EQ(Count("vibrate 30"), 1);
-    EXPECT_FALSE(rig.ani->IsPlayOrder());
+    EXPECT_FALSE(rig.ani->IsPlayOrder()) << "the payment stops the order animation";
+    EXPECT_FALSE(ProgressShown());
+    EXPECT_NEAR(engine::Time::time() - walkedAt, 3.0f, 0.1f);
 }
 
 TEST_F(PlayerTriggerTest, TheCheckoutIsNotThePlayersWhileTheCardDrawShows) {
