@@ -391,3 +391,7 @@ void GameManager::CheckInteractFurniture() {
 void GameManager::LevelComplete() {
     if (!_actLevelComp) _actLevelComp = true;
 }
+
+// Scene switches come with the street; until then the doors change nothing.
+void GameManager::LoadOutScene() {}
+void GameManager::LoadNextScene() {}
