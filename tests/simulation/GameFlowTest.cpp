@@ -437,6 +437,37 @@ TEST_F(GameFlowTest, TheTutorialStartsInTheFirstRestaurantWithItsFirstGuest) {
     EXPECT_FALSE(CameraController::Instance()->_isFirstGuest);
 }
 
+TEST_F(GameFlowTest, InitLoadsTheLastUnlockedRestaurantsBundleAndSetsItUpWhenItIsIn) {
+    std::vector<std::string> loads;
+    std::function<void()> whenIn;
+    SimulationHooks::Get().loadSceneBundle = [&](std::string scene, std::string key, std::function<void()> act) {
+        loads.push_back(scene + " " + key);
+        whenIn = std::move(act);
+    };
+    for (const char* key : {"scene/scene0.se", "scene/scene2.se", "scene/scene21.se"})
+        xml_->verResDict.insert_or_assign(key, VerResData{});
+    data_->SaveNewScene("scene2");
+    engine::SceneObject::Create("scene2");
+
+    gm_->Init();
+    EXPECT_FALSE(gm_->_gameInit);
+    EXPECT_EQ(gm_->_sceneName, "scene2");
+    EXPECT_EQ(loads, std::vector<std::string>{"scene2 scene/scene2.se"});
+    ASSERT_TRUE(whenIn);
+    whenIn();
+    EXPECT_TRUE(gm_->_gameInit);
+    ASSERT_NE(gm_->house(), nullptr);
+    EXPECT_EQ(Common::GetCurSceneName(), "scene2");
+
+    // No row for the restaurant: an error naming the bundle, no load, no set-up.
+    xml_->verResDict.clear();
+    loads.clear();
+    gm_->Init();
+    EXPECT_TRUE(loads.empty());
+    EXPECT_FALSE(gm_->_gameInit);
+    EXPECT_TRUE(Logged(engine::LogType::Error, "no bundle for \"scene2.se\""));
+}
+
 TEST_F(GameFlowTest, TheNextPieceIsTheFirstObtainedAndNotPlaced) {
     auto slot = [&](int id) {
         auto* target = engine::SceneObject::Create("slot" + std::to_string(id), house_->gameObject())
