@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <glm/geometric.hpp>
+
 #include "data/Common.h"
 #include "data/GameData.h"
+#include "engine/input/InputDriver.h"
 #include "engine/input/Joystick.h"
 #include "screens/UIGame.h"
 #include "screens/UIMain.h"
@@ -70,6 +73,15 @@ TEST_F(GameFlowPlayTest, TheBootSetsUpTheFirstRestaurantAndStartsPlay) {
     engine::SceneObject* stick = Find("UIMain/ShowLayer/UIGame/Joystick");
     ASSERT_NE(stick, nullptr);
     EXPECT_EQ(hud->_joystick.Get(), stick->GetComponent<engine::Joystick>());
+    // The stick takes a finger on the HUD.
+    glm::vec2 pushed(0.0f);
+    hud->_joystick->SetExecuteCallback([&](engine::Joystick*, const glm::vec2& axis) {
+        if (glm::length(axis) > glm::length(pushed)) pushed = axis;
+    });
+    ASSERT_TRUE(HoldJoystick({1.0f, 0.0f}, 0.2f, "UIMain/ShowLayer/UIGame/Joystick"));
+    EXPECT_TRUE(StepUntil([] { return !engine::InputDriver::busy(); }, 60, "the stick let go"));
+    EXPECT_GT(pushed.x, 0.5f);
+    hud->_joystick->SetExecuteCallback(nullptr);
     EXPECT_GE(hud->levelProgressCalls, 1) << "showing the HUD asks for the level bar";
     EXPECT_EQ(hud->levelProgress, 0.0f) << "no card drawn yet";
     const std::vector<int>* obtained = Economy()->_purchasedFurnitureDic->get("scene1");

@@ -11,9 +11,19 @@
 
 #include "data/DataFixture.h"
 #include "engine/object/Transform.h"
+#include "simulation/CameraController.h"
 #include "simulation/CreateExpressBox.h"
+#include "simulation/ExtraRewardByScene.h"
+#include "simulation/Food.h"
+#include "simulation/FurnitureTarget.h"
+#include "simulation/MenuController.h"
+#include "simulation/NPCManager.h"
+#include "simulation/OfflineManager.h"
+#include "simulation/PlayerTrigger.h"
 #include "simulation/GameManager.h"
+#include "simulation/FoodController.h"
 #include "simulation/GeneratePoint.h"
+#include "simulation/GuestController.h"
 #include "simulation/NoviceController.h"
 #include "simulation/PlayerMove.h"
 #include "simulation/SimulationHooks.h"
@@ -410,6 +420,142 @@ TEST_F(GameFlowTest, GameStartOpensTheHudAndGrantsTheFirstFurniture) {
     EXPECT_EQ(CreateExpressBox::Instance()->requested, 5);
     EXPECT_EQ(gm_->guestOpenings, 0);
     EXPECT_EQ(NoviceController::Instance()->checkNoviceCalls, 0) << "the tutorial is off";
+    EXPECT_FALSE(CameraController::Instance()->_isFirstGuest);
+}
+
+TEST_F(GameFlowTest, TheTutorialStartsInTheFirstRestaurantWithItsFirstGuest) {
+    Tutorial(true);
+    gm_->GameStart(true);
+    EXPECT_EQ(NoviceController::Instance()->checkNoviceCalls, 1);
+    EXPECT_TRUE(CameraController::Instance()->_isFirstGuest) << "5 pieces obtained, no money";
+
+    // With money the first guest is not the tutorial's.
+    CameraController::Instance()->_isFirstGuest = false;
+    data_->RefreshMoney(10);
+    gm_->GameStart(false);
+    EXPECT_EQ(NoviceController::Instance()->checkNoviceCalls, 2);
+    EXPECT_FALSE(CameraController::Instance()->_isFirstGuest);
+}
+
+TEST_F(GameFlowTest, InitLoadsTheLastUnlockedRestaurantsBundleAndSetsItUpWhenItIsIn) {
+    std::vector<std::string> loads;
+    std::function<void()> whenIn;
+    SimulationHooks::Get().loadSceneBundle = [&](std::string scene, std::string key, std::function<void()> act) {
+        loads.push_back(scene + " " + key);
+        whenIn = std::move(act);
+    };
+    for (const char* key : {"scene/scene0.se", "scene/scene2.se", "scene/scene21.se"})
+        xml_->verResDict.insert_or_assign(key, VerResData{});
+    data_->SaveNewScene("scene2");
+    engine::SceneObject::Create("scene2");
+
+    gm_->Init();
+    EXPECT_FALSE(gm_->_gameInit);
+    EXPECT_EQ(gm_->_sceneName, "scene2");
+    EXPECT_EQ(loads, std::vector<std::string>{"scene2 scene/scene2.se"});
+    ASSERT_TRUE(whenIn);
+    whenIn();
+    EXPECT_TRUE(gm_->_gameInit);
+    ASSERT_NE(gm_->house(), nullptr);
+    EXPECT_EQ(Common::GetCurSceneName(), "scene2");
+
+    // No row for the restaurant: an error naming the bundle, no load, no set-up.
+    xml_->verResDict.clear();
+    loads.clear();
+    gm_->Init();
+    EXPECT_TRUE(loads.empty());
+    EXPECT_FALSE(gm_->_gameInit);
+    EXPECT_TRUE(Logged(engine::LogType::Error, "no bundle for \"scene2.se\""));
+}
+
+TEST_F(GameFlowTest, TheNextPieceIsTheFirstObtainedAndNotPlaced) {
+    auto slot = [&](int id) {
+        auto* target = engine::SceneObject::Create("slot" + std::to_string(id), house_->gameObject())
+                           ->AddComponent<FurnitureTarget>();
+        target->_id = id;
+        house_->_furnitureDic[id] = target;
+        return target;
+    };
+    slot(1);
+    FurnitureTarget* second = slot(2);
+    FurnitureTarget* third = slot(3);
+    PlayerTrigger* trigger = engine::SceneObject::Create("Player")->AddComponent<PlayerTrigger>();
+    Obtained() = {1, 2, 3, 6};
+    Placed() = {1, 9};
+    gm_->GetNextFurniture();
+    EXPECT_EQ(trigger->_furnitureTarget.Get(), second);
+    Placed() = {1, 2};
+    gm_->GetNextFurniture();
+    EXPECT_EQ(trigger->_furnitureTarget.Get(), third);
+
+    // Piece 6 has no slot in this restaurant: an error, and the target stays.
+    Placed() = {1, 2, 3};
+    gm_->GetNextFurniture();
+    EXPECT_EQ(trigger->_furnitureTarget.Get(), third);
+    EXPECT_TRUE(Logged(engine::LogType::Error, "has no slot for furniture 6"));
+
+    // Everything placed: unchanged, and no error.
+    Placed() = {1, 2, 3, 6};
+    const int errors = CountLogs(engine::LogType::Error);
+    gm_->GetNextFurniture();
+    EXPECT_EQ(trigger->_furnitureTarget.Get(), third);
+    EXPECT_EQ(CountLogs(engine::LogType::Error), errors);
+}
+
+TEST_F(GameFlowTest, LeavingARestaurantEmptiesTheHandsTheOrdersAndTheLists) {
+    int spritesCleared = 0;
+    SimulationHooks::Get().clearGuestSprite = [&] { ++spritesCleared; };
+
+    // Clearing an empty restaurant is no fault.
+    gm_->ClearSceneCache();
+    EXPECT_EQ(spritesCleared, 1);
+
+    PlayerTrigger* trigger = engine::SceneObject::Create("Player")->AddComponent<PlayerTrigger>();
+    engine::SceneObject* box = engine::SceneObject::Create("EBox");
+    trigger->_ebox = box;
+    Food* dish = engine::SceneObject::Create("Food_Steak")->AddComponent<Food>();
+    trigger->_food = dish;
+    auto* target = engine::SceneObject::Create("Zhuozi1", house_->gameObject())->AddComponent<FurnitureTarget>();
+    Furniture* model = engine::SceneObject::Create("Model", target->gameObject())->AddComponent<Furniture>();
+    target->_furniture = model;
+    trigger->_furnitureTarget = target;
+    engine::SceneObject* heap = engine::SceneObject::Create("MoneyHeap");
+    ExtraRewardByScene::Instance()->_sceneMoneyHeap = heap;
+    MenuController::Instance()->_FoodDic[EFoodType::Steak].push_back(dish);
+    NPCManager::Instance()->_sceneNpcs.emplace_back();
+    NPCManager::Instance()->_sceneChefs.emplace_back();
+    GuestController::Instance()->_sceneGuestList.emplace_back();
+    FoodController::Instance()->_foodStationList.emplace_back();
+
+    gm_->ClearSceneCache();
+    engine_->Step();
+    EXPECT_EQ(trigger->_ebox.Get(), nullptr);
+    EXPECT_EQ(trigger->_food.Get(), nullptr);
+    EXPECT_EQ(trigger->_furnitureTarget.Get(), nullptr);
+    EXPECT_EQ(target->_furniture.Get(), nullptr) << "the carried piece's model is gone";
+    EXPECT_FALSE(heap->activeSelf());
+    EXPECT_TRUE(MenuController::Instance()->_FoodDic.empty());
+    EXPECT_TRUE(NPCManager::Instance()->_sceneNpcs.empty());
+    EXPECT_TRUE(NPCManager::Instance()->_sceneChefs.empty());
+    EXPECT_TRUE(GuestController::Instance()->_sceneGuestList.empty());
+    EXPECT_TRUE(FoodController::Instance()->_foodStationList.empty());
+    EXPECT_EQ(spritesCleared, 2);
+}
+
+TEST_F(GameFlowTest, TheOfflineClockCopiesTheLimitsAndWaitsForTheLoginIncome) {
+    xml_->config->offlineMaxMinute = 240;
+    OfflineManager* offline = OfflineManager::Instance();
+    offline->Init();
+    EXPECT_EQ(offline->_offlineMaxMinute, 240);
+    EXPECT_EQ(offline->_sceneOLCalGap, 15);
+    EXPECT_EQ(offline->_offlineMinLevel, 2);
+    gm_->_gameInit = true;
+    engine_->RunGameSeconds(2.5, 1000);
+    EXPECT_EQ(offline->offlineRefreshes, 0) << "the login income is not worked out";
+    offline->_finishCauLoginOffline = true;
+    engine_->RunGameSeconds(2.5, 1000);
+    // At once (more than a second has passed since the last), then once a second of game time.
+    EXPECT_EQ(offline->offlineRefreshes, 3);
 }
 
 }  // namespace
