@@ -44,24 +44,30 @@ void PlayerAniState::BindController() {
     if (!animator || animator->controller() || _controllerName.empty()) return;
     engine::Engine* running = engine::Engine::Get();
     if (!running) return;
-    // The actors' bundle may come after the scene; Start tries again.
+    // The actors' bundle may come after the scene: tried again at Start and at the first writes.
     if (auto controller = engine::AssetRegistry::Of(*running).Find<engine::AnimatorController>(_controllerName))
         animator->SetController(controller);
 }
 
+engine::Animator* PlayerAniState::Bound() {
+    engine::Animator* animator = _animator.Get();
+    if (animator && !animator->controller()) BindController();
+    return animator;
+}
+
 void PlayerAniState::CrossAni(int hashIndex, float fadeTime) {
-    if (engine::Animator* animator = _animator.Get()) animator->CrossFade(hashIndex, fadeTime);
+    if (engine::Animator* animator = Bound()) animator->CrossFade(hashIndex, fadeTime);
 }
 
 void PlayerAniState::SwitchDefault() { CrossAni(IdleHash, 0.0f); }
 
 void PlayerAniState::SwitchState(std::string_view name, bool value) {
-    engine::Animator* animator = _animator.Get();
+    engine::Animator* animator = Bound();
     if (animator && animator->GetBool(name) != value) animator->SetBool(name, value);
 }
 
 void PlayerAniState::SwitchState(std::string_view name, float value) {
-    engine::Animator* animator = _animator.Get();
+    engine::Animator* animator = Bound();
     if (animator && animator->GetFloat(name) != value) animator->SetFloat(name, value);
 }
 

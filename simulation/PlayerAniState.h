@@ -61,4 +61,6 @@ public:
 
 private:
     void BindController();
+    // The animator, bound to its state machine when that has come meanwhile.
+    engine::Animator* Bound();
 };

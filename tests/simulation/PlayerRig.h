@@ -67,7 +67,7 @@ struct PlayerRig {
         auto* body = player->AddComponent<engine::CapsuleCollider>();
         body->SetIsTrigger(true);
         body->SetCenter({0.0f, 0.9f, 0.0f});
-        body->SetRadius(0.3f);
+        body->SetRadius(0.5f);
         body->SetHeight(1.8f);
         animator = player->AddComponent<engine::Animator>();
         move = player->AddComponent<PlayerMove>();
