@@ -3,6 +3,7 @@
 // queues and pays at the checkout. The ledger of the fixture watches every frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -102,9 +103,9 @@ TEST_P(RestaurantPlayTest, PlayedByHandTheMoneyIsThePayments) {
             dishes.push_back(v.dish);
         }
     }
-    // Both dishes were ordered.
-    EXPECT_NE(std::find(dishes.begin(), dishes.end(), EFoodType::Insalata), dishes.end());
-    EXPECT_NE(std::find(dishes.begin(), dishes.end(), EFoodType::EggBacon), dishes.end());
+    // Both dishes were ordered and paid for.
+    for (EFoodType dish : {EFoodType::Insalata, EFoodType::EggBacon})
+        EXPECT_NE(std::count(dishes.begin(), dishes.end(), dish), 0) << EFoodTypeName(dish) << " was never paid for";
     EXPECT_EQ(Errors(), 0) << ErrorText();
 }
 
