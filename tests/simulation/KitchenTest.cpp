@@ -215,19 +215,20 @@ TEST_F(HandCooking, ATwoStationRecipeTakesTheWalksAndTheDishTimeAtEachStation) {
 
 struct BrokenRecipe {
     const char* what;
-    std::function<void(KitchenFixture&)> breakIt;
+    const char* row;
+    std::function<void(HierarchyFoodLevel&)> breakIt;
     EFoodType dish;
 };
 
 TEST_F(HandCooking, ARecipeThatCannotBeCookedGivesThePlayerBackAndKeepsTheTicket) {
     const BrokenRecipe cases[] = {
-        {"an unknown station", [](KitchenFixture& f) { f.Dish("Insalata").station = "9"; }, EFoodType::Insalata},
-        {"an unknown second station", [](KitchenFixture& f) { f.Dish("Cutlet").station = "1,42"; }, EFoodType::Cutlet},
-        {"no dish row", [](KitchenFixture& f) { f.Dish("Steak").name = "Gone"; }, EFoodType::Steak},
+        {"an unknown station", "Insalata", [](HierarchyFoodLevel& r) { r.station = "9"; }, EFoodType::Insalata},
+        {"an unknown second station", "Cutlet", [](HierarchyFoodLevel& r) { r.station = "1,42"; }, EFoodType::Cutlet},
+        {"no dish row", "Steak", [](HierarchyFoodLevel& r) { r.name = "Gone"; }, EFoodType::Steak},
     };
     for (const BrokenRecipe& c : cases) {
         SCOPED_TRACE(c.what);
-        c.breakIt(*this);
+        c.breakIt(Dish(c.row));
         Food* ticket = Order(c.dish);
         OpenList();
         GameManager::Instance()->_gameState = EGameState::Pause;
