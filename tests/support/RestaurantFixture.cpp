@@ -460,6 +460,16 @@ void RestaurantFixture::Watch() {
     for (Guest* guest : guests) {
         engine::Handle<Guest> handle(guest);
         auto found = ledger.open.find(handle);
+        // A guest back in the pool may be taken out again in the same frame: a paid guest who
+        // no longer walks out is a new visit.
+        if (found != ledger.open.end()) {
+            Visit& old = ledger.visits[found->second];
+            if (old.paid >= 0 && guest->_curTarget != Guest::EAITarget::ExitPos) {
+                old.left = now;
+                ledger.open.erase(found);
+                found = ledger.open.end();
+            }
+        }
         std::size_t index;
         if (found == ledger.open.end()) {
             index = ledger.visits.size();
