@@ -30,14 +30,14 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"NoBuffs", 300.0, {}, 12.0, false, 5},
+    {"NoBuffs", 300.0, {}, 12.0, false, 10},
     {"EatSpeedAndBigEater",
      600.0,
      {{"eatingPct1", static_cast<int>(EBuffType::EatSpeedPct), 10.0f},
       {BuffDataBase::kBigEater, static_cast<int>(EBuffType::TwoMenuPct), 50.0f}},
      12.0 / 1.1,
      true,
-     10},
+     20},
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
