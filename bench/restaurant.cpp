@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/navigation/NavigationSystem.h"
 #include "engine/system/Log.h"
 #include "platform/Platform.h"
 #include "support/RestaurantFixture.h"
@@ -108,6 +109,7 @@ void BM_TenMinutesOfPlay(benchmark::State& state) {
         const double cpu = ThreadCpuSeconds();
         while (play.Now() - begin < seconds) play.Turn();
         const double cpuSeconds = ThreadCpuSeconds() - cpu;
+        state.counters["navmesh_builds"] = engine::NavigationSystem::Instance().rebuildCount();
         const double played = play.Now() - begin;
         state.counters["game_s"] = played;
         state.counters["cpu_s"] = cpuSeconds;
