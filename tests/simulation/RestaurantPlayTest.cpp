@@ -101,6 +101,10 @@ TEST_P(RestaurantPlayTest, PlayedByHandTheMoneyIsThePayments) {
             EXPECT_GT(v.amount, 0);
             EXPECT_LT(v.paid - v.created, 180.0) << "a road of reasonable length";
             dishes.push_back(v.dish);
+            // Back to the pool once it has walked out.
+            if (v.paid < gameTime() - 30.0) {
+                EXPECT_GE(v.left, v.paid) << "walked back into the pool";
+            }
         }
     }
     // Both dishes were ordered and paid for.
