@@ -184,13 +184,19 @@ AssetBundle* AssetRegistry::LoadBundle(std::string_view text, std::string name, 
     const bool isScene = content.isSceneBundle;
     bundles_.push_back(std::unique_ptr<AssetBundle>(new AssetBundle(*this, name, std::move(content),
                                                                     std::move(templates))));
+    const Handle<AssetBundle> loaded(bundles_.back().get());
     if (isScene) InstallSceneSource(engine_);
-    RegisterAtlases(*bundles_.back());
-    return bundles_.back().get();
+    // Last: answering a pending atlas request runs its waiters, which may load or unload bundles,
+    // this one too.
+    RegisterAtlases(*loaded.Get());
+    return loaded.Get();
 }
 
 void AssetRegistry::RegisterAtlases(const AssetBundle& bundle) {
+    // Copies: a waiter told of an atlas may unload the bundle.
     const std::vector<AssetRef> atlases = bundle.LoadAllAssets("SpriteAtlas");
+    const std::string name = bundle.name();
+    const AssetBundle* self = &bundle;
     if (atlases.empty()) return;
     SpriteAtlasManager* manager = engine_.GetSystem<SpriteAtlasManager>();
     if (!manager) manager = engine_.AddSystem<SpriteAtlasManager>();
@@ -199,8 +205,8 @@ void AssetRegistry::RegisterAtlases(const AssetBundle& bundle) {
         if (!atlas) continue;
         const std::shared_ptr<const SpriteAtlas> current = manager->GetAtlas(atlas->tag());
         if (current == atlas) continue;
-        if (current && HeldByLoadedBundle(current, &bundle)) {
-            Log::Warning(bundle.name() + ": atlas \"" + atlas->tag() + "\" is loaded from an earlier bundle already; " +
+        if (current && HeldByLoadedBundle(current, self)) {
+            Log::Warning(name + ": atlas \"" + atlas->tag() + "\" is loaded from an earlier bundle already; " +
                          "that one is kept");
             continue;
         }

@@ -142,6 +142,16 @@ TEST_F(AtlasRequests, TheFirstLoadedBundleKeepsATagUntilItIsUnloadedWithItsObjec
     second->Unload(true);
     EXPECT_FALSE(atlases.IsLoaded("hud"));
 
+    // A waiter that unloads the bundle whose atlas answered it.
+    atlases.RequestAtlas("shop", [](std::shared_ptr<const SpriteAtlas>) {
+        for (AssetBundle* b : AssetBundle::GetAllLoadedAssetBundles())
+            if (b->name() == "shop.ab") b->Unload(true);
+    });
+    EXPECT_EQ(AssetBundle::LoadFromMemory(AtlasBundle("shop", {"cart"}), "shop.ab"), nullptr)
+        << "gone before the load returned";
+    EXPECT_FALSE(atlases.IsLoaded("shop"));
+    EXPECT_FALSE(atlases.IsPending("shop"));
+
     // An atlas registered by hand that no loaded bundle holds gives way to a bundle's.
     atlases.Register(Atlas("cards"));
     AssetBundle* cards = AssetBundle::LoadFromMemory(AtlasBundle("cards", {"ace"}), "cards.ab");
