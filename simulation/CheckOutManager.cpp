@@ -141,8 +141,11 @@ int CheckOutManager::FrontmostFreeAhead(int slot) const {
 }
 
 engine::TweenHandle CheckOutManager::MoveTween(Guest* guest, const glm::vec3& to, float duration) {
-    // One queue move per guest at a time: a new one replaces the one under way.
-    engine::Tweens::KillTarget(engine::Handle<engine::Object>(guest->transform()));
+    // One queue move per guest at a time: a new one replaces the one under way, which no longer
+    // gets to stop the walk.
+    if (engine::Tweens::KillTarget(engine::Handle<engine::Object>(guest->transform())) > 0)
+        if (engine::Animator* a = guest->_animator.Get(); a && a->HasParameter("IsWalking"))
+            a->SetBool("IsWalking", false);
     return engine::TweenShortcuts::Move(guest->transform(), to, duration)
         .SetTarget(engine::Handle<engine::Object>(guest->transform()));
 }

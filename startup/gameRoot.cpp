@@ -333,6 +333,16 @@ bool gameRoot::BindHooks() {
         if (const gameRoot* root = inst()) return root->MemLite();
         return std::nullopt;
     };
+    hooks.soundTemplate = [](std::string_view name) -> engine::Handle<engine::SceneObject> {
+        const XMLRoot* xml = XMLRoot::inst();
+        if (!xml) return {};
+        auto found = xml->soundsPerfabDict.find(name);
+        return found == xml->soundsPerfabDict.end() ? engine::Handle<engine::SceneObject>() : found->second;
+    };
+    hooks.soundContainer = []() -> engine::SceneObject* {
+        const gameRoot* root = inst();
+        return root ? root->soundContainer.Get() : nullptr;
+    };
     hooks.gameServerUrl = [] { return globalData::_webUrl; };
     hooks.gameDbPath = [] { return std::string(globalData::webGameDB); };
     BindSimulationHooks();

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "GuestFixture.h"
-#include "engine/tween/Tweens.h"
 #include "simulation/NPCManager.h"
 
 namespace {
@@ -255,9 +254,13 @@ TEST_F(CheckoutLine, OneQueueMoveAtATimePerGuest) {
     m->PosCorrection(b);
     EXPECT_EQ(SlotOf(m, b), 1);
     StepSeconds(0.2f);
+    EXPECT_TRUE(b->_animator->GetBool("IsWalking"));
     m->GuestDequeue();  // a pays: b moves to the front in 0.16 s
     EXPECT_EQ(SlotOf(m, b), 0);
-    EXPECT_EQ(engine::Tweens::KillTarget(engine::Handle<engine::Object>(b->transform())), 1);
+    StepSeconds(1.2f);
+    EXPECT_NEAR(glm::distance(b->transform()->position(), m->_guestPoint[0].position), 0.0f, 1e-4f)
+        << "the earlier move does not pull it back";
+    EXPECT_FALSE(b->_animator->GetBool("IsWalking"));
 }
 
 }  // namespace
