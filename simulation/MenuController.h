@@ -25,6 +25,8 @@ public:
     void OutMenu(EFoodType food, Food* ticket);
     // The same for a ticket that may have died meanwhile (the hand-cooked order).
     void OutMenu(EFoodType food, const engine::Handle<Food>& ticket);
+    // A guest ordered: its ticket names the dish and the guest, and the guest already waits for
+    // the dish (_waitEat, _foodType), as it does from its order on.
     void AddGuestFood(Food* ticket);
     bool HasWaitMenu();
     bool HasMenuGuest();

@@ -142,6 +142,13 @@ protected:
                                                                          &error))
             << error;
         ASSERT_NE(UIMain::inst(), nullptr);
+        // The HUD with the two panels the list hides.
+        UIGame* hud = engine::SceneObject::Create("UIGame")->AddComponent<UIGame>();
+        for (auto* panel : {&hud->_bottomPanel, &hud->_middlePanel}) {
+            engine::SceneObject* o = engine::SceneObject::Create("Panel", hud->gameObject());
+            *panel = engine::RectTransform::Require(o);
+        }
+        UIMain::inst()->_uiGame = hud;
         list_ = UIMain::inst()->_uiCooking.Get();
         ASSERT_NE(list_, nullptr) << "the list registers itself with the registry";
     }
@@ -185,6 +192,10 @@ protected:
     bool Near(const glm::vec3& point) const {
         const glm::vec3 at = player_->transform()->position();
         return glm::distance(glm::vec2(at.x, at.z), glm::vec2(point.x, point.z)) < 0.05f;
+    }
+    bool HudPanelsShown() const {
+        const UIGame* hud = UIMain::inst()->_uiGame.Get();
+        return hud->_bottomPanel->gameObject()->activeSelf() && hud->_middlePanel->gameObject()->activeSelf();
     }
     static bool Shown(const Station* station) { return station && station->gameObject()->activeSelf(); }
     std::vector<EFoodType> Book() const {

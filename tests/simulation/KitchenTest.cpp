@@ -198,10 +198,20 @@ TEST_F(HandCooking, ATwoStationRecipeTakesTheWalksAndTheDishTimeAtEachStation) {
         EXPECT_EQ(GameManager::Instance()->_gameState, EGameState::Pause);
         EXPECT_FALSE(move_->_characterController->enabled());
         EXPECT_TRUE(list_->gameObject()->activeSelf()) << "the bar shows at the station";
+        EXPECT_FALSE(HudPanelsShown());
+        bool panelsStayedHidden = true;
+        const double toFry = SecondsUntil([&] {
+            panelsStayedHidden = panelsStayedHidden && !HudPanelsShown();
+            return Near(StandPoint("FryStation"));
+        }, 60.0);
+        ASSERT_GE(toFry, 0.0);
+        EXPECT_TRUE(panelsStayedHidden) << "from one station to the next";
+        EXPECT_TRUE(list_->gameObject()->activeSelf());
 
         const double rest = SecondsUntil([&] { return !cook->IsHandCooking(); }, 60.0);
         ASSERT_GE(rest, 0.0);
-        EXPECT_NEAR(atChop + step / 2 + rest, walk1 + step + walk2 + step, 0.1);
+        EXPECT_NEAR(atChop + step / 2 + toFry + rest, walk1 + step + walk2 + step, 0.1);
+        EXPECT_TRUE(HudPanelsShown());
         EXPECT_TRUE(Near(StandPoint("FryStation")));
         ASSERT_TRUE(trigger_->_food);
         EXPECT_EQ(trigger_->_food->_foodType, EFoodType::Cutlet);
@@ -301,6 +311,14 @@ TEST_F(HandCooking, TheApplianceWorksOnlyWhileTheBarRuns) {
     engine_->RunGameSeconds(1.0);
     EXPECT_FALSE(chips->activeSelf());
     EXPECT_FALSE(particles->isPlaying());
+
+    // The checkout has no work of its own: the bar keeps the last icon, with no sound or pose.
+    list_->ShowProgress(StationNamed("CheckOutStation"), 0.5f);
+    engine_->RunGameSeconds(0.2);
+    EXPECT_TRUE(list_->_progressBg->gameObject()->activeSelf());
+    EXPECT_EQ(list_->_progressIcon->sprite(), list_->_chopSprite);
+    EXPECT_EQ(AudioManager::Instance()->playingEffect, "");
+    engine_->RunGameSeconds(0.5);
 
     // A station that went away meanwhile is passed over.
     list_->ShowProgress(chop, 0.5f);
