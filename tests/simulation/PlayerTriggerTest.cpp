@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include "PlayerRig.h"
 #include "data/GameData.h"
