@@ -120,7 +120,6 @@ void PlayerAniState::OnAnimatorIK(int layerIndex) {
                 animator->SetIKPosition(engine::AvatarIKGoal::LeftHand, prop->position());
             }
             break;
-        case EIKLimit::None:
-            break;
+        case EIKLimit::None: break;
     }
 }

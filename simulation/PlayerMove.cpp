@@ -101,7 +101,9 @@ void PlayerMove::Move(engine::Joystick*, const glm::vec2& amount) {
     glm::vec3 direction(std::sin(heading), 0.0f, std::cos(heading));
     if (glm::length(direction) < 0.00001f) direction = glm::vec3(0.0f);
 
-    if (engine::CharacterController* controller = _characterController.Get()) {
+    // Switched off while code places the player: no step (and no warning each frame).
+    engine::CharacterController* controller = _characterController.Get();
+    if (controller && controller->isActiveAndEnabled()) {
         glm::vec3 step = direction * _moveSpeed * dt;
         step.y = controller->isGrounded() ? direction.y * _moveSpeed * dt : kFallStep * dt;
         controller->Move(step);

@@ -113,25 +113,24 @@ void PlayerTrigger::StartProgress(float duration, std::function<void()> onComple
                                   bool cancelOnMove) {
     _isProgress = true;
     engine::Handle<PlayerTrigger> self(this);
-    _progressTween =
-        engine::Tweens::Float(0.0f, 1.0f, duration,
-                              [self, cancelOnMove](float value) {
-                                  PlayerTrigger* trigger = self.Get();
-                                  if (!trigger) return;
-                                  trigger->RefreshProgress(true, value);
-                                  if (cancelOnMove && !Standing()) trigger->ClearProgressState();
-                              })
-            .SetEase(engine::Ease::Linear)
-            .SetTarget(engine::Handle<engine::Object>(this))
-            .OnComplete([self, done = std::move(onComplete)] {
-                PlayerTrigger* trigger = self.Get();
-                if (!trigger || !trigger->_isProgress) return;
-                AudioManager::Instance()->Vibrator(kVibrateMs);
-                trigger->_isProgress = false;
-                trigger->_progressTween = {};
-                trigger->RefreshProgress(false, 0.0f);
-                if (done) done();
-            });
+    _progressTween = engine::Tweens::Float(0.0f, 1.0f, duration,
+                                           [self, cancelOnMove](float value) {
+                                               PlayerTrigger* trigger = self.Get();
+                                               if (!trigger) return;
+                                               trigger->RefreshProgress(true, value);
+                                               if (cancelOnMove && !Standing()) trigger->ClearProgressState();
+                                           })
+                         .SetEase(engine::Ease::Linear)
+                         .SetTarget(engine::Handle<engine::Object>(this))
+                         .OnComplete([self, done = std::move(onComplete)] {
+                             PlayerTrigger* trigger = self.Get();
+                             if (!trigger || !trigger->_isProgress) return;
+                             AudioManager::Instance()->Vibrator(kVibrateMs);
+                             trigger->_isProgress = false;
+                             trigger->_progressTween = {};
+                             trigger->RefreshProgress(false, 0.0f);
+                             if (done) done();
+                         });
     if (onKill) _progressTween.OnKill(std::move(onKill));
 }
 
@@ -143,8 +142,8 @@ void PlayerTrigger::OnTriggerStay(engine::Collider* other) {
 
     // 1. A cooking station opens the cooking list when no chef is hired.
     if (tag.find("Station") != std::string::npos && tag != "CheckOutStation" && tag != "OutDoorStation") {
-        if (!_isCooking && MenuController::Instance()->HasMenuGuest() && !_food && Standing() &&
-            !Common::HasChef() && GetActiveUICount() <= 1) {
+        if (!_isCooking && MenuController::Instance()->HasMenuGuest() && !_food && Standing() && !Common::HasChef() &&
+            GetActiveUICount() <= 1) {
             _isCooking = true;
             hooks.openCooking();
             hooks.cookingShowFoodRequest();
@@ -199,14 +198,17 @@ void PlayerTrigger::StartCheckOut() {
     PlayerAniState::Instance()->PlayOrderAni();
     SimulationHooks& hooks = SimulationHooks::Get();
     if (Call(hooks.guideActive)) hooks.hideGuide();
-    StartProgress(kCheckOutTime, [] {
-        PlayerAniState::Instance()->StopOrderAni();
-        GameData* economy = GameData::Instance();
-        const auto& purchased = *economy->_purchasedFurnitureDic;
-        if (!purchased.empty() && purchased.begin()->second.size() == 5 && economy->Money() == 0)
-            SimulationHooks::Get().completeGuide("cashFirst");
-        CheckOutManager::Instance()->GuestDequeue();
-    }, {}, true);
+    StartProgress(
+        kCheckOutTime,
+        [] {
+            PlayerAniState::Instance()->StopOrderAni();
+            GameData* economy = GameData::Instance();
+            const auto& purchased = *economy->_purchasedFurnitureDic;
+            if (!purchased.empty() && purchased.begin()->second.size() == 5 && economy->Money() == 0)
+                SimulationHooks::Get().completeGuide("cashFirst");
+            CheckOutManager::Instance()->GuestDequeue();
+        },
+        {}, true);
 }
 
 void PlayerTrigger::PickUpFood() {

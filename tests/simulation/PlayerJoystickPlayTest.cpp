@@ -2,8 +2,8 @@
 // dish put on the counter last, and being freed after a freeze that swallowed the stick's release.
 #include <string>
 
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include "engine/animation/AnimatorController.h"
 #include "engine/content/AssetBundle.h"

@@ -2,8 +2,8 @@
 // freezing, and the animation front.
 #include <cmath>
 
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include "PlayerRig.h"
 #include "simulation/AudioManager.h"
@@ -185,15 +185,15 @@ TEST_F(PlayerMoveTest, TheHandFollowsTheCarriedDishOnlyInLayerZero) {
     rig.ani->OnAnimatorIK(0);
     EXPECT_EQ(rig.animator->GetIKPositionWeight(engine::AvatarIKGoal::RightHand), 1.0f);
     EXPECT_EQ(rig.animator->GetIKRotationWeight(engine::AvatarIKGoal::RightHand), 1.0f);
-    EXPECT_NEAR(glm::distance(rig.animator->GetIKPosition(engine::AvatarIKGoal::RightHand),
-                              rig.ani->_holdFoodPos->position()),
-                0.0f, 1e-5f);
+    EXPECT_NEAR(
+        glm::distance(rig.animator->GetIKPosition(engine::AvatarIKGoal::RightHand), rig.ani->_holdFoodPos->position()),
+        0.0f, 1e-5f);
     // The animator runs the pass itself while the dish is held.
     rig.player->transform()->SetPosition({1.0f, 0.0f, 1.0f});
     engine_->RunFrames(2);
-    EXPECT_NEAR(glm::distance(rig.animator->GetIKPosition(engine::AvatarIKGoal::RightHand),
-                              rig.ani->_holdFoodPos->position()),
-                0.0f, 1e-5f);
+    EXPECT_NEAR(
+        glm::distance(rig.animator->GetIKPosition(engine::AvatarIKGoal::RightHand), rig.ani->_holdFoodPos->position()),
+        0.0f, 1e-5f);
 }
 
 }  // namespace

@@ -79,8 +79,11 @@ struct PlayerRig {
         engine::SceneObject* hold = engine::SceneObject::Create("HoldFoodPos", model);
         hold->transform()->SetLocalPosition({0.3f, 1.0f, 0.4f});
         ani->_holdFoodPos = hold->transform();
-        for (auto [name, prop] : {std::pair{"Knife", &ani->_knife}, {"Pot", &ani->_pot}, {"Board", &ani->_board},
-                                  {"Pencil", &ani->_pencil}, {"Cup", &ani->_cup}}) {
+        for (auto [name, prop] : {std::pair{"Knife", &ani->_knife},
+                                  {"Pot", &ani->_pot},
+                                  {"Board", &ani->_board},
+                                  {"Pencil", &ani->_pencil},
+                                  {"Cup", &ani->_cup}}) {
             engine::SceneObject* go = engine::SceneObject::Create(name, model);
             go->SetActive(false);
             *prop = go;

@@ -6,12 +6,15 @@
 #include <utility>
 #include <vector>
 
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include "PlayerRig.h"
+#include "data/Common.h"
 #include "data/GameData.h"
 #include "data/RuleHooks.h"
+#include "data/UpDataBase.h"
+#include "data/UserData.h"
 #include "engine/frame/Time.h"
 #include "engine/system/StoredSettings.h"
 #include "simulation/CheckOutManager.h"
@@ -19,6 +22,7 @@
 #include "simulation/FoodController.h"
 #include "simulation/GameManager.h"
 #include "simulation/Guest.h"
+#include "simulation/House.h"
 #include "simulation/MenuController.h"
 #include "simulation/SimulationHooks.h"
 #include "support/EngineFixture.h"
@@ -337,6 +341,31 @@ TEST_F(PlayerTriggerTest, AStationOpensTheCookingListOnlyBesideTheHudAlone) {
     EXPECT_TRUE(rig.trigger->_isCooking);
     Seconds(1.0f);
     EXPECT_EQ(Count("cooking"), 1) << "once until the dish is done";
+}
+
+TEST_F(PlayerTriggerTest, HiredStaffKeepTheStationsAndTheCheckoutFromThePlayer) {
+    Mark("ChopStation", "ChopStation", {5.0f, 0.0f, 0.0f});
+    Mark("CheckOut", "CheckOutStation", {-5.0f, 0.0f, 0.0f});
+    MenuController::Instance()->_FoodDic[EFoodType::Steak].push_back(Dish("Ticket"));
+    Guest* guest = engine::SceneObject::Create("Guest")->AddComponent<Guest>();
+    guest->_isArrivedCheckOut = true;
+    CheckOutManager::Instance()->_guestQueue.push_back(guest);
+    if (!MenuController::Instance()->HasMenuGuest() || !CheckOutManager::Instance()->CheckOutReady())
+        GTEST_SKIP() << "the order book or the checkout line does not report yet";
+    GameManager::Instance()->_house = engine::SceneObject::Create("scene1")->AddComponent<House>();
+    UserData::inst = std::make_shared<UserData>();
+    for (const char* staff : {"Cook_1", "Cash_1"})
+        UserData::inst->upDataDic()["scene1"].insert_or_assign(
+            staff, std::make_shared<UpDataBase>(staff, EUpDataType::Npc, 1, EValueType::Pct, 0.0f));
+    ASSERT_TRUE(Common::HasChef() && Common::HasCashier());
+
+    Place({5.0f, 0.0f, 0.0f});
+    Seconds(0.5f);
+    EXPECT_EQ(Count("cooking"), 0) << "a chef cooks";
+    Place({-5.0f, 0.0f, 0.0f});
+    Seconds(4.0f);
+    EXPECT_FALSE(rig.trigger->_isProgress) << "a cashier takes the money";
+    EXPECT_EQ(Count("vibrate 30"), 0);
 }
 
 TEST_F(PlayerTriggerTest, CountsTheOpenScreensAndFallsBackToAStraightPath) {
