@@ -345,7 +345,6 @@ bool gameRoot::BindHooks() {
     };
     hooks.gameServerUrl = [] { return globalData::_webUrl; };
     hooks.gameDbPath = [] { return std::string(globalData::webGameDB); };
-    BindSimulationHooks();
     {
         // The cooking list, for the player's stations and hand cooking.
         SimulationHooks& sim = SimulationHooks::Get();
@@ -374,6 +373,7 @@ bool gameRoot::BindHooks() {
             return list ? list->GetGuideFood() : nullptr;
         };
     }
+    BindSimulationHooks();
     return true;
 }
 
