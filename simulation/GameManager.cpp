@@ -392,6 +392,6 @@ void GameManager::LevelComplete() {
     if (!_actLevelComp) _actLevelComp = true;
 }
 
-// Scene switches come with the street; until then the doors change nothing.
+// Scene switches come with the street.
 void GameManager::LoadOutScene() {}
 void GameManager::LoadNextScene() {}
