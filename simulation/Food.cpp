@@ -2,6 +2,7 @@
 
 #include "engine/object/EnumNames.h"
 #include "engine/object/TypeRegistry.h"
+#include "simulation/Guest.h"
 
 namespace {
 // Content names the dish of a template.
@@ -54,6 +55,11 @@ const bool named = engine::EnumNames<EFoodType>::Set({
 });
 const bool registered = engine::TypeRegistry::Register<Food>("Food")
                             .Field("_foodType", &Food::_foodType)
-                            .Field("_cup", &Food::_cup)
+                            .Field("_cup", &Food::_interObj)
                             .Done();
 }  // namespace
+
+void Food::Awake() {}
+void Food::Init(EFoodType, Guest*) {}
+void Food::InterObjBack() {}
+void Food::Recycle() {}

@@ -6,6 +6,9 @@
 #include "data/Common.h"
 #include "data/GameState.h"
 #include "engine/object/TypeRegistry.h"
+#include "simulation/Food.h"
+#include "simulation/FurnitureTarget.h"
+#include "simulation/Station.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<FoodController>("FoodController").Done();
@@ -22,3 +25,11 @@ int FoodController::GetFoodPrice(EFoodType food) const {
     }
     return 0;
 }
+
+void FoodController::RefreshUnlockFood() {}
+EFoodType FoodController::GetRandomFood() { return EFoodType::None; }
+float FoodController::GetFoodTime(EFoodType) const { return 0.0f; }
+int FoodController::GetFoodId(EFoodType) const { return 0; }
+void FoodController::Cooking(Food*) {}
+void FoodController::PlayMakeFoodAni(Station*) {}
+void FoodController::SetCookingAnimState(engine::Transform*, Station*, bool) {}

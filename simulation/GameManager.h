@@ -1,11 +1,18 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "core/LMonoSingleton.h"
 #include "data/GameState.h"
 #include "engine/object/Handle.h"
+#include "simulation/EGameState.h"
 #include "simulation/House.h"
 
-// Game flow. Here the rules' view (the current restaurant and its level) and the start-up hand-over.
+// Game flow: loads and sets up the restaurant the player last unlocked, starts play, grants the
+// first furniture and its delivery boxes, opens the restaurant to guests, keeps the level score
+// and opens the card draw, freezes the player while a screen has the input, and clears a
+// restaurant's live objects before it is left.
 class GameManager : public LMonoSingleton<GameManager> {
 public:
     // A new manager starts in the street: no restaurant, level index 0.
@@ -16,13 +23,52 @@ public:
     engine::Handle<engine::Component>& _house = GameState::Current().house;
     // The current restaurant's level index.
     int& _levelIndex = GameState::Current().levelIndex;
+    // The street component while the street is shown.
+    engine::Handle<engine::Component> _outScene;
+    EGameState _gameState = EGameState::None;
     // The restaurant set-up has run; the loading bar's last tenth waits for it.
     bool _gameInit = false;
+    int _curLevelGuest = 0;
+    std::string _sceneName;
+    std::string _sceneNamePrefix = "scene/";
+    std::string _sceneNameSuffix = ".se";
+    std::string _nextSceneName;
+    bool _actLevelComp = false;
+    std::string _preScene;
+    float _delayLoadingTime = 1.0f;
+    float _time = 0.0f;
+    float _waitTime = 0.0f;
+    bool _sceneInitFinish = false;
 
-    // Restaurant set-up, called once by the loading routine when the tables are in.
+    // The current restaurant's House, when it is loaded.
+    House* house() const;
+
+    // Start-up entry, once the table package is loaded.
     void Init();
-    // The loading bar is full: play starts.
-    void GameStart(bool isStart);
+    // Loads the last unlocked restaurant's scene bundle; the action runs when the scene is in.
+    void StartLoad(std::function<void()> dowmloadAct);
+    // Sets up the loaded restaurant.
+    void GameInit();
+    // The loading bar is full: play starts. The flag has no effect.
+    void GameStart(bool gameInit);
+    void GenerateEBox();
+    void OpenRestaurant();
+    // The slot of the next piece to place becomes the player's furniture target.
+    void GetNextFurniture();
+    // Adds income to the level score and opens the card draw when due.
+    void RefreshLevelTarget(int addIncome);
+    // The current restaurant has nothing left to draw.
+    bool StopDrawCard() const;
+    // The screens' input switch: false freezes the player, true frees it.
+    void SetPanGustureState(bool state);
+    // Clears the live objects of the restaurant being left.
+    void ClearSceneCache();
+    void CheckDownloadScene();
+    void CheckInteractFurniture();
+    void CheckInteractFurniture(engine::Component* /*furniture*/) {}
+    void CheckOutSceneStation() {}
+    void AsyncDownloadOutDoorScene() {}
+    void LevelComplete();
 
     int initCalls = 0;
     int gameStartCalls = 0;

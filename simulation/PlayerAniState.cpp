@@ -19,3 +19,12 @@ const bool registered = engine::TypeRegistry::Register<PlayerAniState>("PlayerAn
                             .Field("_curIKLimit", &PlayerAniState::_curIKLimit)
                             .Done();
 }
+
+void PlayerAniState::CrossAni(int, float) {}
+void PlayerAniState::SwitchDefault() {}
+void PlayerAniState::SwitchState(std::string_view, bool) {}
+void PlayerAniState::SwitchState(std::string_view, float) {}
+void PlayerAniState::PlayOrderAni() {}
+bool PlayerAniState::IsPlayOrder() const { return false; }
+void PlayerAniState::StopOrderAni() {}
+void PlayerAniState::ClearPlayerAniState() {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "core/LMonoSingleton.h"
 #include "engine/animation/Animator.h"
 #include "engine/object/Handle.h"
@@ -7,10 +9,22 @@
 #include "engine/object/Transform.h"
 #include "simulation/EIKLimit.h"
 
-// The player model's animator, hand props and carry anchors; the parameter names are the
-// player controller's ("IsWalking", "IsCarry", ...).
+// The player's animation front: the state machine's parameters, the hand props, the order
+// animation and a hand kept on a carried dish.
 class PlayerAniState : public LMonoSingleton<PlayerAniState> {
 public:
+    static constexpr const char* IsWalking = "IsWalking";
+    static constexpr const char* IsCarry = "IsCarry";
+    static constexpr const char* IsPutUp = "IsPutUp";
+    static constexpr const char* IsOrder = "IsOrder";
+    static constexpr const char* IsChop = "IsChop";
+    static constexpr const char* IsFry = "IsFry";
+    static constexpr const char* IsThinking = "IsThinking";
+    static constexpr const char* IsShake = "IsShake";
+    static constexpr const char* IsOven = "IsOven";
+    static constexpr const char* IsFridge = "IsFridge";
+    static constexpr const char* IsHoldWalk = "IsHoldWalk";
+
     engine::Handle<engine::Animator> _animator;
     engine::Handle<engine::SceneObject> _knife;
     engine::Handle<engine::SceneObject> _pot;
@@ -21,6 +35,16 @@ public:
     engine::Handle<engine::Transform> _bindPos;
     // Where a carried dish is parented.
     engine::Handle<engine::Transform> _holdFoodPos;
-    engine::Handle<engine::Transform> _propTra;
     EIKLimit _curIKLimit = EIKLimit::None;
+    engine::Handle<engine::Transform> _propTra;
+
+    void CrossAni(int hashIndex, float fadeTime);
+    void SwitchDefault();
+    void SwitchState(std::string_view name, bool value);
+    void SwitchState(std::string_view name, float value);
+    void SetIKWeight(EIKLimit ikPos) { _curIKLimit = ikPos; }
+    void PlayOrderAni();
+    bool IsPlayOrder() const;
+    void StopOrderAni();
+    void ClearPlayerAniState();
 };

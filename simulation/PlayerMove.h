@@ -1,16 +1,29 @@
 #pragma once
 
+#include <glm/vec2.hpp>
+
 #include "core/LMonoSingleton.h"
+#include "engine/input/Joystick.h"
 #include "engine/object/Handle.h"
 #include "engine/physics/CharacterController.h"
 
-// The player's movement; the joystick steering comes with the player's own work.
+// Turns the on-screen joystick's deflection into walking: facing, speed, the character
+// controller and the follow camera; frozen while a screen owns the input.
 class PlayerMove : public LMonoSingleton<PlayerMove> {
 public:
-    // Walking speed, world units per second.
-    float _moveSpeed = 4.0f;
-    float _rotateSpeed = 10.0f;
     engine::Handle<engine::CharacterController> _characterController;
-    bool _canMove = false;
+    engine::Handle<engine::Joystick> JoystickScript;
+    // Walking speed, world units per second.
+    float _moveSpeed = 3.5f;
+    // Smoothing time of the turn, seconds.
+    float _turnSpeed = 0.05f;
+    float _turnSmoothVelocity = 0.0f;
+    bool _canMove = true;
     bool _moving = false;
+
+    // At every restaurant start: the player at its spawn point, the joystick live.
+    void Init();
+    // The joystick's callback.
+    void Move(engine::Joystick* script, const glm::vec2& amount);
+    void SetMoveState(bool isMove);
 };

@@ -5,6 +5,7 @@
 #include "simulation/Food.h"
 #include "simulation/FurnitureTarget.h"
 #include "simulation/Guest.h"
+#include "simulation/Station.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<PlayerTrigger>("PlayerTrigger")
@@ -19,3 +20,10 @@ PlayerTrigger* PlayerTrigger::Find() {
         if (lmono::IsLive(found)) return found;
     return nullptr;
 }
+
+int PlayerTrigger::GetActiveUICount() { return actCount; }
+void PlayerTrigger::RefreshProgress(bool, float) {}
+void PlayerTrigger::ClearProgressState() {}
+std::vector<glm::vec3> PlayerTrigger::GetPath(const glm::vec3&) { return {}; }
+void PlayerTrigger::OnTriggerStay(engine::Collider*) {}
+void PlayerTrigger::OnTriggerExit(engine::Collider*) {}

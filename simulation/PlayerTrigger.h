@@ -1,23 +1,55 @@
 #pragma once
 
+#include <vector>
+
+#include <glm/vec3.hpp>
+
 #include "core/LMonoSingleton.h"
+#include "engine/navigation/NavMeshAgent.h"
 #include "engine/object/Handle.h"
 #include "engine/object/SceneObject.h"
+#include "engine/object/Transform.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/tween/TweenHandle.h"
+#include "engine/ui/Image.h"
 
 class FurnitureTarget;
 class Food;
 class Guest;
+class Station;
 
-// On the player character: what the player's hands hold and the guest being served.
-// The interactions come with the player's own work.
+// On the player character: turns standing at the restaurant's stations, counter, checkout,
+// doors and money heap into work; owns the player's hands and the shared progress indicator.
 class PlayerTrigger : public LMonoSingleton<PlayerTrigger> {
 public:
+    engine::Handle<engine::NavMeshAgent> _agent;
+    engine::Handle<engine::CapsuleCollider> _collider;
+    engine::Handle<engine::ParticleSystem> _furnDown;
+    engine::Handle<engine::Image> _progress;
+    // The delivery box in the player's arms.
     engine::Handle<engine::SceneObject> _ebox;
     engine::Handle<FurnitureTarget> _furnitureTarget;
     engine::Handle<Food> _food;
     engine::Handle<Guest> _servingGuest;
-    engine::Handle<engine::SceneObject> _progress;
     bool _isCooking = false;
+    engine::TweenHandle _progressTween;
+    bool _isProgress = false;
+    bool _isInteractive = false;
+    std::vector<engine::Handle<engine::Transform>> _actUIList;
+    int actCount = 0;
+    engine::Handle<engine::SceneObject> _arrowHintObj;
+    engine::Handle<FurnitureTarget> _pickFur;
+    std::vector<engine::Handle<Station>> _tempStationList;
+
+    // The number of open screens (the HUD included).
+    int GetActiveUICount();
+    void RefreshProgress(bool isOpen, float value);
+    void ClearProgressState();
+    std::vector<glm::vec3> GetPath(const glm::vec3& target);
+
+    void OnTriggerStay(engine::Collider* other) override;
+    void OnTriggerExit(engine::Collider* other) override;
 
     // The player's trigger when a player is in the loaded scenes; never creates one.
     static PlayerTrigger* Find();

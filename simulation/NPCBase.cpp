@@ -1,0 +1,3 @@
+#include "simulation/NPCBase.h"
+
+#include "simulation/Guest.h"

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <vector>
+
+#include "core/LMonoSingleton.h"
+#include "engine/object/Handle.h"
+#include "simulation/NPCBase.h"
+
+// The staff roster of the restaurant. Here the lists the restaurant reads; hiring comes with
+// the staff.
+class NPCManager : public LMonoSingleton<NPCManager> {
+public:
+    std::vector<engine::Handle<NPCBase>> _sceneNpcs;
+    std::vector<engine::Handle<NPCBase>> _sceneChefs;
+    std::vector<engine::Handle<NPCBase>> _sceneCashiers;
+    std::vector<engine::Handle<NPCBase>> _sceneWaiters;
+
+    void Init() {}
+};

@@ -1,0 +1,6 @@
+#include "simulation/SimulationHooks.h"
+
+SimulationHooks& SimulationHooks::Get() {
+    static SimulationHooks hooks;
+    return hooks;
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <glm/vec3.hpp>
+
+#include "core/Delegate.h"
+#include "data/EFoodType.h"
+#include "simulation/EGender.h"
+
+class Station;
+namespace engine {
+class RectTransform;
+}
+
+// The calls the restaurant makes to the screens and the services above it (the HUD, the
+// tutorial overlay, the cooking list, the card draw, analytics, adverts). They cannot be
+// included from here, so the root object binds each hook at program start (gameRoot::BindHooks);
+// the calls stay synchronous and in the order the restaurant makes them. An unbound hook does
+// what a missing screen would: nothing, or false / none.
+struct SimulationHooks {
+    static SimulationHooks& Get();
+
+    // ---- HUD (UIGame) ----
+    // The HUD's scene object is active.
+    std::function<bool()> hudActive;
+    // Opens the HUD (OnOpen with no argument).
+    Delegate<> openHud;
+    Delegate<float> refreshLevelProgress;
+    Delegate<EFoodType, float, bool> refreshPreIncomeInfo;
+    Delegate<> playMoneyTextEffect;
+    // The money fly effect; the action runs when it lands (may be empty).
+    Delegate<std::function<void()>> playMoneyEffect;
+    Delegate<> refreshRedPoint;
+    Delegate<bool> highlightShopBtn;
+    Delegate<> clearGuestSprite;
+    Delegate<bool, EGender> refreshChefServerCount;
+    Delegate<bool, EGender> refreshWaiterServerCount;
+    Delegate<bool, EGender> refreshCashierServerCount;
+    Delegate<bool> setBtnInter;
+    // The HUD's level-progress panel, for the tutorial's mask; null without a HUD.
+    std::function<engine::RectTransform*()> levelProgressPanel;
+
+    // ---- Tutorial overlay (UIGuide) ----
+    // ShowDialogue(local position, text key, action on next, forced).
+    Delegate<glm::vec3, int, std::function<void()>, bool> showDialogue;
+    Delegate<> hideGuide;
+    std::function<bool()> guideActive;
+    // OpenGuideMask(shape: 0 none, 1 rectangle, 2 circle, target).
+    Delegate<int, engine::RectTransform*> openGuideMask;
+    Delegate<bool> setFingerGuide;
+    // The pointing-finger hint is shown.
+    std::function<bool()> fingerShown;
+
+    // ---- Cooking list (UICooking) ----
+    Delegate<> openCooking;
+    Delegate<> cookingShowFoodRequest;
+    Delegate<Station*, float> cookingShowProgress;
+    Delegate<> hideCooking;
+    std::function<bool()> cookingActive;
+    std::function<engine::RectTransform*()> cookingGuideFood;
+
+    // ---- Other screens ----
+    std::function<bool()> drawCardActive;
+    // Opens the card draw with the score it consumes.
+    Delegate<int> openDrawCard;
+    Delegate<int> delayOpenDrawCard;
+    std::function<bool()> loadingActive;
+    std::function<bool()> unlockSceneActive;
+    Delegate<std::string> openUnlockScene;
+    // The in-scene reward pop-up with a boxed EExtraReward value.
+    Delegate<int> openExtraReward;
+
+    // ---- Services (analytics, adverts, developer list) ----
+    Delegate<std::string> completeGuide;
+    Delegate<> setUserProperties;
+    Delegate<> enterGame;
+    Delegate<std::string> showSceneReward;
+    Delegate<> adsInit;
+    Delegate<> showBannerAds;
+    Delegate<> whiteListCheck;
+};
