@@ -26,7 +26,10 @@ protected:
     // Boots, loads scene1 and starts the player the way the restaurant start does.
     void StartPlayer() {
         ASSERT_TRUE(BootToPlay());
-        ASSERT_TRUE(LoadRestaurant("scene1"));
+        // The restaurant start loads the last unlocked restaurant and starts the player itself.
+        if (!SceneNamed("scene1")) {
+            ASSERT_TRUE(LoadRestaurant("scene1"));
+        }
         if (!engine::AssetRegistry::Of(*engine_).Find<engine::AnimatorController>("Player")) {
             std::string error;
             ASSERT_NE(engine::AssetBundle::LoadFromFile("ab/actors.json", &error), nullptr) << error;
@@ -53,6 +56,7 @@ protected:
         player = trigger->gameObject();
         ASSERT_EQ(player->tag(), "Player");
         move = player->GetComponent<PlayerMove>();
+        ASSERT_EQ(PlayerMove::Instance(), move) << "one player";
         move->Init();
         StepFrames(2);
     }
