@@ -8,6 +8,7 @@
 #include "core/LMonoSingleton.h"
 #include "engine/object/Handle.h"
 #include "engine/object/Transform.h"
+#include "engine/tween/TweenHandle.h"
 #include "simulation/GuestPoint.h"
 
 class Guest;
@@ -34,4 +35,25 @@ public:
     bool CheckOutReady() const;
     Guest* HasWaitGuest() const;
     void GuestDequeue();
+
+    // Guests who stood up while every slot was taken, in the order they stood up; each gets a
+    // slot as one frees up.
+    std::deque<engine::Handle<Guest>> _waitingGuests;
+    // Guests whose avatar the HUD's cashier queue shows.
+    std::vector<engine::Handle<Guest>> _shownGuests;
+
+private:
+    // The slot a joining guest takes; -1 when every slot is taken.
+    int JoinSlot() const;
+    // Puts the guest on the slot and sends it there.
+    void TakeSlot(Guest* guest, int slot);
+    // Gives free slots to the waiting guests, first come first served.
+    void SeatWaitingGuests();
+    int SlotOf(const Guest* guest) const;
+    // The frontmost free slot of the run of free slots right ahead of `slot`; -1 when the slot
+    // right ahead is taken (or `slot` is the front).
+    int FrontmostFreeAhead(int slot) const;
+    void FaceCounter(Guest* guest) const;
+    void Arrived(Guest* guest);
+    engine::TweenHandle MoveTween(Guest* guest, const glm::vec3& to, float duration);
 };

@@ -1,5 +1,6 @@
 #include "simulation/Food.h"
 
+#include "core/ObjectPool.h"
 #include "engine/object/EnumNames.h"
 #include "engine/object/TypeRegistry.h"
 #include "simulation/Guest.h"
@@ -55,11 +56,38 @@ const bool named = engine::EnumNames<EFoodType>::Set({
 });
 const bool registered = engine::TypeRegistry::Register<Food>("Food")
                             .Field("_foodType", &Food::_foodType)
-                            .Field("_cup", &Food::_interObj)
+                            .Field("_interObj", &Food::_interObj)
                             .Done();
 }  // namespace
 
-void Food::Awake() {}
-void Food::Init(EFoodType, Guest*) {}
-void Food::InterObjBack() {}
-void Food::Recycle() {}
+void Food::Awake() {
+    _defaultScale = transform()->localScale();
+    RecordCupPose();
+}
+
+void Food::Init(EFoodType food, Guest* guest) {
+    _foodType = food;
+    _guest = guest;
+    RecordCupPose();
+}
+
+void Food::RecordCupPose() {
+    if (engine::SceneObject* cup = _interObj.Get(); cup && !_isGetInitPos) {
+        _isGetInitPos = true;
+        _interObjPos = cup->transform()->localPosition();
+        _interObjEuler = cup->transform()->localEulerAngles();
+    }
+}
+
+void Food::InterObjBack() {
+    engine::SceneObject* cup = _interObj.Get();
+    if (!cup || !_isGetInitPos || gameObject()->childCount() == 0) return;
+    cup->transform()->SetParent(gameObject()->GetChild(0)->transform(), false);
+    cup->transform()->SetLocalPosition(_interObjPos);
+    cup->transform()->SetLocalEulerAngles(_interObjEuler);
+}
+
+void Food::Recycle() {
+    _guest.Reset();
+    ObjectPool::Instance()->PutIn(gameObject());
+}

@@ -28,4 +28,8 @@ public:
     // Puts the cup back under the dish's first child at its recorded pose.
     void InterObjBack();
     void Recycle();
+
+private:
+    // The cup's pose inside the dish, taken once.
+    void RecordCupPose();
 };

@@ -66,6 +66,13 @@ public:
     float _changeTime = 5.0f;
     std::string randomAniName;
 
+    // The bubble over the head that holds `_menuSprite`.
+    engine::Handle<engine::SceneObject> _bubble;
+    // The sprite the bubble shows while the guest waits to order.
+    std::string _menuIcon = "CardIcon/Item/menu";
+    // The animator controller the model runs, by name.
+    std::string _controllerName = "Guest";
+
     void Init(EGender gender, Chair* chair);
     void SetGuestAITarget(EAITarget target, const glm::vec3& position);
     void StartOrder();
@@ -92,7 +99,31 @@ public:
     void HideThis();
     void Recycle();
 
+    void Awake() override;
     void Update() override;
     void OnTriggerStay(engine::Collider* other) override;
     void OnTriggerExit(engine::Collider* other) override;
+
+private:
+    enum class ProgressKind { Order, Serve };
+    void StartProgress(ProgressKind kind);
+    void CompleteOrderProgress();
+    void CompleteServeProgress();
+    void StopProgress();
+    void HideProgressImage();
+    void SetBool(const char* name, bool value);
+    bool GetBool(const char* name) const;
+    void SetBubble(bool shown);
+    void SetCookingUI(bool shown);
+    void SetTrigger(bool on);
+    void PutOnTable(Food* dish);
+    void FaceFromPlayer();
+    void ClearLife();
+    bool IsTutorialGuest() const;
+    bool InFirstRestaurant() const;
+
+    // The order has been taken (by the player or a waiter): a second taking does nothing.
+    bool _orderTaken = false;
+    engine::TweenHandle _hopTween;
+    engine::TweenHandle _eatTween;
 };

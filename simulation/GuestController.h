@@ -6,6 +6,7 @@
 #include "core/LMonoSingleton.h"
 #include "data/EFoodType.h"
 #include "data/OrderedMap.h"
+#include "data/SceneCard.h"
 #include "engine/object/Handle.h"
 #include "simulation/EGender.h"
 
@@ -32,7 +33,12 @@ public:
 
     void Init();
     void GetTableChairPair();
+    // The same from the given furniture cards (GetTableChairPair passes the current restaurant's).
+    void GetTableChairPair(const std::vector<Card>& furnitureCards);
     void RefreshUnlockChair();
+    // The same from the given unlocked ids and slots (RefreshUnlockChair passes the live ones).
+    void RefreshUnlockChair(const std::vector<int>* unlockedIds,
+                            const std::vector<engine::Handle<FurnitureTarget>>& slots);
     void AddTable(FurnitureTarget* table);
     void AddChair(FurnitureTarget* chair);
     void GenerateGuest();
@@ -40,4 +46,9 @@ public:
     void CreateGuestOnce(EGender gender, Chair* chair);
     void BroadcastGuestJump(EFoodType food, bool jump);
     void ClearGuestCtrlCache();
+
+private:
+    bool IsUsableChair(const FurnitureTarget* slot) const;
+    // Gives the slot a fresh Chair (added when missing) and makes it a usable seat.
+    void MakeUsable(FurnitureTarget* slot);
 };
