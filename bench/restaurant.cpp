@@ -14,6 +14,9 @@
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/system/Log.h"
 #include "platform/Platform.h"
+#include "simulation/Chair.h"
+#include "simulation/Food.h"
+#include "simulation/Guest.h"
 #include "support/RestaurantFixture.h"
 
 namespace {
@@ -54,6 +57,23 @@ public:
     void Frames(int n) { StepFrames(n); }
     double Now() const { return gameTime(); }
     std::size_t GuestCount() const { return Guests().size(); }
+    // Guests walking (to a seat, a slot or the door), eating (served, still seated) and standing in
+    // the checkout line.
+    struct Counts {
+        int walking = 0, eating = 0, queueing = 0;
+    };
+    Counts CountGuests() const {
+        Counts c;
+        for (const Guest* g : Guests()) {
+            if (g->_isArrivedCheckOut)
+                ++c.queueing;
+            else if (g->_orderFood && g->_sitChair && !g->_waitEat && !g->_waitOrder)
+                ++c.eating;
+            else if (!g->_waitOrder && !g->_waitEat)
+                ++c.walking;
+        }
+        return c;
+    }
     int Seats() const { return SeatCount(); }
 };
 
@@ -72,13 +92,21 @@ void BM_FullRestaurantFrame(benchmark::State& state) {
         play.Close();
         return;
     }
-    // Play until every seat is taken and a few guests have eaten and queued.
-    const double until = play.Now() + 150.0;
-    while (play.Now() < until || play.GuestCount() < static_cast<std::size_t>(play.Seats())) {
-        if (play.Now() > until + 120.0) break;
+    // Play until every seat is taken and guests walk, eat and queue at once (or give up after
+    // ten minutes and time what there is).
+    const double until = play.Now() + 600.0;
+    while (play.Now() < until) {
+        const Restaurant::Counts c = play.CountGuests();
+        if (play.GuestCount() >= static_cast<std::size_t>(play.Seats()) && c.walking > 0 && c.eating > 0 &&
+            c.queueing > 0)
+            break;
         play.Turn();
     }
+    const Restaurant::Counts c = play.CountGuests();
     state.counters["guests"] = static_cast<double>(play.GuestCount());
+    state.counters["walking"] = c.walking;
+    state.counters["eating"] = c.eating;
+    state.counters["queueing"] = c.queueing;
     state.counters["seats"] = play.Seats();
     const double start = ThreadCpuSeconds();
     std::int64_t frames = 0;

@@ -151,7 +151,8 @@ glm::vec3 RestaurantFixture::BesideGuest(const Guest* guest) const {
     const glm::vec3 at = guest->gameObject()->transform()->position();
     const Chair* chair = guest->_sitChair.Get();
     const glm::vec3 seat = chair ? chair->gameObject()->transform()->position() : at;
-    // The seat's table: the nearest placed table.
+    // The placed pieces around the seat, and the seat's table (the nearest placed table).
+    std::vector<glm::vec3> pieces;
     glm::vec3 table = seat;
     float best = 1e9f;
     if (GuestController* controller = GuestController::Instance())
@@ -163,9 +164,26 @@ glm::vec3 RestaurantFixture::BesideGuest(const Guest* guest) const {
                     table = p;
                 }
             }
+    if (engine::Handle<engine::Component> house = GameManager::Instance()->_house; house)
+        if (const House* home = dynamic_cast<const House*>(house.Get()))
+            for (const auto& handle : home->_furnitureList)
+                if (const FurnitureTarget* slot = handle.Get(); slot && slot->_isUnlock)
+                    pieces.push_back(slot->gameObject()->transform()->position());
     glm::vec3 away(seat.x - table.x, 0.0f, seat.z - table.z);
     if (glm::length(away) < 1e-3f) away = glm::vec3(0.0f, 0.0f, -1.0f);
-    return seat + glm::normalize(away) * 0.75f;
+    away = glm::normalize(away);
+    // Straight away from the table, else turned a little either way: the first spot clear of
+    // the other pieces.
+    for (float turn : {0.0f, 0.6f, -0.6f, 1.2f, -1.2f, 1.57f, -1.57f}) {
+        const glm::vec3 dir(away.x * std::cos(turn) - away.z * std::sin(turn), 0.0f,
+                            away.x * std::sin(turn) + away.z * std::cos(turn));
+        const glm::vec3 spot = seat + dir * 0.75f;
+        bool clear = true;
+        for (const glm::vec3& p : pieces)
+            if (Flat(p, seat) > 0.05f && Flat(p, spot) < 0.75f) clear = false;
+        if (clear) return spot;
+    }
+    return seat + away * 0.75f;
 }
 
 Station* RestaurantFixture::StationById(const std::string& id) const {
@@ -320,7 +338,8 @@ bool RestaurantFixture::WalkTo(const glm::vec3& target, float arrive, int maxFra
             }
             // Step aside and try again.
             const glm::vec3 way = aim - lastAt;
-            HoldJoystick(glm::normalize(glm::vec2(-way.z, way.x) + glm::vec2(0.001f, 0.0f)), 0.25f);
+            const float side = stalls % 2 ? 1.0f : -1.0f;
+            HoldJoystick(side * glm::normalize(glm::vec2(-way.z, way.x) + glm::vec2(0.001f, 0.0f)), 0.2f * stalls);
             Play([] { return !engine::InputDriver::busy(); }, 60, "a step aside");
         }
     }
@@ -380,12 +399,22 @@ RestaurantFixture::Turn RestaurantFixture::PlayerTurn() {
         return finish(Turn::Waited);
     }
 
+    // A guest the player could not reach is left alone for a while.
+    auto reachable = [&](Guest* guest) {
+        auto found = unreachable_.find(engine::Handle<Guest>(guest));
+        return found == unreachable_.end() || gameTime() - found->second > 20.0;
+    };
+    auto unreached = [&](Guest* guest) { unreachable_[engine::Handle<Guest>(guest)] = gameTime(); };
+
     // 1. Serve a guest waiting for the dish in hand.
     if (const Food* held = hands->_food.Get()) {
         for (Guest* guest : Guests()) {
-            if (!guest->_waitEat || guest->_foodType != held->_foodType) continue;
+            if (!guest->_waitEat || guest->_foodType != held->_foodType || !reachable(guest)) continue;
             engine::Handle<Guest> who(guest);
-            if (!WalkTo(BesideGuest(guest), 0.15f)) return fail("serving: " + lastFailure);
+            if (!WalkTo(BesideGuest(guest), 0.15f)) {
+                unreached(guest);
+                return fail("serving: " + lastFailure);
+            }
             if (!Play([&] { return !who || !who->_waitEat; }, 60 * 4, "the guest served"))
                 return fail("the guest was not served");
             return finish(Turn::Served);
@@ -404,9 +433,12 @@ RestaurantFixture::Turn RestaurantFixture::PlayerTurn() {
     }
     // 3. Take an order.
     for (Guest* guest : Guests()) {
-        if (!guest->_waitOrder) continue;
+        if (!guest->_waitOrder || !reachable(guest)) continue;
         engine::Handle<Guest> who(guest);
-        if (!WalkTo(BesideGuest(guest), 0.15f)) return fail("ordering: " + lastFailure);
+        if (!WalkTo(BesideGuest(guest), 0.15f)) {
+            unreached(guest);
+            return fail("ordering: " + lastFailure);
+        }
         if (!Play([&] { return !who || who->_waitEat; }, 60 * 5, "the order taken")) return fail("the order was not taken");
         Play([&] { return PlayerCanMove(); }, 60 * 2, "the player free after the order");
         return finish(Turn::TookOrder);

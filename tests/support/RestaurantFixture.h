@@ -128,4 +128,8 @@ protected:
     void Watch();
     // Guests who have shown no progress (no move, no change of state) for that long.
     std::vector<std::string> StuckGuests(double seconds) const;
+
+private:
+    // When the player last failed to reach a guest.
+    std::unordered_map<engine::Handle<Guest>, double> unreachable_;
 };
