@@ -39,7 +39,10 @@ struct Walkers {
         for (int i = 0; i < 30; ++i) {
             auto* o = SceneObject::Create("Agent");
             o->transform()->SetPosition({-5.5f + 0.35f * static_cast<float>(i), 0.0f, -5.5f});
-            agents.push_back(o->AddComponent<NavMeshAgent>());
+            auto* agent = o->AddComponent<NavMeshAgent>();
+            // The game's setting for guests and staff.
+            agent->obstacleAvoidanceType = ObstacleAvoidanceType::NoObstacleAvoidance;
+            agents.push_back(agent);
         }
     }
     void Frame(Engine& engine) {

@@ -97,9 +97,17 @@ void NavMeshAgent::Replan() {
         status_ = NavPathStatus::Invalid;
         return;
     }
-    status_ = mesh->CalculatePath(position_, destination_, path_, true);
+    SetPath(mesh->CalculatePath(position_, destination_, path_, true));
+}
+
+void NavMeshAgent::SetPath(NavPathStatus status) {
+    status_ = status;
     if (status_ == NavPathStatus::Invalid) path_.clear();
     next_ = path_.size() > 1 ? 1 : path_.size();
+    lengthAfter_.assign(path_.size(), 0.0f);
+    for (std::size_t i = path_.size(); i-- > 1;) {
+        lengthAfter_[i - 1] = lengthAfter_[i] + glm::distance(path_[i - 1], path_[i]);
+    }
 }
 
 bool NavMeshAgent::CalculatePath(const glm::vec3& target, NavMeshPath& path) {
@@ -129,14 +137,8 @@ void NavMeshAgent::SetStopped(bool stopped) {
 }
 
 float NavMeshAgent::remainingDistance() const {
-    if (path_.empty()) return 0.0f;
-    float d = 0.0f;
-    glm::vec3 from = position_;
-    for (std::size_t i = next_; i < path_.size(); ++i) {
-        d += glm::distance(from, path_[i]);
-        from = path_[i];
-    }
-    return d;
+    if (next_ >= path_.size()) return 0.0f;
+    return glm::distance(position_, path_[next_]) + lengthAfter_[next_];
 }
 
 void NavMeshAgent::WriteTransform() {
@@ -196,7 +198,14 @@ void NavMeshAgent::Step(float dt) {
     WriteTransform();
 
     if (updateRotation && Flat(heading, glm::vec3(0.0f)) > 1e-4f) {
-        const float targetYaw = glm::degrees(std::atan2(heading.x, heading.z));
+        // Along one leg the heading only wobbles in its last bits: reuse the yaw worked out for it.
+        const bool sameHeading = heading.x * yawHeading_.x + heading.z * yawHeading_.z > 0.0f &&
+                                 std::fabs(heading.x * yawHeading_.z - heading.z * yawHeading_.x) < 1e-6f;
+        if (!sameHeading) {
+            yawHeading_ = heading;
+            yawTarget_ = glm::degrees(std::atan2(heading.x, heading.z));
+        }
+        const float targetYaw = yawTarget_;
         Transform* t = transform();
         const bool ours = yawKnown_ && t->rotation() == yawRotation_;
         if (!ours) yaw_ = t->eulerAngles().y;

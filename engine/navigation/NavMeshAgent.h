@@ -71,12 +71,15 @@ private:
     bool Place();
     void Replan();
     void WriteTransform();
+    void SetPath(NavPathStatus status);
 
     glm::vec3 position_{0.0f};
     glm::vec3 lastWritten_{0.0f};
     glm::vec3 destination_{0.0f};
     glm::vec3 velocity_{0.0f};
     std::vector<glm::vec3> path_;
+    // Path length from corner i to the last corner, so the remaining distance is one sqrt.
+    std::vector<float> lengthAfter_;
     std::size_t next_ = 0;
     NavPathStatus status_ = NavPathStatus::Invalid;
     bool onMesh_ = false;
@@ -87,6 +90,9 @@ private:
     float yaw_ = 0.0f;
     glm::quat yawRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     bool yawKnown_ = false;
+    // The heading the target yaw was last worked out for: along a straight leg atan2 runs once.
+    glm::vec3 yawHeading_{0.0f};
+    float yawTarget_ = 0.0f;
 };
 
 }  // namespace engine
