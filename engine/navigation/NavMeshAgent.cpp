@@ -204,16 +204,24 @@ void NavMeshAgent::Step(float dt) {
         if (!sameHeading) {
             yawHeading_ = heading;
             yawTarget_ = glm::degrees(std::atan2(heading.x, heading.z));
+            yawSettled_ = false;
         }
         const float targetYaw = yawTarget_;
         Transform* t = transform();
         const bool ours = yawKnown_ && t->rotation() == yawRotation_;
+        // Facing the same target as last frame with nothing turned since: still nothing to do.
+        if (ours && yawSettled_) return;
+        yawSettled_ = false;
         if (!ours) yaw_ = t->eulerAngles().y;
-        float delta = std::fmod(targetYaw - yaw_ + 540.0f, 360.0f) - 180.0f;
-        const float maxTurn = angularSpeed * dt;
-        delta = std::clamp(delta, -maxTurn, maxTurn);
+        const float wanted = std::fmod(targetYaw - yaw_ + 540.0f, 360.0f) - 180.0f;
+        // A negative turn speed turns nowhere (and keeps the clamp's bounds in order).
+        const float maxTurn = std::max(0.0f, angularSpeed * dt);
+        const float delta = std::clamp(wanted, -maxTurn, maxTurn);
         // Walking straight on: nothing to turn or write.
-        if (ours && std::fabs(delta) < kStraightDegrees) return;
+        if (ours && std::fabs(delta) < kStraightDegrees) {
+            yawSettled_ = std::fabs(wanted) < kStraightDegrees;
+            return;
+        }
         yaw_ = std::fmod(yaw_ + delta + 360.0f, 360.0f);
         if (yaw_ >= 360.0f) yaw_ -= 360.0f;
         // Yaw alone: the rotation SetEulerAngles({0, yaw, 0}) would give, without the round trip.

@@ -93,6 +93,7 @@ private:
     // The heading the target yaw was last worked out for: along a straight leg atan2 runs once.
     glm::vec3 yawHeading_{0.0f};
     float yawTarget_ = 0.0f;
+    bool yawSettled_ = false;
 };
 
 }  // namespace engine
