@@ -35,13 +35,13 @@ struct Walkers {
     std::vector<NavMeshAgent*> agents;
     int flip = 0;
 
-    Walkers() {
+    explicit Walkers(ObstacleAvoidanceType avoidance = ObstacleAvoidanceType::NoObstacleAvoidance) {
         for (int i = 0; i < 30; ++i) {
             auto* o = SceneObject::Create("Agent");
             o->transform()->SetPosition({-5.5f + 0.35f * static_cast<float>(i), 0.0f, -5.5f});
             auto* agent = o->AddComponent<NavMeshAgent>();
-            // The game's setting for guests and staff.
-            agent->obstacleAvoidanceType = ObstacleAvoidanceType::NoObstacleAvoidance;
+            // By default the game's setting for guests and staff.
+            agent->obstacleAvoidanceType = avoidance;
             agents.push_back(agent);
         }
     }
@@ -87,6 +87,22 @@ void BM_FrameWith30WalkingAgents(benchmark::State& state) {
     bench::ReportFigure(state, now, 4.0, old);
 }
 BENCHMARK(BM_FrameWith30WalkingAgents);
+
+// The same 30 walkers steering around one another (high quality): what avoidance costs on top.
+// "old_us" here is the frame without avoidance, measured in the same run.
+void BM_FrameWith30AvoidingAgents(benchmark::State& state) {
+    Log::SetConsoleEnabled(false);
+    Engine engine;
+    BuildRoom();
+    engine.Step();
+    Walkers walkers(ObstacleAvoidanceType::HighQuality);
+    for (auto _ : state) walkers.Frame(engine);
+    const double now = bench::MicrosPer(3000, [&] { walkers.Frame(engine); });
+    for (auto* a : walkers.agents) a->obstacleAvoidanceType = ObstacleAvoidanceType::NoObstacleAvoidance;
+    const double off = bench::MicrosPer(3000, [&] { walkers.Frame(engine); });
+    bench::ReportFigure(state, now, 4.0, off);
+}
+BENCHMARK(BM_FrameWith30AvoidingAgents);
 
 // The rebuild after a piece of furniture is put down in the furnished 12 x 12 m room: each
 // iteration puts it somewhere new, so the mesh cache never answers.

@@ -458,6 +458,30 @@ NavPathStatus NavMesh::CalculatePath(const glm::vec3& from, const glm::vec3& to,
     return partial ? NavPathStatus::Partial : NavPathStatus::Complete;
 }
 
+bool NavMesh::MoveAlongSurface(const glm::vec3& from, const glm::vec3& to, glm::vec3& out) const {
+    if (!mesh_ || !Finite(from) || !Finite(to)) return false;
+    dtPolyRef startRef = 0;
+    float start[3];
+    // A walker stands on the mesh: a small search box finds its polygon at a fraction of the cost.
+    constexpr float kOnMesh[3] = {0.05f, 0.5f, 0.05f};
+    if (!Nearest(*query_, *filter_, from, kOnMesh, startRef, start) &&
+        !Nearest(*query_, *filter_, from, glm::value_ptr(snapExtents_), startRef, start)) {
+        return false;
+    }
+    constexpr int kMaxVisited = 16;
+    std::array<dtPolyRef, kMaxVisited> visited{};
+    int visitedCount = 0;
+    float result[3];
+    if (dtStatusFailed(query_->moveAlongSurface(startRef, start, glm::value_ptr(to), filter_.get(), result,
+                                                visited.data(), &visitedCount, kMaxVisited))) {
+        return false;
+    }
+    float height = result[1];
+    if (visitedCount > 0) query_->getPolyHeight(visited[static_cast<std::size_t>(visitedCount - 1)], result, &height);
+    out = glm::vec3(result[0], height, result[2]);
+    return true;
+}
+
 bool NavMesh::Raycast(const glm::vec3& from, const glm::vec3& to, NavRaycastHit& hit) const {
     hit = NavRaycastHit{from, glm::vec3(0.0f), 0.0f};
     if (!mesh_) return true;

@@ -86,6 +86,11 @@ public:
     NavPathStatus CalculatePath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners,
                                 bool allowPartial = true) const;
 
+    // Moves from `from` toward `to` over the mesh, sliding along the mesh's edges instead of
+    // leaving it; `out` is where the move ends, at the mesh's height. False (out untouched) when
+    // `from` is not near the mesh.
+    bool MoveAlongSurface(const glm::vec3& from, const glm::vec3& to, glm::vec3& out) const;
+
     // Walks a straight line over the mesh surface; true when an edge of the mesh stops it before `to`.
     // A start off the mesh counts as blocked at the start.
     bool Raycast(const glm::vec3& from, const glm::vec3& to, NavRaycastHit& hit) const;

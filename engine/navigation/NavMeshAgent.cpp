@@ -32,6 +32,7 @@ const bool registered = TypeRegistry::Register<NavMeshAgent>("NavMeshAgent")
                               .Field("autoBraking", &NavMeshAgent::autoBraking)
                               .Field("updatePosition", &NavMeshAgent::updatePosition)
                               .Field("updateRotation", &NavMeshAgent::updateRotation)
+                              .Field("radius", &NavMeshAgent::radius)
                               .Field("obstacleAvoidanceType", &NavMeshAgent::obstacleAvoidanceType)
                               .Field("avoidancePriority", &NavMeshAgent::avoidancePriority)
                               .Field("placementRadius", &NavMeshAgent::placementRadius)
@@ -148,7 +149,37 @@ void NavMeshAgent::WriteTransform() {
     lastWritten_ = transform()->position();
 }
 
-void NavMeshAgent::Step(float dt) {
+NavAvoidanceBody NavMeshAgent::Body() const {
+    NavAvoidanceBody body;
+    body.position = position_;
+    body.velocity = velocity_;
+    body.radius = radius;
+    body.priority = avoidancePriority;
+    body.avoids = obstacleAvoidanceType != ObstacleAvoidanceType::NoObstacleAvoidance;
+    body.id = GetInstanceID();
+    return body;
+}
+
+bool NavMeshAgent::StepSteered(const glm::vec3& velocity, float dt) {
+    const NavMesh* mesh = NavigationSystem::Instance().mesh();
+    glm::vec3 moved;
+    if (!mesh || !mesh->MoveAlongSurface(position_, position_ + velocity * dt, moved)) return false;
+    const float reach = Flat(velocity, glm::vec3(0.0f)) * dt;
+    velocity_ = (moved - position_) / dt;
+    position_ = moved;
+    // Off the path the corner is passed near it, not on it; the last one is where the walk ends.
+    if (Flat(position_, path_[next_]) <= std::max(reach, radius)) {
+        if (next_ + 1 < path_.size()) {
+            ++next_;
+        } else if (Flat(position_, path_[next_]) <= reach) {
+            position_ = path_[next_];
+            ++next_;
+        }
+    }
+    return true;
+}
+
+void NavMeshAgent::Step(float dt, std::span<const NavAvoidanceBody> crowd) {
     if (!onMesh_ && !Place()) return;
     // Code moved the object: that position wins, and the agent plans again from there.
     if (updatePosition && glm::distance(transform()->position(), lastWritten_) > kResyncEpsilon) {
@@ -181,6 +212,21 @@ void NavMeshAgent::Step(float dt) {
     float step = std::min(current * dt, remaining - stoppingDistance);
 
     glm::vec3 heading(0.0f);
+    bool offPath = false;
+    if (obstacleAvoidanceType != ObstacleAvoidanceType::NoObstacleAvoidance && !crowd.empty()) {
+        const glm::vec3 to = path_[next_] - position_;
+        const float leg = glm::length(to);
+        if (leg > 1e-6f) {
+            const glm::vec3 preferred = to / leg * current;
+            const glm::vec3 v = NavAvoidance::Steer(Body(), preferred, speed, obstacleAvoidanceType, crowd);
+            if (v != preferred && StepSteered(v, dt)) {
+                offPath = true;
+                step = 0.0f;
+                const float flat = Flat(v, glm::vec3(0.0f));
+                if (flat > 1e-6f) heading = glm::vec3(v.x / flat, 0.0f, v.z / flat);
+            }
+        }
+    }
     while (step > 0.0f && next_ < path_.size()) {
         const glm::vec3 to = path_[next_] - position_;
         const float leg = glm::length(to);
@@ -194,7 +240,7 @@ void NavMeshAgent::Step(float dt) {
             step = 0.0f;
         }
     }
-    velocity_ = heading * current;
+    if (!offPath) velocity_ = heading * current;
     WriteTransform();
 
     if (updateRotation && Flat(heading, glm::vec3(0.0f)) > 1e-4f) {

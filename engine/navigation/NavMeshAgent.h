@@ -1,24 +1,25 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/object/Component.h"
+#include "engine/navigation/NavAvoidance.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshPath.h"
 
 namespace engine {
 
-// How hard an agent steers around other agents. Kept as set; agents are not steered around
-// one another here (every agent walks as with NoObstacleAvoidance).
-enum class ObstacleAvoidanceType { NoObstacleAvoidance, LowQuality, MedQuality, GoodQuality, HighQuality };
-
 // Walks its object over the navigation mesh. Enabling places it on the mesh point nearest its
 // position within placementRadius (at once, or as soon as a mesh exists). Paths are computed at
 // once (pathPending() is false after SetDestination).
 // A position set by code while the agent is enabled wins: the agent re-snaps there and re-plans.
+// With obstacleAvoidanceType other than NoObstacleAvoidance a walking agent steers around the
+// other agents (NavAvoidance, each seen as a circle of its radius), sliding along the mesh's
+// edges while it is off its path; with NoObstacleAvoidance it walks its path as if alone.
 class NavMeshAgent : public Component {
 public:
     float speed = 3.5f;
@@ -29,6 +30,8 @@ public:
     bool autoBraking = true;
     bool updatePosition = true;
     bool updateRotation = true;
+    // The circle other agents steer around.
+    float radius = 0.3f;
     ObstacleAvoidanceType obstacleAvoidanceType = ObstacleAvoidanceType::HighQuality;
     // 0 (most important) to 99.
     int avoidancePriority = 50;
@@ -64,14 +67,19 @@ public:
     void SetVelocity(const glm::vec3& v) { velocity_ = v; }
     glm::vec3 nextPosition() const { return position_; }
 
-    // One step of motion; the navigation system calls it each frame.
-    void Step(float dt);
+    // One step of motion; the navigation system calls it each frame with the agents as they
+    // stood at the end of the last one.
+    void Step(float dt, std::span<const NavAvoidanceBody> crowd = {});
+    // This agent as the others steer around it.
+    NavAvoidanceBody Body() const;
 
 private:
     bool Place();
     void Replan();
     void WriteTransform();
     void SetPath(NavPathStatus status);
+    // Walks at a velocity off the path, over the mesh; false when the mesh refused the move.
+    bool StepSteered(const glm::vec3& velocity, float dt);
 
     glm::vec3 position_{0.0f};
     glm::vec3 lastWritten_{0.0f};
