@@ -114,12 +114,24 @@ void BM_RebuildAfterFurniturePlacement(benchmark::State& state) {
     piece->AddComponent<NavMeshObstacle>()->size = {1.2f, 0.8f, 0.6f};
     engine.Step();
     int n = 0;
-    for (auto _ : state) {
+    auto place = [&] {
         ++n;
         piece->transform()->SetPosition({-5.0f + 0.001f * static_cast<float>(n % 10000), 0.4f, 5.0f});
         NavigationSystem::Instance().Rebuild();
-    }
-    state.SetLabel("was 16.7 ms (full single-tile rebuild)");
+    };
+    for (auto _ : state) place();
+    const double now = bench::MicrosPer(20, place) / 1000.0;
+    // The old way: the whole floor built again from nothing.
+    NavMeshBuildInput input = NavigationSystem::Instance().mesh()->SourceInput();
+    const double full = bench::MicrosPer(5, [&] {
+        input.obstacles.back().center.x += 0.001f;
+        NavMesh mesh;
+        mesh.Build(input);
+    }) / 1000.0;
+    state.counters["ms"] = now;
+    state.counters["full_rebuild_ms"] = full;
+    state.counters["full_over_new"] = full / now;
+    state.counters["tiles_built"] = NavigationSystem::Instance().mesh()->TilesBuilt();
 }
 BENCHMARK(BM_RebuildAfterFurniturePlacement)->Unit(benchmark::kMillisecond);
 

@@ -46,7 +46,8 @@ bool NavigationSystem::Rebuild() {
         input.obstacles.push_back(box);
     }
     ++rebuildCount_;
-    auto mesh = cache_.GetOrBuild(input);
+    // After a piece of furniture moved only the tiles around it are built again.
+    auto mesh = cache_.GetOrBuild(input, mesh_.get());
     if (!mesh) {
         Log::Error("NavigationSystem: the navigation mesh could not be built");
         mesh_.reset();
