@@ -153,7 +153,8 @@ NavAvoidanceBody NavMeshAgent::Body() const {
     NavAvoidanceBody body;
     body.position = position_;
     body.velocity = velocity_;
-    body.radius = radius;
+    // A radius from bad content counts as none rather than poisoning the others' steering.
+    body.radius = std::isfinite(radius) && radius > 0.0f ? radius : 0.0f;
     body.priority = avoidancePriority;
     body.avoids = obstacleAvoidanceType != ObstacleAvoidanceType::NoObstacleAvoidance;
     body.id = GetInstanceID();
