@@ -2,17 +2,49 @@
 
 #include <string>
 
+#include "core/CEffectPools.h"
 #include "core/Fun.h"
+#include "core/selfending/SoundAutoDestroy.h"
 #include "data/RuleHooks.h"
 #include "data/UserData.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<CPlayerSound>("CPlayerSound").Done();
 }
 
-void CPlayerSound::playSound(std::string_view name, float) {
-    Fun::LogWarning("CPlayerSound: no sound templates loaded; not playing " + std::string(name));
+void CPlayerSound::playSound(std::string_view name, float pitch) {
+    const RuleHooks& hooks = RuleHooks::Get();
+    const engine::Handle<engine::SceneObject> found = hooks.soundTemplate ? hooks.soundTemplate(name) : nullptr;
+    const engine::SceneObject* original = found.Get();
+    if (!original) {
+        Fun::LogWarning("CPlayerSound: no sound template \"" + std::string(name) + "\"; nothing plays");
+        return;
+    }
+    CEffectPools* pools = CEffectPools::Instance();
+    engine::SceneObject* sound =
+        pools ? pools->CreateGameObject(original) : engine::SceneObject::Instantiate(original);
+    if (!sound) return;
+    if (engine::SceneObject* container = hooks.soundContainer ? hooks.soundContainer() : nullptr)
+        sound->transform()->SetParent(container->transform());
+    auto* source = sound->GetComponent<engine::AudioSource>();
+    if (!source) {
+        Fun::LogError("CPlayerSound: the sound template \"" + std::string(name) + "\" has no audio source");
+        engine::SceneObject::Destroy(sound);
+        return;
+    }
+    source->SetPlayOnAwake(false);
+    // A copy does not carry its template's clip (the clip is no content field): take it over.
+    if (!source->clip())
+        if (const auto* own = original->GetComponent<engine::AudioSource>()) source->SetClip(own->clip());
+    // Back to the pool of its template once it has played.
+    auto* ender = sound->AddComponent<SoundAutoDestroy>();
+    ender->PutInPools = true;
+    ender->ResGID = original->GetInstanceID();
+    source->SetPitch(pitch);
+    source->Play();
 }
 
 void CPlayerSound::vibrate(int ms) {

@@ -7,8 +7,9 @@
 // A sound-and-vibration helper of the account facade; nothing calls it.
 class CPlayerSound : public engine::Component {
 public:
-    // Plays a one-shot sound by name. The sound templates come with the resource loader, which is
-    // not here yet: the call is logged and nothing plays.
+    // Plays the sound template loaded under `name` once: a copy from the effect pools (a plain
+    // copy without them) under the root object's sound container, at that pitch, handed back to
+    // the pools when it has played. An unknown name is a warning and nothing plays.
     void playSound(std::string_view name, float pitch);
     // Vibrates when the player has vibration on.
     void vibrate(int ms);

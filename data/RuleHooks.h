@@ -3,9 +3,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/Delegate.h"
 #include "data/EFoodType.h"
+#include "engine/object/Handle.h"
+#include "engine/object/SceneObject.h"
 
 class BuffDataBase;
 class CWebRequest;
@@ -47,6 +50,11 @@ struct RuleHooks {
     std::function<std::string(const gameRoot&)> accountId;
     // The root object's low-memory verdict; no value when there is no root object.
     std::function<std::optional<bool>()> lowMemory;
+    // The sound template loaded under that name (the configuration loader's sound bundle); none
+    // for an unknown name.
+    std::function<engine::Handle<engine::SceneObject>(std::string_view)> soundTemplate;
+    // The root object's parent for one-shot sound objects; null when there is none.
+    std::function<engine::SceneObject*()> soundContainer;
     // The game server's base address and its save-store path (globalData).
     std::function<std::string()> gameServerUrl;
     std::function<std::string()> gameDbPath;

@@ -13,7 +13,9 @@ public:
     std::string playingEffect;
     bool playingLoop = false;
 
-    void AudioInit() {}
+    int audioInits = 0;
+
+    void AudioInit() { ++audioInits; }
     void PlayAudioClip(const std::string& name, bool loop = false, float volumeDb = 0.0f);
     void StopAudioClip();
     // Vibrates the device for that long when vibration is on.

@@ -14,9 +14,12 @@ public:
     engine::Handle<Guest> _firstGuest;
     bool _guestFollow = false;
 
-    void CameraInit() {}
+    int cameraInits = 0;
+    int moves = 0;
+
+    void CameraInit() { ++cameraInits; }
     // Keeps the camera on the player.
-    void Move() {}
+    void Move() { ++moves; }
     // Lets the camera move back to the player; the action runs when it is there.
     template <class F>
     void LerpMove(F&& done) { done(); }

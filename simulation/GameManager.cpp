@@ -1,11 +1,54 @@
 #include "simulation/GameManager.h"
 
-#include "engine/system/Log.h"
+#include <algorithm>
+#include <set>
+
+#include "core/ColorDebug.h"
+#include "core/Fun.h"
+#include "core/PrefabContainer.h"
+#include "data/Common.h"
+#include "data/GameData.h"
+#include "data/UpgradeData.h"
+#include "engine/frame/Engine.h"
+#include "engine/object/Scene.h"
+#include "engine/object/SceneManager.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/system/Log.h"
+#include "engine/system/StoredSettings.h"
+#include "simulation/AudioManager.h"
+#include "simulation/CameraController.h"
+#include "simulation/CheckOutManager.h"
+#include "simulation/CreateExpressBox.h"
+#include "simulation/ExtraRewardByScene.h"
+#include "simulation/Food.h"
+#include "simulation/FoodController.h"
+#include "simulation/Furniture.h"
+#include "simulation/FurnitureTarget.h"
+#include "simulation/GeneratePoint.h"
+#include "simulation/Guest.h"
+#include "simulation/GuestController.h"
+#include "simulation/MenuController.h"
+#include "simulation/NPCManager.h"
+#include "simulation/NoviceController.h"
+#include "simulation/PlayerAniState.h"
+#include "simulation/PlayerMove.h"
+#include "simulation/PlayerTrigger.h"
+#include "simulation/SceneContentCheck.h"
+#include "simulation/SimulationHooks.h"
+#include "simulation/Station.h"
+#include "simulation/StationSwitch.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<GameManager>("GameManager").Done();
+
+constexpr const char* kDrawGuideKey = "ShowDrawCardGuide";
+
+const std::vector<int>* ListOf(const SceneIntLists* lists, const std::string& scene) {
+    return lists ? lists->get(scene) : nullptr;
 }
+
+bool Alive(const engine::SceneObject* object) { return object && object->activeSelf(); }
+}  // namespace
 
 GameManager::GameManager() {
     _house.Reset();
@@ -17,24 +60,334 @@ House* GameManager::house() const { return dynamic_cast<House*>(_house.Get()); }
 void GameManager::Init() {
     ++initCalls;
     engine::Log::Info("GameManager.Init");
-    _gameInit = true;
+    _gameInit = false;
+    SimulationHooks& hooks = SimulationHooks::Get();
+    hooks.whiteListCheck();
+    hooks.adsInit();
+    if (AudioManager* audio = AudioManager::Instance()) audio->AudioInit();
+    if (GameData* data = GameData::Instance()) data->Init();
+    StartLoad([] {
+        if (GameManager* gm = GameManager::Instance()) gm->GameInit();
+    });
 }
 
-void GameManager::StartLoad(std::function<void()>) {}
-void GameManager::GameInit() {}
+void GameManager::StartLoad(std::function<void()> dowmloadAct) {
+    const GameData* data = GameData::Instance();
+    if (!data || !data->_unlockSceneList || data->_unlockSceneList->empty()) {
+        Fun::LogError("GameManager.StartLoad: no unlocked restaurant to load");
+        return;
+    }
+    _sceneName = data->_unlockSceneList->back();
+    SimulationHooks& hooks = SimulationHooks::Get();
+    const std::string key = hooks.sceneBundleKey ? hooks.sceneBundleKey(_sceneName + _sceneNameSuffix) : std::string();
+    if (key.empty()) {
+        // Nothing would come of asking the loader for an empty path; set-up does not run.
+        Fun::LogError("GameManager.StartLoad: the versioned-resource table has no bundle for \"" + _sceneName +
+                      _sceneNameSuffix + "\"");
+        return;
+    }
+    if (!hooks.loadSceneBundle) {
+        Fun::LogError("GameManager.StartLoad: no scene-bundle loader for " + key);
+        return;
+    }
+    hooks.loadSceneBundle(_sceneName, key, std::move(dowmloadAct));
+}
+
+engine::SceneObject* GameManager::FindRestaurantRoot() const {
+    engine::Engine* running = engine::Engine::Get();
+    if (!running) return nullptr;
+    // The restaurant's own scene first; any loaded root of that name otherwise.
+    if (engine::Scene* scene = running->scenes().GetSceneByName(_sceneName)) {
+        for (engine::SceneObject* root : scene->GetRootGameObjects())
+            if (root->name() == _sceneName) return root;
+    }
+    for (int i = 0; i < running->scenes().sceneCount(); ++i) {
+        engine::Scene* scene = running->scenes().GetSceneAt(i);
+        if (!scene) continue;
+        for (engine::SceneObject* root : scene->GetRootGameObjects())
+            if (root->name() == _sceneName) return root;
+    }
+    return nullptr;
+}
+
+void GameManager::GameInit() {
+    if (CameraController* camera = CameraController::Instance()) camera->CameraInit();
+    engine::SceneObject* root = FindRestaurantRoot();
+    if (!root) {
+        // Without its root object there is no restaurant to set up; the loading bar waits.
+        Fun::LogError("GameManager.GameInit: the loaded scene has no root object named \"" + _sceneName + "\"");
+        return;
+    }
+    // The content is checked before anything relies on it; each miss is an error line and the
+    // set-up goes on with what there is.
+    SceneContentCheck::CheckAndLog(root, SceneContentCheck::TablesOf(_sceneName), PrefabContainer::Instance());
+
+    House* newHouse = root->AddComponent<House>();
+    _house = newHouse;
+    newHouse->HouseInit();
+    ColorDebug::LogByGreen("餐厅场景初始化完成");
+    GameData* data = GameData::Instance();
+    if (data) data->GetNewVersionScore();
+    if (GeneratePoint* points = GeneratePoint::Instance()) points->Init();
+    StationSwitch* stations = StationSwitch::Instance();
+    if (stations) stations->SceneStationInit(root->name());
+    if (GuestController* guests = GuestController::Instance()) {
+        guests->GetTableChairPair();
+        guests->_lastGuestTime = 0.0f;
+    }
+    Station* checkout = stations ? stations->GetRequestStation(EStationType::CheckOut) : nullptr;
+    if (checkout) {
+        checkout->gameObject()->AddComponent<CheckOutManager>()->Init();
+    } else {
+        // The content check names a checkout missing from the content; this is the station
+        // registry not knowing one.
+        Fun::LogWarning("GameManager.GameInit: \"" + _sceneName + "\" has no checkout station registered");
+    }
+    if (UpgradeData* upgrades = UpgradeData::Instance()) upgrades->InitUpgrateData();
+    if (NPCManager* staff = NPCManager::Instance()) staff->Init();
+    if (ExtraRewardByScene* extras = ExtraRewardByScene::Instance()) extras->Init();
+    _gameInit = true;
+    SimulationHooks& hooks = SimulationHooks::Get();
+    hooks.setUserProperties();
+    if (data) data->_startTimer = true;
+    hooks.enterGame();
+    hooks.showBannerAds();
+    CheckDownloadScene();
+}
 
 void GameManager::GameStart(bool isStart) {
     ++gameStartCalls;
     engine::Log::Info(std::string("GameManager.GameStart ") + (isStart ? "true" : "false"));
+    if (PlayerMove* player = PlayerMove::Instance()) player->Init();
+    if (CameraController* camera = CameraController::Instance()) camera->Move();
+    _gameState = EGameState::Playing;
+    SimulationHooks::Get().openHud();
+    GenerateEBox();
+    NoviceController* novice = NoviceController::Instance();
+    const std::string scene = Common::GetCurSceneName();
+    const bool firstScene = !scene.empty() && scene == Common::GetFirstSceneName();
+    if (novice && novice->isOpenNovice && firstScene) novice->CheckNovice();
+    OpenRestaurant();
+
+    // The tutorial's first guest: a new save in the first restaurant.
+    const GameData* data = GameData::Instance();
+    if (!novice || !novice->isOpenNovice || !firstScene || !data) return;
+    const SceneIntLists* obtained = data->_purchasedFurnitureDic.get();
+    if (!obtained || obtained->size() != 1 || obtained->begin()->second.size() != 5 || data->Money() > 0) return;
+    CameraController* camera = CameraController::Instance();
+    if (!camera) return;
+    camera->_isFirstGuest = true;
+    camera->_firstGuest.Reset();
+    if (engine::Engine* running = engine::Engine::Get()) {
+        const auto guests = running->scenes().FindObjectsOfType<Guest>();
+        if (!guests.empty()) camera->_firstGuest = guests.front();
+    }
 }
 
-void GameManager::GenerateEBox() {}
-void GameManager::OpenRestaurant() {}
-void GameManager::GetNextFurniture() {}
-void GameManager::RefreshLevelTarget(int) {}
-bool GameManager::StopDrawCard() const { return false; }
-void GameManager::SetPanGustureState(bool) {}
-void GameManager::ClearSceneCache() {}
-void GameManager::CheckDownloadScene() {}
-void GameManager::CheckInteractFurniture() {}
-void GameManager::LevelComplete() {}
+void GameManager::GenerateEBox() {
+    GameData* data = GameData::Instance();
+    const House* home = house();
+    if (!data || !home) {
+        Fun::LogError("GameManager.GenerateEBox: no restaurant set up");
+        return;
+    }
+    const std::string scene = home->gameObject()->name();
+    const std::vector<int>* obtained = ListOf(data->_purchasedFurnitureDic.get(), scene);
+    if (!obtained || obtained->size() <= 4) {
+        for (int id = 1; id <= 5; ++id) data->SavePurchasedFurniture(id);
+        obtained = ListOf(data->_purchasedFurnitureDic.get(), scene);
+    }
+    if (!obtained) return;
+    // Pieces obtained and not placed, as sets: a placed id that was never obtained must not
+    // hide the box of one that was.
+    const std::vector<int>* placedList = ListOf(data->_unlockFurnitureDic.get(), scene);
+    const std::set<int> placed = placedList ? std::set<int>(placedList->begin(), placedList->end()) : std::set<int>();
+    const std::set<int> owned(obtained->begin(), obtained->end());
+    int unplaced = 0;
+    for (int id : owned)
+        if (!placed.count(id)) ++unplaced;
+    CreateExpressBox* boxes = CreateExpressBox::Instance();
+    if (!boxes) return;
+    const int n = unplaced - static_cast<int>(boxes->_sceneEBoxList.size());
+    if (n >= 1) {
+        boxes->_createCount = n;
+        boxes->GenerateBoxCor();
+    }
+}
+
+void GameManager::OpenRestaurant() {
+    GuestController* guests = GuestController::Instance();
+    if (guests) guests->RefreshUnlockChair();
+    const GameData* data = GameData::Instance();
+    const House* home = house();
+    if (!data || !home || !guests) return;
+    const std::vector<int>* placed = ListOf(data->_unlockFurnitureDic.get(), home->gameObject()->name());
+    if (placed && placed->size() >= 5) {
+        ++guestOpenings;
+        guests->GenerateGuest();
+    }
+}
+
+void GameManager::GetNextFurniture() {
+    const GameData* data = GameData::Instance();
+    House* home = house();
+    PlayerTrigger* trigger = PlayerTrigger::Find();
+    if (!data || !home || !trigger) return;
+    const std::string scene = home->gameObject()->name();
+    const std::vector<int>* obtained = ListOf(data->_purchasedFurnitureDic.get(), scene);
+    if (!obtained) return;
+    const std::vector<int>* placed = ListOf(data->_unlockFurnitureDic.get(), scene);
+    for (int id : *obtained) {
+        if (placed && std::find(placed->begin(), placed->end(), id) != placed->end()) continue;
+        auto slot = home->_furnitureDic.find(id);
+        if (slot == home->_furnitureDic.end() || !slot->second.Get()) {
+            Fun::LogError("GameManager.GetNextFurniture: \"" + scene + "\" has no slot for furniture " +
+                          std::to_string(id));
+            return;
+        }
+        trigger->_furnitureTarget = slot->second;
+        return;
+    }
+}
+
+void GameManager::RefreshLevelTarget(int addIncome) {
+    GameData* data = GameData::Instance();
+    if (!data) return;
+    data->RefreshLevelScore(addIncome);
+    SimulationHooks& hooks = SimulationHooks::Get();
+    const std::string scene = Common::GetCurSceneName();
+    const NoviceController* novice = NoviceController::Instance();
+    const int cards = data->CardNum();
+
+    if (novice && novice->isOpenNovice && !scene.empty() && scene == Common::GetFirstSceneName() && cards == 5 &&
+        !engine::StoredSettings::HasKey(kDrawGuideKey) && data->Money() != 0) {
+        hooks.refreshLevelProgress(1.0f);
+        // One dialogue at a time: later payments while it is up change nothing.
+        if (_drawGuidePending) return;
+        _drawGuidePending = true;
+        hooks.openGuideMask(1, hooks.levelProgressPanel ? hooks.levelProgressPanel() : nullptr);
+        hooks.showDialogue(glm::vec3(0.0f), 1023, [] {
+            engine::StoredSettings::SetInt(kDrawGuideKey, 1);
+            SimulationHooks& h = SimulationHooks::Get();
+            h.hideGuide();
+            if (GameManager* gm = GameManager::Instance()) gm->_drawGuidePending = false;
+            if (const GameData* d = GameData::Instance()) h.openDrawCard(d->CurScore());
+        }, true);
+        return;
+    }
+
+    if (cards <= 4) {
+        hooks.refreshLevelProgress(0.0f);
+        return;
+    }
+    const std::optional<int> target = Common::GetTargetByCardNum(cards);
+    if (!target) {
+        // The rules logged the missing row; a full bar, and no draw on every payment.
+        hooks.refreshLevelProgress(1.0f);
+        return;
+    }
+    if (*target <= 0) {
+        Fun::LogError("GameManager.RefreshLevelTarget: the score target of " + std::to_string(cards) + " cards in \"" +
+                      scene + "\" is " + std::to_string(*target) + "; no draw opens");
+        hooks.refreshLevelProgress(1.0f);
+        return;
+    }
+    const int score = data->CurScore();
+    if (score >= *target && !StopDrawCard()) {
+        if (hooks.drawCardActive && hooks.drawCardActive())
+            hooks.delayOpenDrawCard(*target);
+        else
+            hooks.openDrawCard(*target);
+        return;
+    }
+    const float ratio = static_cast<float>(score) / static_cast<float>(*target);
+    hooks.refreshLevelProgress(std::clamp(ratio, 0.0f, 1.0f));
+}
+
+bool GameManager::StopDrawCard() const {
+    const GameData* data = GameData::Instance();
+    if (!data) return false;
+    const std::string scene = Common::GetCurSceneName();
+    if (data->CardNum() != Common::GetSceneCardNum(scene)) return false;
+    const TextList* keys = data->_sceneKeyList.get();
+    return keys && std::find(keys->begin(), keys->end(), scene) != keys->end();
+}
+
+void GameManager::SetPanGustureState(bool state) {
+    if (PlayerMove* player = PlayerMove::Instance()) player->SetMoveState(state);
+    _gameState = state ? EGameState::Playing : EGameState::Pause;
+}
+
+void GameManager::ClearSceneCache() {
+    if (GuestController* guests = GuestController::Instance()) {
+        // A recycled guest may leave the list; walk a copy.
+        const auto list = guests->_sceneGuestList;
+        for (const auto& handle : list)
+            if (Guest* guest = handle.Get(); guest && Alive(guest->gameObject())) guest->Recycle();
+        guests->_sceneGuestList.clear();
+    }
+    if (NPCManager* staff = NPCManager::Instance()) {
+        const auto list = staff->_sceneNpcs;
+        for (const auto& handle : list)
+            if (NPCBase* npc = handle.Get()) npc->Recycle();
+        staff->_sceneNpcs.clear();
+        staff->_sceneChefs.clear();
+        staff->_sceneCashiers.clear();
+        staff->_sceneWaiters.clear();
+    }
+    SimulationHooks::Get().clearGuestSprite();
+    if (FoodController* foods = FoodController::Instance()) {
+        const auto list = foods->_foodStationList;
+        for (const auto& handle : list)
+            if (Food* food = handle.Get()) food->Recycle();
+        foods->_foodStationList.clear();
+    }
+    ExtraRewardByScene* extras = ExtraRewardByScene::Instance();
+    if (extras) extras->ClearSceneExtras();
+    if (GuestController* guests = GuestController::Instance()) guests->ClearGuestCtrlCache();
+    if (CreateExpressBox* boxes = CreateExpressBox::Instance()) boxes->ClearSceneBox();
+    if (StationSwitch* stations = StationSwitch::Instance()) stations->ClearAllStation();
+    if (PlayerTrigger* trigger = PlayerTrigger::Find()) {
+        if (Food* food = trigger->_food.Get()) engine::SceneObject::Destroy(food->gameObject());
+        trigger->_food.Reset();
+        if (PlayerAniState* ani = PlayerAniState::Instance()) ani->_curIKLimit = EIKLimit::None;
+        if (engine::SceneObject* box = trigger->_ebox.Get()) engine::SceneObject::Destroy(box);
+        trigger->_ebox.Reset();
+        if (FurnitureTarget* slot = trigger->_furnitureTarget.Get()) {
+            if (Furniture* model = slot->_furniture.Get()) engine::SceneObject::Destroy(model->gameObject());
+            trigger->_furnitureTarget.Reset();
+        }
+    }
+    if (PlayerAniState* ani = PlayerAniState::Instance()) ani->ClearPlayerAniState();
+    if (MenuController* menu = MenuController::Instance()) menu->_FoodDic.clear();
+}
+
+void GameManager::CheckDownloadScene() {
+    const GameData* data = GameData::Instance();
+    if (!data || data->CardNum() <= 100) return;
+    // The fetch of "scene2" and "scene3" ahead comes with the scene switches.
+    ++preDownloadRequests;
+    Fun::Log("GameManager.CheckDownloadScene: scene2 and scene3 to fetch ahead");
+}
+
+void GameManager::CheckInteractFurniture() {
+    const GameData* data = GameData::Instance();
+    House* home = house();
+    if (!data || !home || !data->_interactDic || data->_interactDic->empty()) return;
+    const std::string scene = home->gameObject()->name();
+    const std::vector<int>* placed = ListOf(data->_unlockFurnitureDic.get(), scene);
+    const auto* skins = data->_interactDic->get(scene);
+    if (!placed || !skins) return;
+    for (const auto& handle : home->_furnitureList) {
+        FurnitureTarget* slot = handle.Get();
+        if (!slot || !slot->gameObject()->activeSelf()) continue;
+        if (std::find(placed->begin(), placed->end(), slot->_id) == placed->end()) continue;
+        if (!skins->contains(slot->_id)) continue;
+        if (slot->_id == 1 && !skins->contains(8)) continue;
+        slot->ShowInteractSign();
+    }
+}
+
+void GameManager::LevelComplete() {
+    if (!_actLevelComp) _actLevelComp = true;
+}

@@ -72,4 +72,15 @@ public:
 
     int initCalls = 0;
     int gameStartCalls = 0;
+    // Times OpenRestaurant let the guests come.
+    int guestOpenings = 0;
+    // Pre-downloads of the later restaurants asked for (the download itself comes with the
+    // scene switches).
+    int preDownloadRequests = 0;
+
+private:
+    // The restaurant's root object in its loaded scene; null (with an error) when it is missing.
+    engine::SceneObject* FindRestaurantRoot() const;
+    // The tutorial's draw dialogue is up and not dismissed yet.
+    bool _drawGuidePending = false;
 };

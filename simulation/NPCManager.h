@@ -15,5 +15,8 @@ public:
     std::vector<engine::Handle<NPCBase>> _sceneCashiers;
     std::vector<engine::Handle<NPCBase>> _sceneWaiters;
 
-    void Init() {}
+    int initCalls = 0;
+
+    // At every restaurant set-up: the hired staff appear.
+    void Init() { ++initCalls; }
 };

@@ -11,7 +11,10 @@ public:
     bool isOpenNovice = false;
     int lineGuideOpens = 0;
 
-    void CheckNovice() {}
+    int checkNoviceCalls = 0;
+
+    // The opening dialogues of the first restaurant.
+    void CheckNovice() { ++checkNoviceCalls; }
     void OpenLineGuide(engine::Transform* /*target*/) { ++lineGuideOpens; }
     void CloseLineGuide() {}
 };

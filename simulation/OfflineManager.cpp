@@ -1,7 +1,12 @@
 #include "simulation/OfflineManager.h"
 
-#include "engine/system/Log.h"
+#include "data/GameData.h"
+#include "data/GameState.h"
+#include "engine/frame/Time.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/system/Log.h"
+#include "simulation/GameManager.h"
+#include "simulation/SimulationHooks.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<OfflineManager>("OfflineManager").Done();
@@ -10,4 +15,33 @@ const bool registered = engine::TypeRegistry::Register<OfflineManager>("OfflineM
 void OfflineManager::Init() {
     ++initCalls;
     engine::Log::Info("OfflineManager.Init");
+    _preCalculateTimeOnline = DateTime::Now();
+    _preCalculateTimeOffline = engine::Time::time();
+    // The configuration's defaults when none was accepted.
+    const GameState* state = GameState::Tables();
+    const configJson fallback;
+    const configJson& config = state && state->config ? *state->config : fallback;
+    _sceneOLCalGap = config.sceneOLCalGap;
+    _offlineMinLevel = config.offlineMinLevel;
+    _offlineMinMinute = config.offlineMinMinute;
+    _offlineMaxMinute = config.offlineMaxMinute;
+    _sceneOLMaxMinute = config.sceneOLMaxMinute;
+}
+
+void OfflineManager::Update() {
+    if (initCalls == 0) return;
+    const GameManager* gm = GameManager::Instance();
+    if (!gm) return;
+    const GameData* data = GameData::Instance();
+    const SimulationHooks& hooks = SimulationHooks::Get();
+    if (!gm->_outScene.Get() && gm->house() && data && data->_unlockSceneList && data->_unlockSceneList->size() > 1 &&
+        hooks.hudActive && hooks.hudActive()) {
+        _timeSpanOnline = DateTime::Now().Ticks() - _preCalculateTimeOnline.Ticks();
+    }
+    const float now = engine::Time::time();
+    if (gm->_gameInit && now - _preCalculateTimeOffline >= static_cast<float>(_offlineGap) && _finishCauLoginOffline) {
+        _preCalculateTimeOffline = now;
+        ++offlineRefreshes;
+        if (GameData* live = GameData::Instance()) live->RefreshOfflineTime(DateTime::Now());
+    }
 }

@@ -72,6 +72,14 @@ struct SimulationHooks {
     // The in-scene reward pop-up with a boxed EExtraReward value.
     Delegate<int> openExtraReward;
 
+    // ---- Start-up (scene bundles) ----
+    // The key of the versioned-resource table that holds the text ("scene1.se"), the first in
+    // the table's order; "" when none does.
+    std::function<std::string(const std::string&)> sceneBundleKey;
+    // Loads the restaurant's scene bundle (scene name, bundle key) into the running game; the
+    // action runs once the scene is in.
+    Delegate<std::string, std::string, std::function<void()>> loadSceneBundle;
+
     // ---- Services (analytics, adverts, developer list) ----
     Delegate<std::string> completeGuide;
     Delegate<> setUserProperties;

@@ -5,6 +5,7 @@
 
 #include "core/CFunc.h"
 #include "core/Fun.h"
+#include "engine/content/AssetBundle.h"
 #include "engine/system/AppPaths.h"
 #include "engine/system/FileIO.h"
 #include "engine/render/Material.h"
@@ -217,6 +218,34 @@ void LoadRoot::DictDelete(std::string_view k) {
     if (found->second.wwwData) found->second.wwwData->Dispose();
     _dictWebRequest.erase(found);
     if (auto it = std::find(WWWDataList.begin(), WWWDataList.end(), k); it != WWWDataList.end()) WWWDataList.erase(it);
+}
+
+std::optional<std::string> LoadRoot::GetTexture(std::string_view k) const {
+    const WWWData* data = GetWWW(k);
+    if (!data || !data->wwwData || data->wwwData->bytes().empty()) return std::nullopt;
+    return data->key;
+}
+
+engine::Handle<engine::SceneObject> LoadRoot::perfabGet(std::string_view url, std::string_view perfabName) {
+    const WWWData* data = GetWWW(url);
+    if (!data || !data->wwwData) return {};
+    // A name of our own: the requester may hold a bundle of these very bytes under another.
+    std::string error;
+    engine::AssetBundle* bundle =
+        engine::AssetBundle::LoadFromMemory(data->wwwData->bytes(), "LoadRoot.perfabGet:" + std::string(url), &error);
+    if (!bundle) {
+        Fun::LogError("LoadRoot.perfabGet: the cached " + std::string(url) + " is no bundle: " + error);
+        return {};
+    }
+    std::string name(perfabName);
+    if (name.empty()) {
+        const std::vector<std::string> names = bundle->GetAllAssetNames();
+        if (!names.empty()) name = names.front();
+    }
+    engine::Handle<engine::SceneObject> found = name.empty() ? nullptr : bundle->LoadTemplate(name);
+    bundle->Unload(false);
+    if (!found) Fun::LogWarning("LoadRoot.perfabGet: " + std::string(url) + " has no template \"" + name + "\"");
+    return found;
 }
 
 std::optional<std::string> LoadRoot::CacheFileFor(std::string_view path) {

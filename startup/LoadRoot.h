@@ -14,6 +14,7 @@
 
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
+#include "engine/object/SceneObject.h"
 #include "engine/frame/Routine.h"
 #include "engine/web/WebRequest.h"
 #include "startup/LoadOperation.h"
@@ -96,6 +97,14 @@ public:
     // Into the download cache, atomically; a path whose full form holds "?" is not saved.
     bool SaveFile(const WWWRequest& www, std::string_view path);
     bool SaveFile(std::string_view stext, std::string_view path);
+    // The texture of an image download, named by its cache key as every texture is; nothing when
+    // k is not cached or its download holds no bytes.
+    std::optional<std::string> GetTexture(std::string_view k) const;
+    // The template `perfabName` (the bundle's first asset when empty) of the cached bundle
+    // download at url: the bytes are loaded as a bundle, the template taken and the bundle
+    // unloaded again, keeping the template. Empty when url is not cached (bundles are cached only
+    // while their callback runs), its bytes are no bundle, or it has no such template.
+    engine::Handle<engine::SceneObject> perfabGet(std::string_view url, std::string_view perfabName);
     // The sum of the text's UTF-16 code units.
     static int getUrlCode(std::string_view url);
     // Asks again, without waiting, for every awaited request that failed everywhere.

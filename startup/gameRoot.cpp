@@ -30,6 +30,8 @@
 #include "simulation/FoodController.h"
 #include "simulation/GameManager.h"
 #include "simulation/OfflineManager.h"
+#include "simulation/SimulationHooks.h"
+#include "startup/LoadGameAB.h"
 #include "startup/AsyncTaskLoader.h"
 #include "startup/GPLocalizeMgr.h"
 #include "startup/LoadRoot.h"
@@ -331,9 +333,93 @@ bool gameRoot::BindHooks() {
         if (const gameRoot* root = inst()) return root->MemLite();
         return std::nullopt;
     };
+    hooks.soundTemplate = [](std::string_view name) -> engine::Handle<engine::SceneObject> {
+        const XMLRoot* xml = XMLRoot::inst();
+        if (!xml) return {};
+        auto found = xml->soundsPerfabDict.find(name);
+        return found == xml->soundsPerfabDict.end() ? engine::Handle<engine::SceneObject>() : found->second;
+    };
+    hooks.soundContainer = []() -> engine::SceneObject* {
+        const gameRoot* root = inst();
+        return root ? root->soundContainer.Get() : nullptr;
+    };
     hooks.gameServerUrl = [] { return globalData::_webUrl; };
     hooks.gameDbPath = [] { return std::string(globalData::webGameDB); };
+    BindSimulationHooks();
     return true;
+}
+
+void gameRoot::BindSimulationHooks() {
+    SimulationHooks& sim = SimulationHooks::Get();
+    // The HUD: each call reaches it while it exists; hudActive is whether it is shown.
+    auto hud = []() -> UIGame* {
+        const UIMain* main = UIMain::inst();
+        return main ? main->_uiGame.Get() : nullptr;
+    };
+    sim.hudActive = [] { return ActiveHud() != nullptr; };
+    sim.openHud = [hud] {
+        if (UIGame* game = hud()) game->OnOpen();
+        else Fun::LogError("gameRoot: UIMain has no HUD to open");
+    };
+    sim.refreshLevelProgress = [hud](float ratio) {
+        if (UIGame* game = hud()) game->RefreshLevelProgress(ratio);
+    };
+    sim.refreshPreIncomeInfo = [hud](EFoodType food, float money, bool isDouble) {
+        if (UIGame* game = hud()) game->RefreshPreIncomeInfo(food, money, isDouble);
+    };
+    sim.playMoneyTextEffect = [hud] {
+        if (UIGame* game = hud()) game->PlayMoneyTextEffect();
+    };
+    sim.playMoneyEffect = [hud](std::function<void()> act) {
+        if (UIGame* game = hud()) game->PlayMoneyEffect(std::move(act));
+        else if (act) act();
+    };
+    sim.refreshRedPoint = [hud] {
+        if (UIGame* game = hud()) game->RefreshRedPoint();
+    };
+    sim.highlightShopBtn = [hud](bool on) {
+        if (UIGame* game = hud()) game->HighlightShopBtn(on);
+    };
+    sim.clearGuestSprite = [hud] {
+        if (UIGame* game = hud()) game->ClearGuestSprite();
+    };
+    sim.refreshChefServerCount = [hud](bool enqueue, EGender gender) {
+        if (UIGame* game = hud()) game->RefreshChefServerCount(enqueue, gender);
+    };
+    sim.refreshWaiterServerCount = [hud](bool enqueue, EGender gender) {
+        if (UIGame* game = hud()) game->RefreshWaiterServerCount(enqueue, gender);
+    };
+    sim.refreshCashierServerCount = [hud](bool enqueue, EGender gender) {
+        if (UIGame* game = hud()) game->RefreshCashierServerCount(enqueue, gender);
+    };
+    sim.setBtnInter = [hud](bool state) {
+        if (UIGame* game = hud()) game->SetBtnInter(state);
+    };
+    sim.levelProgressPanel = [hud]() -> engine::RectTransform* {
+        UIGame* game = hud();
+        return game ? game->_levelProgressPanel.Get() : nullptr;
+    };
+    // The tutorial overlay, the card draw and the services the restaurant names (adverts, the
+    // developer list, the game-start analytics) are not in the game yet; their hooks stay unbound.
+
+    // Scene bundles: the versioned-resource table and the scene loader.
+    sim.sceneBundleKey = [](const std::string& bundleName) -> std::string {
+        const XMLRoot* xml = XMLRoot::inst();
+        if (!xml) return {};
+        for (const auto& [key, row] : xml->verResDict)
+            if (key.find(bundleName) != std::string::npos) return key;
+        return {};
+    };
+    sim.loadSceneBundle = [](std::string sceneName, std::string key, std::function<void()> act) {
+        LoadGameAB* loader = LoadGameAB::Instance();
+        if (!loader) return;
+        loader->LoadAB(
+            sceneName, key,
+            [](const std::string& path, const std::any& param) {
+                if (LoadGameAB* ab = LoadGameAB::Instance()) ab->LoadCallBack(path, param);
+            },
+            std::move(act));
+    };
 }
 
 void gameRoot::ResetRunState() {

@@ -19,6 +19,7 @@
 #include "engine/object/SceneObject.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteAtlas.h"
+#include "engine/render/SpriteAtlasManager.h"
 
 namespace engine {
 
@@ -183,8 +184,53 @@ AssetBundle* AssetRegistry::LoadBundle(std::string_view text, std::string name, 
     const bool isScene = content.isSceneBundle;
     bundles_.push_back(std::unique_ptr<AssetBundle>(new AssetBundle(*this, name, std::move(content),
                                                                     std::move(templates))));
+    const Handle<AssetBundle> loaded(bundles_.back().get());
     if (isScene) InstallSceneSource(engine_);
-    return bundles_.back().get();
+    // Last: answering a pending atlas request runs its waiters, which may load or unload bundles,
+    // this one too.
+    RegisterAtlases(*loaded.Get());
+    return loaded.Get();
+}
+
+void AssetRegistry::RegisterAtlases(const AssetBundle& bundle) {
+    // Copies: a waiter told of an atlas may unload the bundle.
+    const std::vector<AssetRef> atlases = bundle.LoadAllAssets("SpriteAtlas");
+    const std::string name = bundle.name();
+    const AssetBundle* self = &bundle;
+    if (atlases.empty()) return;
+    SpriteAtlasManager* manager = engine_.GetSystem<SpriteAtlasManager>();
+    if (!manager) manager = engine_.AddSystem<SpriteAtlasManager>();
+    for (const AssetRef& ref : atlases) {
+        std::shared_ptr<const SpriteAtlas> atlas = ref.As<SpriteAtlas>();
+        if (!atlas) continue;
+        const std::shared_ptr<const SpriteAtlas> current = manager->GetAtlas(atlas->tag());
+        if (current == atlas) continue;
+        if (current && HeldByLoadedBundle(current, self)) {
+            Log::Warning(name + ": atlas \"" + atlas->tag() + "\" is loaded from an earlier bundle already; " +
+                         "that one is kept");
+            continue;
+        }
+        manager->Register(std::move(atlas));
+    }
+}
+
+void AssetRegistry::UnregisterAtlases(const AssetBundle& bundle) {
+    SpriteAtlasManager* manager = engine_.GetSystem<SpriteAtlasManager>();
+    if (!manager) return;
+    for (const AssetRef& ref : bundle.LoadAllAssets("SpriteAtlas")) {
+        const std::shared_ptr<const SpriteAtlas> atlas = ref.As<SpriteAtlas>();
+        if (!atlas || manager->GetAtlas(atlas->tag()) != atlas) continue;
+        manager->Unregister(atlas);
+        // The next loaded bundle with that tag, as lookups would find it.
+        if (auto next = Find<SpriteAtlas>(atlas->tag())) manager->Register(std::move(next));
+    }
+}
+
+bool AssetRegistry::HeldByLoadedBundle(const std::shared_ptr<const SpriteAtlas>& atlas,
+                                       const AssetBundle* except) const {
+    for (auto& b : bundles_)
+        if (b.get() != except && b->LoadAsset("SpriteAtlas", atlas->tag()).As<SpriteAtlas>() == atlas) return true;
+    return false;
 }
 
 std::shared_ptr<AssetBundleCreateRequest> AssetRegistry::LoadBundleAsync(std::string text, std::string name) {
@@ -214,6 +260,7 @@ void AssetRegistry::UnloadBundle(AssetBundle* bundle, bool unloadAllLoadedObject
     std::unique_ptr<AssetBundle> owned = std::move(*it);
     bundles_.erase(it);
     if (!unloadAllLoadedObjects) return;
+    UnregisterAtlases(*owned);
     TemplateLibrary& library = ContentLoader::Of(engine_).templates();
     for (auto& t : owned->templates_) {
         // Only our own template, and only while the library still holds this very one.

@@ -70,14 +70,17 @@ public:
 
     // A bundle from its file text, named `name` in errors and lookups. Null (error logged, and
     // copied to *error) when the text is not a valid bundle or a bundle of that name is loaded;
-    // then nothing of it is registered.
+    // then nothing of it is registered. Its sprite atlases go to the SpriteAtlasManager, so sprites
+    // packed in them resolve without an atlas request; an atlas of the same tag that a bundle
+    // loaded earlier still holds is kept (the first loaded wins, as in lookups).
     AssetBundle* LoadBundle(std::string_view text, std::string name, std::string* error = nullptr);
     // The same, done at the start of the next frame.
     std::shared_ptr<AssetBundleCreateRequest> LoadBundleAsync(std::string text, std::string name);
     // A bundle file under the packaged files (the content root), named by its content path.
     AssetBundle* LoadBundleFile(std::string_view path, std::string* error = nullptr);
     // Removes the bundle (its handles test false). With unloadAllLoadedObjects its templates are
-    // destroyed too (copies made from them stay); without, they stay in the template library.
+    // destroyed too (copies made from them stay) and its atlases leave the SpriteAtlasManager (a
+    // loaded bundle with the same tag takes over); without, both stay.
     void UnloadBundle(AssetBundle* bundle, bool unloadAllLoadedObjects);
     void UnloadAllBundles(bool unloadAllLoadedObjects);
 
@@ -104,6 +107,10 @@ public:
 
 private:
     void Fail(const std::string& why, std::string* error) const;
+    void RegisterAtlases(const AssetBundle& bundle);
+    void UnregisterAtlases(const AssetBundle& bundle);
+    // Whether a loaded bundle other than `except` holds this very atlas.
+    bool HeldByLoadedBundle(const std::shared_ptr<const SpriteAtlas>& atlas, const AssetBundle* except) const;
 
     Engine& engine_;
     std::vector<std::unique_ptr<AssetBundle>> bundles_;

@@ -44,6 +44,10 @@ void SpriteAtlasManager::Register(std::shared_ptr<const SpriteAtlas> atlas) {
     if (IsPending(tag)) Answer(tag, std::move(atlas));
 }
 
+void SpriteAtlasManager::Unregister(const std::shared_ptr<const SpriteAtlas>& atlas) {
+    if (atlas) std::erase(atlases_, atlas);
+}
+
 std::shared_ptr<const SpriteAtlas> SpriteAtlasManager::GetAtlas(std::string_view tag) const {
     for (const auto& a : atlases_)
         if (a->tag() == tag) return a;

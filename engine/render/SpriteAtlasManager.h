@@ -34,8 +34,11 @@ public:
     void RemoveAtlasRequested(int id);
     int handlerCount() const { return static_cast<int>(handlers_.size()); }
 
-    // A loaded atlas (bundles, packaged files); replaces one with the same tag.
+    // A loaded atlas (bundles, packaged files); replaces one with the same tag. Loading a bundle
+    // registers its atlases (AssetRegistry).
     void Register(std::shared_ptr<const SpriteAtlas> atlas);
+    // Forgets the atlas when it is the one registered under its tag; another one is left alone.
+    void Unregister(const std::shared_ptr<const SpriteAtlas>& atlas);
     std::shared_ptr<const SpriteAtlas> GetAtlas(std::string_view tag) const;
     bool IsLoaded(std::string_view tag) const { return GetAtlas(tag) != nullptr; }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/AssetBundle.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -347,6 +348,57 @@ TEST_F(LoadRootTest, CallbacksThatThrowAreLoggedAndTheQueueGoesOn) {
     ASSERT_TRUE(Finished(b));
     EXPECT_EQ(b.successes, 1);
     EXPECT_TRUE(Logged(engine::LogType::Exception, "boom"));
+}
+
+TEST_F(LoadRootTest, TemplatesAndTexturesAreReadFromCachedDownloads) {
+    WritePackaged("bundles/items.ab", R"({"templates": {"items/Lamp.json": {"root": {"name": "Lamp"}},
+                                                       "items/Desk.json": {"root": {"name": "Desk"}}}})");
+    WritePackaged("bundles/broken.ab", "not a bundle");
+    struct Taken {
+        engine::Handle<engine::SceneObject> lamp, first, sofa, again;
+        int calls = 0;
+    } taken;
+    loader_->CdnLoad("bundles/items.ab", nullptr, LoadType::AssetBundle, false,
+                     [&](const std::string& path, const std::any&) {
+                         ++taken.calls;
+                         taken.lamp = loader_->perfabGet(path, "items/Lamp.json");
+                         taken.first = loader_->perfabGet(path, "");
+                         taken.sofa = loader_->perfabGet(path, "items/Sofa.json");
+                         taken.again = loader_->perfabGet(path, "items/Lamp.json");
+                     });
+    ASSERT_TRUE(RunUntil([&] { return taken.calls > 0; }));
+    ASSERT_TRUE(taken.lamp);
+    EXPECT_EQ(taken.lamp->name(), "Lamp");
+    ASSERT_TRUE(taken.first) << "the first asset when no name is given";
+    EXPECT_EQ(taken.first->name(), "Desk") << "templates are listed by path";
+    EXPECT_FALSE(taken.sofa);
+    EXPECT_TRUE(Logged(engine::LogType::Warning, "bundles/items.ab has no template \"items/Sofa.json\""));
+    EXPECT_EQ(taken.again.Get(), taken.lamp.Get()) << "a second read finds the kept template";
+    // Each read unloaded its bundle; the templates outlive it, and the download left the cache.
+    EXPECT_TRUE(engine::AssetBundle::GetAllLoadedAssetBundles().empty());
+    EXPECT_FALSE(loader_->perfabGet("bundles/items.ab", "items/Lamp.json"));
+
+    engine::Handle<engine::SceneObject> broken;
+    Outcome done;
+    loader_->CdnLoad("bundles/broken.ab", nullptr, LoadType::AssetBundle, false,
+                     [&](const std::string& path, const std::any&) {
+                         broken = loader_->perfabGet(path, "");
+                         ++done.successes;
+                     });
+    ASSERT_TRUE(Finished(done));
+    EXPECT_FALSE(broken);
+    EXPECT_TRUE(Logged(engine::LogType::Error, "LoadRoot.perfabGet: the cached bundles/broken.ab is no bundle"));
+
+    // Image downloads stay cached and give their texture; an empty download has none.
+    WritePackaged("ui/one.png", "1");
+    WritePackaged("ui/empty.png", "");
+    Outcome one, empty;
+    Load("ui/one.png", one, LoadType::RawImage, false);
+    Load("ui/empty.png", empty, LoadType::RawImage, false);
+    ASSERT_TRUE(Finished(one) && Finished(empty));
+    EXPECT_EQ(loader_->GetTexture("ui/one.png"), std::optional<std::string>("ui/one.png"));
+    EXPECT_EQ(loader_->GetTexture("ui/empty.png"), std::nullopt);
+    EXPECT_EQ(loader_->GetTexture("ui/never.png"), std::nullopt);
 }
 
 TEST(LoadRootStatic, UrlCodeSumsUtf16Units) {

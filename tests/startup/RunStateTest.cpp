@@ -71,6 +71,8 @@ TEST(RuleHooksBinding, EveryHookIsBoundWhenTheProgramStarts) {
         {"hero", static_cast<bool>(hooks.hero)},
         {"accountId", static_cast<bool>(hooks.accountId)},
         {"lowMemory", static_cast<bool>(hooks.lowMemory)},
+        {"soundTemplate", static_cast<bool>(hooks.soundTemplate)},
+        {"soundContainer", static_cast<bool>(hooks.soundContainer)},
         {"gameServerUrl", static_cast<bool>(hooks.gameServerUrl)},
         {"gameDbPath", static_cast<bool>(hooks.gameDbPath)},
     };

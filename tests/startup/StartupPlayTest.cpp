@@ -159,10 +159,12 @@ TEST_F(StartupPlayTest, BootsToTheEndOfTheLoadingBarOnTheBundledContent) {
     EXPECT_NE(Root()->HeroPlayer, nullptr);
     EXPECT_TRUE(engine::FileIO::Exists(DataFolder() / "data" / "gamedb/db_en_android.dat"));
 
-    // Two requests, each answered once; the package is kept for the next start.
+    // Three requests, each answered once: the configuration, the package (kept for the next
+    // start) and the first restaurant's bundle, which the hand-over loads.
     EXPECT_EQ(RequestCount("/en_android/game.json?t="), 1);
     EXPECT_EQ(RequestCount("/en_android/res/pkg/1/pkg.data"), 1);
-    EXPECT_EQ(requests().size(), 2u);
+    EXPECT_EQ(RequestCount("/en_android/res/verres/2/scene/scene1.se"), 1);
+    EXPECT_EQ(requests().size(), 3u);
     EXPECT_TRUE(engine::FileIO::Exists(DataFolder() / "data" / "res/pkg/1/pkg.data"));
 
     // The first auto-save writes the records.
@@ -240,7 +242,7 @@ TEST_F(StartupPlayTest, TheSameSeedGivesTheSameRun) {
     Restart();
     const Run second = play();
     EXPECT_GT(first.logs.size(), 30u);
-    EXPECT_EQ(first.requests.size(), 2u);
+    EXPECT_EQ(first.requests.size(), 3u) << "game.json, the package and the restaurant's bundle";
     EXPECT_EQ(first.frames, second.frames);
     EXPECT_EQ(first.loadingSteps, second.loadingSteps);
     EXPECT_EQ(first.requests, second.requests);
@@ -330,7 +332,7 @@ TEST_F(StartupPlayTest, ATapAndTheJoystickDriveTheGame) {
     eye->transform()->SetPosition({2.0f, 12.0f, -9.0f});
     eye->transform()->LookAt(glm::vec3(0.0f, 0.0f, 1.0f));
     const glm::vec3 seen(2.5f, 0.0f, -1.5f);
-    ASSERT_TRUE(SteerToward(walker->gameObject(), seen, 0.1f));
+    ASSERT_TRUE(SteerToward(walker->gameObject(), seen, 0.1f, "PlayHud/Stick"));
     ASSERT_TRUE(
         StepUntil([&] { return Near(walker->gameObject(), seen, 0.1f); }, 240, "the walker at the second target"));
 

@@ -111,6 +111,14 @@ protected:
     void ServePackage(const Bytes& bytes) { Serve("res/pkg/1/pkg.data", Text(bytes)); }
     float Progress() const { return ui->_uiLoading->progress(); }
     GameManager* Game() const { return GameManager::Instance(); }
+    // These starts serve no restaurant bundle: the set-up the hand-over asks for is taken as
+    // done once asked, so the bar runs to its end (the real set-up is in GameFlowPlayTest).
+    bool RunToEndOfBar() {
+        return RunUntil([&] {
+            if (GameManager* gm = Game(); gm && gm->initCalls > 0) gm->_gameInit = true;
+            return root->loadingDone;
+        });
+    }
     bool ReachedNinety() const { return root->loadingStepsTo90 > 0; }
 
     // The package is refused by every tier: the bar stops at 90 %, nothing is set up, and the
@@ -143,7 +151,7 @@ TEST_F(StartupTest, AFullStartAgainstTheContentServer) {
     ServePackage(Package(1));
     ASSERT_NO_FATAL_FAILURE(UseServer());
     MakeBootScene();
-    ASSERT_TRUE(RunUntil([&] { return root->loadingDone; }));
+    ASSERT_TRUE(RunToEndOfBar());
 
     XMLRoot* xml = XMLRoot::inst();
     ASSERT_NE(xml, nullptr);
@@ -216,7 +224,7 @@ TEST_F(StartupTest, TheLoadingBarStepCountsInSinglePrecision) {
         UIMain::SetInst(ui);
         root->StartRoutine("AsyncLoading");
         const float startTime = engine::Time::fixedTime();
-        ASSERT_TRUE(RunUntil([&] { return root->loadingDone; }));
+        ASSERT_TRUE(RunToEndOfBar());
         const Expected want = expected(firstLaunch ? 3.0f : 1.0f);
         EXPECT_EQ(root->loadingStepsTo90, want.to90);
         EXPECT_EQ(root->loadingSteps, want.total);
@@ -234,7 +242,7 @@ TEST_F(StartupTest, AServerThatIsDownFallsBackToTheSavedCopy) {
     WritePackaged("res/pkg/1/pkg.data", Text(Package(1)));
     ASSERT_NO_FATAL_FAILURE(UseDeadServer());
     MakeBootScene();
-    ASSERT_TRUE(RunUntil([&] { return root->loadingDone; }));
+    ASSERT_TRUE(RunToEndOfBar());
     EXPECT_TRUE(Logged(engine::LogType::Error, "Http获取远程参数返回失败了"));
     EXPECT_TRUE(Logged(engine::LogType::Log, "game.json accepted from the saved copy"));
     EXPECT_EQ(XMLRoot::inst()->config->saveTime, 20);
@@ -356,7 +364,7 @@ TEST_F(StartupTest, AVersionMismatchFillsNoTableButTheStartGoesOn) {
     ServePackage(Package(2));
     ASSERT_NO_FATAL_FAILURE(UseServer());
     MakeBootScene();
-    ASSERT_TRUE(RunUntil([&] { return root->loadingDone; }));
+    ASSERT_TRUE(RunToEndOfBar());
     EXPECT_TRUE(Logged(engine::LogType::Error, "Pkg版本出现问题,包里的版本和game.json版本不符,pkg:2,game.json:1"));
     XMLRoot* xml = XMLRoot::inst();
     EXPECT_TRUE(xml->cardDic.empty() && xml->sceneDataDic.empty() && xml->stationDic.empty());
