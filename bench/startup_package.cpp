@@ -241,7 +241,8 @@ double FloorSeconds(const Bytes& package) {
 }
 
 // A start as the game runs it: the loader's content check decodes the download and hands the
-// result on, ProcessPKG fills the dictionaries from it. "vs_floor" is that over FloorSeconds;
+// result on, ProcessPKG fills the dictionaries from it. "vs_floor" is that over FloorSeconds
+// (the target is at most "target_vs_floor", 1.0);
 // "vs_two_decodes" over the earlier shape, where the check's decode was thrown away and
 // ProcessPKG decoded the package again.
 void BM_BundledStart(benchmark::State& state) {
@@ -272,6 +273,7 @@ void BM_BundledStart(benchmark::State& state) {
     state.counters["start_ms"] = now * 1e3;
     state.counters["floor_ms"] = floor * 1e3;
     state.counters["vs_floor"] = now / floor;
+    state.counters["target_vs_floor"] = 1.0;
     state.counters["vs_two_decodes"] = now / before;
 }
 BENCHMARK(BM_BundledStart)->Unit(benchmark::kMillisecond);

@@ -86,11 +86,46 @@ void DB::initUserData() {
 bool DB::saveUser(std::string_view skm, bool need2web) {
     if (!user || !user->needsave()) return true;
     user->SetNeedsave(false);
-    const bool written = tbl_db::save(user->ToString(), tbl_user::type);
+    const std::string text = user->ToString();
+    const tbl_db::SaveItem item{tbl_user::type, text, true};
+    const bool written = tbl_db::save(std::span<const tbl_db::SaveItem>(&item, 1)).front();
     // Not written: it stays marked, so the next save tries again.
     if (!written) user->SetNeedsave(true);
     if (need2web) saveWebDB(tbl_user::type, std::to_string(user->cid()), skm, user);
     return written;
+}
+
+DB::SaveResult DB::saveBoth(std::string_view skm, bool need2web) {
+    SaveResult result;
+    UserData* data = UserData::inst.get();
+    const bool userDirty = user && user->needsave();
+    const bool dataDirty = data && data->needsave();
+    std::string userText, dataText;
+    std::vector<tbl_db::SaveItem> items;
+    if (userDirty) {
+        user->SetNeedsave(false);
+        userText = user->ToString();
+        items.push_back({tbl_user::type, userText, true});
+    }
+    if (dataDirty) {
+        data->SetNeedsave(false);
+        dataText = data->ToString();
+        items.push_back({UserData::type, dataText, true});
+    }
+    if (items.empty()) return result;
+    const std::vector<bool> written = tbl_db::save(items);
+    std::size_t next = 0;
+    // Not written: it stays marked, so the next save tries again.
+    if (userDirty) {
+        result.user = written[next++];
+        if (!result.user) user->SetNeedsave(true);
+        if (need2web) saveWebDB(tbl_user::type, std::to_string(user->cid()), skm, user);
+    }
+    if (dataDirty) {
+        result.state = written[next++];
+        if (!result.state) data->SetNeedsave(true);
+    }
+    return result;
 }
 
 void DB::saveWebDB(std::string_view type, std::string_view cid, std::string_view, std::shared_ptr<tbl_db> db) {

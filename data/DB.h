@@ -43,6 +43,13 @@ public:
     // Writes the login record if it is dirty (it stays dirty when the write fails); with
     // need2web it is also queued for upload. False when a write failed.
     bool saveUser(std::string_view skm, bool need2web);
+    // The login record and the player state (UserData::inst), each when it changed, in one batch
+    // with one folder flush (tbl_db::save of several). A record not written stays marked.
+    struct SaveResult {
+        bool user = true;
+        bool state = true;
+    };
+    SaveResult saveBoth(std::string_view skm, bool need2web);
     // Queues a record under type + "_" + cid, once; the live record goes out with its latest values.
     void saveWebDB(std::string_view type, std::string_view cid, std::string_view skm, std::shared_ptr<tbl_db> db);
     // Sends the queue through the root object's upload component; started on the root object.

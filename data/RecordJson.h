@@ -15,6 +15,7 @@
 
 #include "core/DateTime.h"
 #include "data/OrderedMap.h"
+#include "data/SaxKind.h"
 #include "engine/object/EnumNames.h"
 
 // Every record is read and written as insertion-ordered JSON, so members come out in declaration
@@ -93,7 +94,8 @@ public:
     RecordFields&& Add(std::string name, V R::*member) && {
         fields_.push_back(Field{
             std::move(name), [member](const R& r, JsonDates dates) { return JsonCodec<V>::Write(r.*member, dates); },
-            [member](const Json& j, R& r, std::string& error) { return JsonCodec<V>::Read(j, r.*member, error); }});
+            [member](const Json& j, R& r, std::string& error) { return JsonCodec<V>::Read(j, r.*member, error); },
+            [member](R& r) -> void* { return &(r.*member); }, SaxKindOf<V>()});
         return std::move(*this);
     }
     // A member written through a getter (a property whose reading differs from its field).
@@ -101,7 +103,8 @@ public:
     RecordFields&& Add(std::string name, V R::*member, V (*getter)(const R&)) && {
         fields_.push_back(Field{
             std::move(name), [getter](const R& r, JsonDates dates) { return JsonCodec<V>::Write(getter(r), dates); },
-            [member](const Json& j, R& r, std::string& error) { return JsonCodec<V>::Read(j, r.*member, error); }});
+            [member](const Json& j, R& r, std::string& error) { return JsonCodec<V>::Read(j, r.*member, error); },
+            [member](R& r) -> void* { return &(r.*member); }, SaxKindOf<V>()});
         return std::move(*this);
     }
 
@@ -129,11 +132,27 @@ public:
         return true;
     }
 
+    // For the streaming reader (RecordSax): the member called `name`, trying `hint` first; -1
+    // when there is none.
+    int MemberIndex(std::string_view name, int hint) const {
+        const int count = static_cast<int>(fields_.size());
+        if (hint >= 0 && hint < count && fields_[hint].name == name) return hint;
+        for (int i = 0; i < count; ++i) {
+            if (fields_[i].name == name) return i;
+        }
+        return -1;
+    }
+    void* MemberPlace(R& record, int index) const { return fields_[index].place(record); }
+    // Null for a kind the streaming reader leaves to the tree reader.
+    const SaxKind* MemberKind(int index) const { return fields_[index].kind; }
+
 private:
     struct Field {
         std::string name;
         std::function<Json(const R&, JsonDates)> write;
         std::function<bool(const Json&, R&, std::string&)> read;
+        std::function<void*(R&)> place;
+        const SaxKind* kind = nullptr;
     };
     std::vector<Field> fields_;
 };

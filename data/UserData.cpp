@@ -157,7 +157,9 @@ bool UserData::saveuserData(std::string_view) {
     UserData* data = inst.get();
     if (!data || !data->needsave()) return true;
     data->SetNeedsave(false);
-    if (tbl_db::save(data->ToString(), type)) return true;
+    const std::string text = data->ToString();
+    const tbl_db::SaveItem item{type, text, true};
+    if (tbl_db::save(std::span<const tbl_db::SaveItem>(&item, 1)).front()) return true;
     // Not written: it stays marked, so the next save tries again.
     data->SetNeedsave(true);
     return false;

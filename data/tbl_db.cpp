@@ -5,6 +5,13 @@
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "core/CFunc.h"
 #include "core/Fun.h"
 #include "data/CChangeStr.h"
@@ -84,6 +91,55 @@ bool MoveAside(const std::string& path) {
     return false;
 }
 
+// Whether a file's bytes are a save worth keeping as the last good copy.
+bool IsGoodSave(const std::vector<std::uint8_t>& bytes) {
+    std::string why;
+    auto text = Decode(bytes, why);
+    return text && RecordJson::ParseObject(*text, nullptr).has_value();
+}
+
+// The bytes under the temporary name, the file left open for its flush; -1 with the reason (and
+// nothing left behind).
+int WriteTemporary(const std::string& temp, const std::vector<std::uint8_t>& bytes, std::string& error) {
+    // A temporary left by a crash is ours to replace; anything else there (a folder) makes us fail.
+    struct stat info {};
+    if (::lstat(temp.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))) {
+        ::unlink(temp.c_str());
+    }
+    // O_EXCL also refuses to follow a symlink planted at the temporary path.
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = "cannot create temporary file " + temp + ": " + std::strerror(errno);
+        return -1;
+    }
+    const std::uint8_t* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = "cannot write " + temp + ": " + std::strerror(errno);
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return -1;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return fd;
+}
+
+// Flushes and closes the temporary file; the data must be on disk before the rename is.
+bool FlushTemporary(int fd, const std::string& temp, std::string& error) {
+    const bool flushed = ::fdatasync(fd) == 0;
+    if (!flushed) error = "cannot flush " + temp + ": " + std::strerror(errno);
+    const bool closed = ::close(fd) == 0;
+    if (flushed && !closed) error = "cannot close " + temp + ": " + std::strerror(errno);
+    if (flushed && closed) return true;
+    ::unlink(temp.c_str());
+    return false;
+}
+
 bool SavePathSet() {
     if (!tbl_db::dbSavePath.empty()) return true;
     Fun::LogError("存档目录未设置 (CreateDBForder has not run)");
@@ -111,6 +167,7 @@ std::string tbl_db::PropertiesText(const Json& object) {
 void tbl_db::CreateDBForder() {
     dbSavePath = CFunc::GetLocalPath() + "/" + std::string(dbSaveForder);
     refused_.clear();
+    onDisk_.clear();
     std::error_code ec;
     fs::create_directories(CFunc::ReplaceFileStart(dbSavePath), ec);
 }
@@ -131,6 +188,7 @@ void tbl_db::ResetRun() {
     dbSavePath.clear();
     needjiami = true;
     refused_.clear();
+    onDisk_.clear();
 }
 
 SaveLoad tbl_db::Load(std::string_view type, const Accept& accept) {
@@ -140,6 +198,7 @@ SaveLoad tbl_db::Load(std::string_view type, const Accept& accept) {
         return result;
     }
     const std::string name = FileName(type);
+    Forget(type);
     bool unusable = false;
     const std::string paths[] = {FilePath(type), LastGoodPath(type)};
     for (int i = 0; i < 2; ++i) {
@@ -150,6 +209,8 @@ SaveLoad tbl_db::Load(std::string_view type, const Accept& accept) {
         if (file.failed()) {
             why = file.error;
         } else if (auto text = Decode(file.data, why); text && (!accept || accept(*text, why))) {
+            // The file as loaded, so that the first save need not read it back.
+            if (i == 0) Remember(type, path, std::move(file.data), std::nullopt);
             result.status = SaveLoadStatus::Ok;
             result.text = std::move(*text);
             result.fromLastGood = i == 1;
@@ -173,42 +234,153 @@ std::string tbl_db::read(std::string_view type) {
 }
 
 bool tbl_db::save(std::string_view data, std::string_view type) {
-    const std::string name = FileName(type);
-    if (!SavePathSet()) {
-        Fun::LogError("存档文件保存失败=========" + name);
-        return false;
+    const SaveItem item{type, data};
+    return save(std::span<const SaveItem>(&item, 1)).front();
+}
+
+std::optional<tbl_db::FileStamp> tbl_db::StampOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    auto ns = [](const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+    return FileStamp{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                     static_cast<std::uint64_t>(info.st_size), ns(info.st_mtim), ns(info.st_ctim)};
+}
+
+void tbl_db::Remember(std::string_view type, const std::string& path, std::vector<std::uint8_t> bytes,
+                      std::optional<bool> good) {
+    const auto stamp = StampOf(path);
+    if (!stamp) {
+        Forget(type);
+        return;
     }
-    if (IsSavingRefused(type)) {
-        Fun::LogError("存档文件保存失败=========" + name + " (an unreadable save file is still in its place)");
-        return false;
-    }
-    std::vector<std::uint8_t> bytes;
-    if (needjiami) {
-        bytes = Latin1ToUtf8(CChangeStr::jja(data, kSaveKey));
-    } else {
-        bytes.assign(data.begin(), data.end());
-    }
+    OnDisk& known = onDisk_[std::string(type)];
+    known.bytes = std::move(bytes);
+    known.good = good;
+    known.stamp = *stamp;
+}
+
+void tbl_db::Forget(std::string_view type) {
+    if (auto it = onDisk_.find(type); it != onDisk_.end()) onDisk_.erase(it);
+}
+
+void tbl_db::KeepLastGood(std::string_view type, const std::vector<std::uint8_t>& replacing) {
     const std::string path = FilePath(type);
-    // Keep the content being replaced as the last good copy, when it is good.
-    if (auto current = CFunc::StreamReaderBytes(path, kMaxSaveBytes); current.ok() && current.data != bytes) {
+    // The content being replaced, from what this run wrote or loaded when the file is still that
+    // one; otherwise read back and checked.
+    const std::vector<std::uint8_t>* current = nullptr;
+    std::vector<std::uint8_t> read;
+    auto known = onDisk_.find(type);
+    if (known != onDisk_.end() && StampOf(path) == known->second.stamp) {
+        if (known->second.bytes == replacing) return;  // the same again: the older copy stays
+        if (!known->second.good) known->second.good = IsGoodSave(known->second.bytes);
+        if (!*known->second.good) return;
+        current = &known->second.bytes;
+    } else {
+        auto file = CFunc::StreamReaderBytes(path, kMaxSaveBytes);
+        if (!file.ok() || file.data == replacing || !IsGoodSave(file.data)) return;
+        read = std::move(file.data);
+        current = &read;
+    }
+    // The current file becomes the last good copy by a second name: it is on disk already and
+    // only ever replaced by renames. A copy where links are not possible.
+    if (!engine::FileIO::LinkReplace(path, LastGoodPath(type))) {
+        CFunc::StreamWriter(LastGoodPath(type), std::span<const std::uint8_t>(*current));
+    }
+}
+
+std::vector<bool> tbl_db::save(std::span<const SaveItem> items) {
+    std::vector<bool> results(items.size(), false);
+    struct Written {
+        std::size_t index;
+        std::string path;
+        std::string temp;
+        std::vector<std::uint8_t> bytes;
+        int fd = -1;  // open until flushed; then 0, or -1 when the flush failed
+    };
+    std::vector<Written> written;
+    bool folderChecked = false;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const SaveItem& item = items[i];
+        const std::string name = FileName(item.type);
+        if (!SavePathSet()) {
+            Fun::LogError("存档文件保存失败=========" + name);
+            continue;
+        }
+        if (IsSavingRefused(item.type)) {
+            Fun::LogError("存档文件保存失败=========" + name + " (an unreadable save file is still in its place)");
+            continue;
+        }
+        bool repeated = false;
+        for (const Written& earlier : written) repeated = repeated || items[earlier.index].type == item.type;
+        if (repeated) {
+            Fun::LogError("存档文件保存失败=========" + name + " (given twice in one save)");
+            continue;
+        }
+        Written file{i, FilePath(item.type), {}, {}, -1};
+        file.temp = engine::FileIO::AtomicTempPath(file.path).string();
+        if (needjiami) {
+            file.bytes = Latin1ToUtf8(CChangeStr::jja(item.data, kSaveKey));
+        } else {
+            file.bytes.assign(item.data.begin(), item.data.end());
+        }
         std::string why;
-        auto text = Decode(current.data, why);
-        if (text && RecordJson::ParseObject(*text, nullptr)) {
-            // The current file becomes the last good copy by a second name: it is on disk already
-            // and only ever replaced by renames. A copy where links are not possible.
-            if (!engine::FileIO::LinkReplace(path, LastGoodPath(type))) {
-                CFunc::StreamWriter(LastGoodPath(type), std::span<const std::uint8_t>(current.data));
-            }
+        if (!folderChecked) {
+            folderChecked = true;
+            engine::FileIO::CreateDirectories(fs::path(file.path).parent_path(), &why);
+        }
+        file.fd = WriteTemporary(file.temp, file.bytes, why);
+        if (file.fd < 0) {
+            Fun::LogError("文件写入失败:" + file.path + " Error:" + why);
+            Fun::LogError("存档文件保存失败=========" + name);
+            continue;
+        }
+        written.push_back(std::move(file));
+    }
+    // Every file is on disk under its temporary name before any of them is renamed. Flushed
+    // after all are written, so that a journal commit the first flush makes can take the others.
+    for (Written& file : written) {
+        std::string why;
+        if (!FlushTemporary(file.fd, file.temp, why)) {
+            file.fd = -1;
+            Fun::LogError("文件写入失败:" + file.path + " Error:" + why);
+            Fun::LogError("存档文件保存失败=========" + FileName(items[file.index].type));
+            continue;
+        }
+        file.fd = 0;
+    }
+
+    std::string folder;
+    for (Written& file : written) {
+        if (file.fd < 0) continue;
+        const SaveItem& item = items[file.index];
+        KeepLastGood(item.type, file.bytes);
+        if (::rename(file.temp.c_str(), file.path.c_str()) != 0) {
+            const int err = errno;
+            ::unlink(file.temp.c_str());
+            Forget(item.type);
+            Fun::LogError("文件写入失败:" + file.path + " Error:cannot rename into place: " + std::strerror(err));
+            Fun::LogError("存档文件保存失败=========" + FileName(item.type));
+            continue;
+        }
+        results[file.index] = true;
+        folder = fs::path(file.path).parent_path().string();
+        Remember(item.type, file.path, std::move(file.bytes),
+                 item.isRecordText ? std::optional<bool>(true) : std::nullopt);
+    }
+    // One flush of the folder makes every rename above durable (the last good copies' too).
+    // Best effort: the data is in place either way.
+    if (!folder.empty()) {
+        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
         }
     }
-    if (!CFunc::StreamWriter(path, std::span<const std::uint8_t>(bytes))) {
-        Fun::LogError("存档文件保存失败=========" + name);
-        return false;
-    }
-    return true;
+    return results;
 }
 
 void tbl_db::DelectDir() {
+    onDisk_.clear();
     const fs::path folder = CFunc::ReplaceFileStart(dbSavePath);
     for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
 }

@@ -2,11 +2,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "data/OrderedMap.h"
 #include "data/RecordJson.h"
@@ -90,6 +94,21 @@ public:
     // Writes the text as the record type's file. False, with an error log, when the write failed
     // or saving the type is refused; the old file is then left as it was.
     static bool save(std::string_view data, std::string_view type);
+
+    // One file of a batched save.
+    struct SaveItem {
+        std::string_view type;
+        std::string_view data;
+        // The text is a record's own ToString, one JSON object by making: it needs no check
+        // before it may become the last good copy.
+        bool isRecordText = false;
+    };
+    // Writes several record types' files together, each as save does: every file is flushed
+    // under its temporary name, the file it replaces keeps its last good copy by a second name,
+    // the temporary one is renamed into place, and one flush of the folder makes all the renames
+    // durable. Each file is atomic on its own: a crash or a failure between two of them leaves
+    // each either old or new, never torn. One result per item, in order.
+    static std::vector<bool> save(std::span<const SaveItem> items);
     // Deletes everything inside the save folder; throws std::filesystem::filesystem_error.
     static void DelectDir();
 
@@ -112,8 +131,28 @@ public:
 private:
     static std::string PropertiesText(const Json& object);
 
+    // What this run knows a type's file holds: the bytes it wrote or loaded from it, and the
+    // file's identity then, so that a later save neither reads the file back nor trusts a file
+    // changed behind its back.
+    struct FileStamp {
+        std::uint64_t device = 0, inode = 0, size = 0;
+        std::int64_t mtimeNs = 0, ctimeNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    struct OnDisk {
+        std::vector<std::uint8_t> bytes;
+        std::optional<bool> good;  // decodes to a JSON object; unknown until asked
+        FileStamp stamp;
+    };
+    static std::optional<FileStamp> StampOf(const std::string& path);
+    static void Remember(std::string_view type, const std::string& path, std::vector<std::uint8_t> bytes,
+                         std::optional<bool> good);
+    static void Forget(std::string_view type);
+    static void KeepLastGood(std::string_view type, const std::vector<std::uint8_t>& replacing);
+
     bool needsave_ = false;
     static inline std::set<std::string, std::less<>> refused_;
+    static inline std::map<std::string, OnDisk, std::less<>> onDisk_;
 };
 
 // A saved member of a record: a getter, a setter that marks the record dirty before it stores the

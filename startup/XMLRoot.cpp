@@ -9,6 +9,7 @@
 #include "core/Fun.h"
 #include "core/FunManager.h"
 #include "data/DB.h"
+#include "data/RecordSax.h"
 #include "data/tbl_db.h"
 #include "engine/system/BoundedJson.h"
 #include "engine/system/AppPaths.h"
@@ -535,9 +536,17 @@ Json PackageEntryJson(std::string_view text) {
 }
 
 // A JSON array of per-restaurant records, each stored under its key; elements stored before an
-// error stay.
+// error stay. The rows are streamed straight into the records; a text the stream gives up on is
+// read again as a tree, which stores what it can and logs the fault.
 template <class R, class Key>
 bool FillByScene(std::string_view text, OrderedMap<std::string, R>& dict, Key key, std::string_view what) {
+    if (std::vector<R> rows; RecordSax::ReadList(text, rows)) {
+        for (R& row : rows) {
+            std::string name = key(row);
+            dict.insert_or_assign(std::move(name), std::move(row));
+        }
+        return true;
+    }
     std::string error;
     auto parsed = engine::BoundedJson::Parse<Json>(text, &error);
     if (!parsed || !parsed->is_array()) {

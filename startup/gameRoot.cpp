@@ -221,8 +221,11 @@ void gameRoot::initPlayerData() {
 void gameRoot::saveData(bool isQuit) {
     if (!HeroPlayer) return;
     if (isQuit && UserData::inst) UserData::inst->SetNeedsave(true);
-    const bool user = DB::inst && DB::inst->saveUser("update", true);
-    const bool state = UserData::saveuserData("update");
+    // Both records in one batch when there is a store.
+    const DB::SaveResult saved = DB::inst ? DB::inst->saveBoth("update", true)
+                                          : DB::SaveResult{false, UserData::saveuserData("update")};
+    const bool user = saved.user;
+    const bool state = saved.state;
     if (!user || !state) ++failedSaves_;
     Fun::Log(std::string("gameRoot.saveData: login record ") + (user ? "saved" : "not saved") + ", player state " +
              (state ? "saved" : "not saved"));

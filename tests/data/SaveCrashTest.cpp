@@ -62,20 +62,29 @@ std::int64_t LoadedAccountNumber() {
     return found.ok() && !found.fromLastGood ? loaded->cid() : -2;
 }
 
-// One generation saved as the child saves it.
+// One generation saved as the child saves it: record by record, or both in the auto-save's batch.
+using SaveFn = bool (*)(int generation);
+
 bool SaveGeneration(int generation) {
     Fill(*UserData::inst, generation);
     DB::inst->user->SetCid(generation);
     return UserData::saveuserData() && DB::inst->saveUser("update", false);
 }
 
+bool SaveGenerationBatched(int generation) {
+    Fill(*UserData::inst, generation);
+    DB::inst->user->SetCid(generation);
+    const DB::SaveResult saved = DB::inst->saveBoth("update", false);
+    return saved.user && saved.state;
+}
+
 // Saves generations start+1, start+2, ... through the store until killed, reporting each one
 // that is on disk (both records) through the pipe. Never returns.
-[[noreturn]] void SaveForever(int start, int reportFd) {
+[[noreturn]] void SaveForever(SaveFn save, int start, int reportFd) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     UserData::inst = std::make_shared<UserData>();
     for (int generation = start + 1; generation < start + 1'000'000; ++generation) {
-        if (!SaveGeneration(generation)) _exit(3);
+        if (!save(generation)) _exit(3);
         if (write(reportFd, &generation, sizeof generation) != sizeof generation) _exit(4);
     }
     _exit(0);
@@ -101,15 +110,25 @@ protected:
         if (!memoryFolder_.empty()) fs::remove_all(memoryFolder_, ec);
     }
     fs::path memoryFolder_;
+
+    void KillWhileSaving(SaveFn save);
 };
 
-TEST_F(SaveCrash, AKillWhileSavingAlwaysLeavesTheOldOrTheNewState) {
+TEST_F(SaveCrash, AKillWhileSavingAlwaysLeavesTheOldOrTheNewState) { KillWhileSaving(SaveGeneration); }
+
+// The batch renames the two files one after the other: a kill between them leaves one new and
+// the other old, each whole.
+TEST_F(SaveCrash, AKillWhileSavingBothInOneBatchLeavesEachTheOldOrTheNewState) {
+    KillWhileSaving(SaveGenerationBatched);
+}
+
+void SaveCrash::KillWhileSaving(SaveFn save) {
     DB& db = MakeStore();
     db.user = std::make_shared<tbl_user>();
     UserData::inst = std::make_shared<UserData>();
     // How long one generation takes here decides how long the children get before the kill.
     const auto timed = std::chrono::steady_clock::now();
-    for (int warmUp = 0; warmUp < 5; ++warmUp) ASSERT_TRUE(SaveGeneration(0));
+    for (int warmUp = 0; warmUp < 5; ++warmUp) ASSERT_TRUE(save(0));
     const auto perSave =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - timed) / 5;
     const int longestWait = static_cast<int>(std::min<std::int64_t>(2 * perSave.count() + 500, 100'000));
@@ -130,7 +149,7 @@ TEST_F(SaveCrash, AKillWhileSavingAlwaysLeavesTheOldOrTheNewState) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             close(pipeFds[0]);
-            SaveForever(start, pipeFds[1]);
+            SaveForever(save, start, pipeFds[1]);
         }
         close(pipeFds[1]);
         // The first generation is saved whole before the kill is timed: by then the child runs as

@@ -197,6 +197,60 @@ TEST_F(SaveFiles, AFailedWriteIsReportedAndLeavesTheOldFile) {
     EXPECT_EQ(tbl_db::read("user"), "{\"n\":1}");
 }
 
+// In a batch each file is atomic on its own: one that fails at any step leaves its old file
+// (and last good copy) as they were, the others are written whole.
+TEST_F(SaveFiles, AFailureBetweenTheFilesOfABatchLeavesEachOldOrNew) {
+    const auto saveBoth = [](std::string_view user, std::string_view state) {
+        const tbl_db::SaveItem items[] = {{"user", user}, {"userdata", state}};
+        return tbl_db::save(items);
+    };
+    ASSERT_EQ(saveBoth("{\"n\":1}", "{\"m\":1}"), (std::vector<bool>{true, true}));
+    ASSERT_EQ(saveBoth("{\"n\":2}", "{\"m\":2}"), (std::vector<bool>{true, true}));
+    EXPECT_EQ(tbl_db::read("user"), "{\"n\":2}");
+    EXPECT_EQ(tbl_db::read("userdata"), "{\"m\":2}");
+
+    struct Case {
+        const char* what;
+        std::string blocked;  // made a folder holding a file, so that this step fails
+        std::vector<bool> result;
+    };
+    const std::vector<Case> cases = {
+        {"the first file's temporary cannot be made", File("user") + ".tmp", {false, true}},
+        {"the second file's temporary cannot be made", File("userdata") + ".tmp", {true, false}},
+    };
+    int generation = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(engine::FileIO::CreateDirectories(c.blocked + "/x"));
+        const std::string userBefore = tbl_db::read("user"), stateBefore = tbl_db::read("userdata");
+        ++generation;
+        const std::string user = "{\"n\":" + std::to_string(generation) + "}";
+        const std::string state = "{\"m\":" + std::to_string(generation) + "}";
+        EXPECT_EQ(saveBoth(user, state), c.result);
+        EXPECT_EQ(tbl_db::read("user"), c.result[0] ? user : userBefore);
+        EXPECT_EQ(tbl_db::read("userdata"), c.result[1] ? state : stateBefore);
+        fs::remove_all(c.blocked);
+    }
+
+    // A file that cannot be renamed into place (a folder stands there): the other is written.
+    ASSERT_TRUE(fs::remove(File("user")));
+    ASSERT_TRUE(engine::FileIO::CreateDirectories(File("user") + "/x"));
+    EXPECT_EQ(saveBoth("{\"n\":9}", "{\"m\":9}"), (std::vector<bool>{false, true}));
+    EXPECT_FALSE(fs::exists(File("user") + ".tmp"));
+    EXPECT_EQ(tbl_db::read("userdata"), "{\"m\":9}");
+    const SaveLoad previous = tbl_db::Load("userdata", [](const std::string& text, std::string& error) {
+        error = "rejected";
+        return text != "{\"m\":9}";
+    });
+    ASSERT_TRUE(previous.ok());
+    EXPECT_EQ(previous.text, "{\"m\":3}") << "the last good copy is the replaced file, the last one written";
+
+    // One type twice in a batch: the first is written, the repeat refused.
+    const tbl_db::SaveItem twice[] = {{"userdata", "{\"a\":1}"}, {"userdata", "{\"a\":2}"}};
+    EXPECT_EQ(tbl_db::save(twice), (std::vector<bool>{true, false}));
+    EXPECT_EQ(tbl_db::read("userdata"), "{\"a\":1}");
+}
+
 TEST_F(SaveFiles, FilesUnscrambledWhenScramblingIsOff) {
     tbl_db::needjiami = false;
     ASSERT_TRUE(tbl_db::save("{\"城\":1}", "plain"));

@@ -150,6 +150,45 @@ TEST_F(SaveStore, AFailedWriteKeepsTheRecordDirtyUntilAWriteSucceeds) {
     EXPECT_FALSE(UserData::inst->needsave());
 }
 
+// The auto-save's batch: both records when they changed; one that fails stays marked while the
+// other is written and clean.
+TEST_F(SaveStore, BothRecordsSaveInOneBatchAndOnlyAFailedOneStaysMarked) {
+    DB& db = Start();
+    db.user->SetLevel(4);
+    UserData::inst->SetDiamond(99);
+    DB::SaveResult saved = db.saveBoth("update", false);
+    EXPECT_TRUE(saved.user && saved.state);
+    EXPECT_FALSE(db.user->needsave() || UserData::inst->needsave());
+    EXPECT_NE(tbl_db::read(tbl_user::type).find("\"level\":4"), std::string::npos);
+    EXPECT_NE(tbl_db::read(UserData::type).find("\"diamond\":99"), std::string::npos);
+
+    // Nothing changed: nothing written.
+    const auto stamp = fs::last_write_time(tbl_db::FilePath(UserData::type));
+    saved = db.saveBoth("update", false);
+    EXPECT_TRUE(saved.user && saved.state);
+    EXPECT_EQ(fs::last_write_time(tbl_db::FilePath(UserData::type)), stamp);
+
+    // The player state cannot be renamed into place: a folder holding a file stands there.
+    ASSERT_TRUE(fs::remove(tbl_db::FilePath(UserData::type)));
+    ASSERT_TRUE(engine::FileIO::CreateDirectories(tbl_db::FilePath(UserData::type) + "/x"));
+    db.user->SetLevel(5);
+    UserData::inst->SetDiamond(100);
+    saved = db.saveBoth("update", false);
+    EXPECT_TRUE(saved.user);
+    EXPECT_FALSE(saved.state);
+    EXPECT_FALSE(db.user->needsave());
+    EXPECT_TRUE(UserData::inst->needsave());
+    EXPECT_NE(tbl_db::read(tbl_user::type).find("\"level\":5"), std::string::npos);
+    EXPECT_TRUE(Logged(engine::LogType::Error, "存档文件保存失败=========db_userdata.dat"));
+    EXPECT_FALSE(fs::exists(tbl_db::FilePath(UserData::type) + ".tmp"));
+
+    fs::remove_all(tbl_db::FilePath(UserData::type));
+    saved = db.saveBoth("update", false);
+    EXPECT_TRUE(saved.user && saved.state);
+    EXPECT_FALSE(UserData::inst->needsave());
+    EXPECT_NE(tbl_db::read(UserData::type).find("\"diamond\":100"), std::string::npos);
+}
+
 TEST_F(SaveStore, AnUnreadableAccountIsKeptAsideAndItsLastGoodCopyUsed) {
     DB& first = Start();
     const std::string uid = first.user->uid();

@@ -430,6 +430,37 @@ TEST_F(StartupTest, ProcessPkgFiltersAndDispatchesEntries) {
     EXPECT_TRUE(xml->ProcessPKG(empty));
 }
 
+// A table the streamed reading gives up on is read as before: the rows before a bad one stay,
+// and the fault is logged in the same words.
+TEST_F(StartupTest, ABadTableRowIsLoggedAndTheRowsBeforeItStay) {
+    auto* xml = engine::SceneObject::Create("X")->AddComponent<XMLRoot>();
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* log;
+        std::vector<std::string> kept;
+    };
+    const std::vector<Case> cases = {
+        {R"([{"sceneName": "a"}, {"sceneName": "b", "cardData": [{"id": "1"}, {"id": {}}]}])", false,
+         "Cards2[1]: cardData[1].id: expected a text, got an object", {"a"}},
+        {R"([{"sceneName": "a"}, {"sceneName": "b"})", false, "Cards2: not a JSON array (parse error", {}},
+        {R"({"sceneName": "a"})", false, "Cards2: not a JSON array", {}},
+        {R"([{"sceneName": "a", "cardData": "x"}])", false, "Cards2[0]: cardData: expected a list", {}},
+        {R"([{"sceneName": "a", "sceneName": "b"}, {"sceneName": "c"}])", true, nullptr, {"b", "c"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        logs_.clear();
+        xml->cardDic.clear();
+        EXPECT_EQ(xml->LoadCardJsonConfig(c.text), c.ok);
+        if (c.log) EXPECT_TRUE(Logged(engine::LogType::Error, c.log));
+        else EXPECT_EQ(CountLogs(engine::LogType::Error), 0);
+        std::vector<std::string> kept;
+        for (const auto& [name, row] : xml->cardDic) kept.push_back(name);
+        EXPECT_EQ(kept, c.kept);
+    }
+}
+
 TEST_F(StartupTest, AResourceListedTwiceInVerresIsRefused) {
     auto* xml = engine::SceneObject::Create("X")->AddComponent<XMLRoot>();
     EXPECT_TRUE(xml->LoadVerResJsonConfig(R"({"datas": [{"ver": 2, "resurl": "scene/scene1.se"},
