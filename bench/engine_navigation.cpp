@@ -35,11 +35,14 @@ struct Walkers {
     std::vector<NavMeshAgent*> agents;
     int flip = 0;
 
-    Walkers() {
+    explicit Walkers(ObstacleAvoidanceType avoidance = ObstacleAvoidanceType::NoObstacleAvoidance) {
         for (int i = 0; i < 30; ++i) {
             auto* o = SceneObject::Create("Agent");
             o->transform()->SetPosition({-5.5f + 0.35f * static_cast<float>(i), 0.0f, -5.5f});
-            agents.push_back(o->AddComponent<NavMeshAgent>());
+            auto* agent = o->AddComponent<NavMeshAgent>();
+            // By default the game's setting for guests and staff.
+            agent->obstacleAvoidanceType = avoidance;
+            agents.push_back(agent);
         }
     }
     void Frame(Engine& engine) {
@@ -85,6 +88,22 @@ void BM_FrameWith30WalkingAgents(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWith30WalkingAgents);
 
+// The same 30 walkers steering around one another (high quality): what avoidance costs on top.
+// "old_us" here is the frame without avoidance, measured in the same run.
+void BM_FrameWith30AvoidingAgents(benchmark::State& state) {
+    Log::SetConsoleEnabled(false);
+    Engine engine;
+    BuildRoom();
+    engine.Step();
+    Walkers walkers(ObstacleAvoidanceType::HighQuality);
+    for (auto _ : state) walkers.Frame(engine);
+    const double now = bench::MicrosPer(3000, [&] { walkers.Frame(engine); });
+    for (auto* a : walkers.agents) a->obstacleAvoidanceType = ObstacleAvoidanceType::NoObstacleAvoidance;
+    const double off = bench::MicrosPer(3000, [&] { walkers.Frame(engine); });
+    bench::ReportFigure(state, now, 4.0, off);
+}
+BENCHMARK(BM_FrameWith30AvoidingAgents);
+
 // The rebuild after a piece of furniture is put down in the furnished 12 x 12 m room: each
 // iteration puts it somewhere new, so the mesh cache never answers.
 void BM_RebuildAfterFurniturePlacement(benchmark::State& state) {
@@ -95,12 +114,24 @@ void BM_RebuildAfterFurniturePlacement(benchmark::State& state) {
     piece->AddComponent<NavMeshObstacle>()->size = {1.2f, 0.8f, 0.6f};
     engine.Step();
     int n = 0;
-    for (auto _ : state) {
+    auto place = [&] {
         ++n;
         piece->transform()->SetPosition({-5.0f + 0.001f * static_cast<float>(n % 10000), 0.4f, 5.0f});
         NavigationSystem::Instance().Rebuild();
-    }
-    state.SetLabel("was 16.7 ms (full single-tile rebuild)");
+    };
+    for (auto _ : state) place();
+    const double now = bench::MicrosPer(20, place) / 1000.0;
+    // The old way: the whole floor built again from nothing.
+    NavMeshBuildInput input = NavigationSystem::Instance().mesh()->SourceInput();
+    const double full = bench::MicrosPer(5, [&] {
+        input.obstacles.back().center.x += 0.001f;
+        NavMesh mesh;
+        mesh.Build(input);
+    }) / 1000.0;
+    state.counters["ms"] = now;
+    state.counters["full_rebuild_ms"] = full;
+    state.counters["full_over_new"] = full / now;
+    state.counters["tiles_built"] = NavigationSystem::Instance().mesh()->TilesBuilt();
 }
 BENCHMARK(BM_RebuildAfterFurniturePlacement)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include <utility>
 #include <vector>
 
+#include "bench/BenchFigures.h"
 #include "engine/navigation/NavMesh.h"
 
 namespace {
@@ -36,6 +38,45 @@ void BM_BuildRestaurantFloor(benchmark::State& state) {
     state.counters["polygons"] = mesh.PolygonCount();
 }
 BENCHMARK(BM_BuildRestaurantFloor)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// One table of the furnished floor moved by a few centimetres and the mesh built again from the
+// one before, beside the old way: the whole floor as one tile, built from nothing. The argument is
+// the tile size in cells (0: the default).
+void BM_RebuildAfterOnePlacement(benchmark::State& state) {
+    engine::NavMeshBuildInput input = Restaurant(0.05f);
+    if (state.range(0) > 0) input.tileSize = static_cast<int>(state.range(0));
+    engine::NavMesh previous;
+    engine::NavMesh next;
+    if (!previous.Build(input)) {
+        state.SkipWithError("build failed");
+        return;
+    }
+    int n = 0;
+    auto place = [&] {
+        ++n;
+        input.obstacles[4].center.x = 0.02f * static_cast<float>(n % 2);
+        next.Build(input, &previous);
+        std::swap(next, previous);
+    };
+    for (auto _ : state) place();
+    const double ms = bench::MicrosPer(20, place) / 1000.0;
+    engine::NavMeshBuildInput whole = input;
+    whole.tileSize = 240;  // one tile over the whole 12 m floor, as before
+    const double oldMs = bench::MicrosPer(5, [&] {
+        engine::NavMesh mesh;
+        benchmark::DoNotOptimize(mesh.Build(whole));
+    }) / 1000.0;
+    const double fullMs = bench::MicrosPer(5, [&] {
+        engine::NavMesh mesh;
+        benchmark::DoNotOptimize(mesh.Build(input));
+    }) / 1000.0;
+    state.counters["ms"] = ms;
+    state.counters["old_full_ms"] = oldMs;
+    state.counters["old_over_new"] = oldMs / ms;
+    state.counters["tiled_full_ms"] = fullMs;
+    state.counters["tiles_built"] = previous.TilesBuilt();
+}
+BENCHMARK(BM_RebuildAfterOnePlacement)->Arg(0)->Arg(64)->Unit(benchmark::kMillisecond);
 
 void BM_PathAcrossTheRoom(benchmark::State& state) {
     engine::NavMesh mesh;

@@ -34,6 +34,11 @@ constexpr int kMaxRadiusCells = 127;
 constexpr int kMaxFloorHeightCells = RC_SPAN_MAX_HEIGHT;
 // Heightfield columns: 2048 x 2048 keeps a build near 100 MB at worst.
 constexpr long long kMaxGridCells = 2048LL * 2048LL;
+// A Detour polygon reference keeps 22 bits for tile and polygon; the rest is the salt.
+constexpr int kPolyRefBits = 22;
+constexpr int kMaxTileBits = 14;
+constexpr int kMinTileCells = 16;
+constexpr int kMaxTileCells = 2048;
 // A target this close (horizontally) to its snapped point counts as reached.
 constexpr float kReachTolerance = 0.001f;
 
@@ -144,6 +149,10 @@ bool ValidateInput(const NavMeshBuildInput& in) {
     if (!nonNegative(in.agentMaxSlopeDegrees) || in.agentMaxSlopeDegrees >= 90.0f) {
         return BuildFailed("agent max slope must lie in [0, 90) degrees, got " + Num(in.agentMaxSlopeDegrees));
     }
+    if (in.tileSize < kMinTileCells || in.tileSize > kMaxTileCells) {
+        return BuildFailed(fmt::format("tile size must lie in [{}, {}] cells, got {}", kMinTileCells, kMaxTileCells,
+                                       in.tileSize));
+    }
     // Cell counts in double, so that nothing overflows before it is refused.
     auto cells = [](float length, float cell) { return std::ceil(static_cast<double>(length) / cell); };
     if (cells(in.agentHeight, in.cellHeight) > kMaxHeightCells) {
@@ -177,36 +186,100 @@ std::vector<unsigned char> MarkWalkable(const NavMeshBuildInput& in) {
 }
 
 // The floor an agent stands on is blocked when the box reaches into the agent's height above it.
-void CarveObstacles(rcContext& ctx, const NavMeshBuildInput& in, rcCompactHeightfield& chf) {
+struct Footprint {
+    std::array<float, 12> corners{};
+    float bottom = 0.0f;
+    float top = 0.0f;
+    float minX = 0.0f, minZ = 0.0f, maxX = 0.0f, maxZ = 0.0f;
+};
+
+bool UsableObstacle(const NavObstacle& o) {
+    return Finite(o.center) && Finite(o.size) && std::isfinite(o.yawDegrees) && o.size.x >= 0.0f &&
+           o.size.y >= 0.0f && o.size.z >= 0.0f;
+}
+
+Footprint FootprintOf(const NavObstacle& o) {
+    const glm::quat turn = glm::angleAxis(glm::radians(o.yawDegrees), glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::vec3 half = o.size * 0.5f;
+    const std::array<glm::vec3, 4> local{glm::vec3(-half.x, 0.0f, -half.z), glm::vec3(half.x, 0.0f, -half.z),
+                                         glm::vec3(half.x, 0.0f, half.z), glm::vec3(-half.x, 0.0f, half.z)};
+    Footprint f;
+    for (std::size_t k = 0; k < local.size(); ++k) {
+        const glm::vec3 p = o.center + turn * local[k];
+        f.corners[3 * k] = p.x;
+        f.corners[3 * k + 1] = p.y;
+        f.corners[3 * k + 2] = p.z;
+        f.minX = k == 0 ? p.x : std::min(f.minX, p.x);
+        f.maxX = k == 0 ? p.x : std::max(f.maxX, p.x);
+        f.minZ = k == 0 ? p.z : std::min(f.minZ, p.z);
+        f.maxZ = k == 0 ? p.z : std::max(f.maxZ, p.z);
+    }
+    f.bottom = o.center.y - half.y;
+    f.top = o.center.y + half.y;
+    return f;
+}
+
+// The usable obstacles' footprints; a bad one is named once and skipped.
+std::vector<Footprint> Footprints(const NavMeshBuildInput& in) {
+    std::vector<Footprint> out;
+    out.reserve(in.obstacles.size());
     for (std::size_t i = 0; i < in.obstacles.size(); ++i) {
-        const NavObstacle& o = in.obstacles[i];
-        if (!Finite(o.center) || !Finite(o.size) || !std::isfinite(o.yawDegrees) || o.size.x < 0.0f ||
-            o.size.y < 0.0f || o.size.z < 0.0f) {
+        if (!UsableObstacle(in.obstacles[i])) {
             Log::Warning(fmt::format("NavMesh: obstacle {} has a bad centre, size or yaw; skipped", i));
             continue;
         }
-        const glm::quat turn = glm::angleAxis(glm::radians(o.yawDegrees), glm::vec3(0.0f, 1.0f, 0.0f));
-        const glm::vec3 half = o.size * 0.5f;
-        const std::array<glm::vec3, 4> local{glm::vec3(-half.x, 0.0f, -half.z), glm::vec3(half.x, 0.0f, -half.z),
-                                             glm::vec3(half.x, 0.0f, half.z), glm::vec3(-half.x, 0.0f, half.z)};
-        std::array<float, 12> footprint{};
-        for (std::size_t k = 0; k < local.size(); ++k) {
-            const glm::vec3 p = o.center + turn * local[k];
-            footprint[3 * k] = p.x;
-            footprint[3 * k + 1] = p.y;
-            footprint[3 * k + 2] = p.z;
-        }
-        const float bottom = o.center.y - half.y;
-        const float top = o.center.y + half.y;
-        rcMarkConvexPolyArea(&ctx, footprint.data(), 4, bottom - in.agentHeight, top, RC_NULL_AREA, chf);
+        out.push_back(FootprintOf(in.obstacles[i]));
     }
+    return out;
+}
+
+bool Overlaps(const Footprint& f, const float* bmin, const float* bmax) {
+    return f.maxX >= bmin[0] && f.minX <= bmax[0] && f.maxZ >= bmin[2] && f.minZ <= bmax[2];
+}
+
+void CarveObstacles(rcContext& ctx, const std::vector<Footprint>& footprints, float agentHeight,
+                    rcCompactHeightfield& chf) {
+    for (const Footprint& f : footprints) {
+        if (!Overlaps(f, chf.bmin, chf.bmax)) continue;
+        rcMarkConvexPolyArea(&ctx, f.corners.data(), 4, f.bottom - agentHeight, f.top, RC_NULL_AREA, chf);
+    }
+}
+
+// The obstacles in one list and not the other (each copy counted), whichever list it is in.
+std::vector<NavObstacle> ChangedObstacles(const std::vector<NavObstacle>& before, const std::vector<NavObstacle>& after) {
+    std::vector<NavObstacle> changed;
+    std::vector<bool> matched(before.size(), false);
+    for (const NavObstacle& o : after) {
+        bool found = false;
+        for (std::size_t i = 0; i < before.size() && !found; ++i) {
+            if (!matched[i] && before[i] == o) matched[i] = found = true;
+        }
+        if (!found) changed.push_back(o);
+    }
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (!matched[i]) changed.push_back(before[i]);
+    return changed;
+}
+
+// Same floor and settings: the tiles an unchanged area gives are the same, so they can be copied.
+bool SameGround(const NavMeshBuildInput& a, const NavMeshBuildInput& b) {
+    return a.vertices == b.vertices && a.indices == b.indices && a.agentRadius == b.agentRadius &&
+           a.agentHeight == b.agentHeight && a.agentMaxClimb == b.agentMaxClimb &&
+           a.agentMaxSlopeDegrees == b.agentMaxSlopeDegrees && a.cellSize == b.cellSize &&
+           a.cellHeight == b.cellHeight && a.tileSize == b.tileSize;
+}
+
+int BitsFor(unsigned v) {
+    int bits = 0;
+    while ((1u << bits) < v) ++bits;
+    return bits;
 }
 
 }  // namespace
 
 std::uint64_t NavMeshBuildInput::ContentHash() const {
     Hasher h;
-    h.U64(1);  // format version of this hash
+    h.U64(2);  // format version of this hash
     h.U64(vertices.size());
     for (const glm::vec3& v : vertices) h.Vec(v);
     h.U64(indices.size());
@@ -218,6 +291,7 @@ std::uint64_t NavMeshBuildInput::ContentHash() const {
         h.F32(o.yawDegrees);
     }
     for (float v : {agentRadius, agentHeight, agentMaxClimb, agentMaxSlopeDegrees, cellSize, cellHeight}) h.F32(v);
+    h.U64(static_cast<std::uint64_t>(static_cast<std::int64_t>(tileSize)));
     return h.Value();
 }
 
@@ -237,13 +311,8 @@ void NavMesh::Clear() {
     query_.reset();
     mesh_.reset();
     sourceHash_ = 0;
-}
-
-int NavMesh::PolygonCount() const {
-    if (!mesh_) return 0;
-    const dtNavMesh& mesh = *mesh_;
-    const dtMeshTile* tile = mesh.getTile(0);
-    return tile && tile->header ? tile->header->polyCount : 0;
+    tilesBuilt_ = 0;
+    input_ = NavMeshBuildInput{};
 }
 
 void NavMesh::SetSnapExtents(const glm::vec3& halfExtents) {
@@ -254,59 +323,43 @@ void NavMesh::SetSnapExtents(const glm::vec3& halfExtents) {
     snapExtents_ = halfExtents;
 }
 
-bool NavMesh::Build(const NavMeshBuildInput& in) {
-    Clear();
-    if (!ValidateInput(in)) return false;
+namespace {
 
-    BuildContext ctx;
-    const int vertexCount = static_cast<int>(in.vertices.size());
-    const int triangleCount = static_cast<int>(in.indices.size() / 3);
-    std::vector<float> verts(in.vertices.size() * 3);
-    for (std::size_t i = 0; i < in.vertices.size(); ++i) {
-        verts[3 * i] = in.vertices[i].x;
-        verts[3 * i + 1] = in.vertices[i].y;
-        verts[3 * i + 2] = in.vertices[i].z;
-    }
-    std::vector<int> tris(in.indices.begin(), in.indices.end());
-    const std::vector<unsigned char> areas = MarkWalkable(in);
+// What every tile of one build shares.
+struct TileJob {
+    const NavMeshBuildInput* in = nullptr;
+    const std::vector<float>* verts = nullptr;
+    const std::vector<int>* tris = nullptr;
+    const std::vector<unsigned char>* areas = nullptr;
+    const std::vector<Footprint>* footprints = nullptr;
+    rcConfig cfg{};  // the whole floor's bounds; width and height are the tile's with its border
+};
 
-    rcConfig cfg{};
-    cfg.cs = in.cellSize;
-    cfg.ch = in.cellHeight;
-    cfg.walkableSlopeAngle = in.agentMaxSlopeDegrees;
-    cfg.walkableHeight = static_cast<int>(std::ceil(in.agentHeight / cfg.ch));
-    cfg.walkableClimb = static_cast<int>(std::floor(in.agentMaxClimb / cfg.ch));
-    cfg.walkableRadius = static_cast<int>(std::ceil(in.agentRadius / cfg.cs));
-    cfg.maxEdgeLen = static_cast<int>(std::min(12.0 / cfg.cs, 1e6));
-    cfg.maxSimplificationError = 1.3f;
-    cfg.minRegionArea = 8 * 8;
-    cfg.mergeRegionArea = 20 * 20;
-    cfg.maxVertsPerPoly = kMaxVertsPerPoly;
-    cfg.detailSampleDist = cfg.cs * 6.0f;
-    cfg.detailSampleMaxError = cfg.ch;
-    rcCalcBounds(verts.data(), vertexCount, cfg.bmin, cfg.bmax);
-    // Grid size in doubles: a huge floor with tiny cells must not overflow before it is refused.
-    const double gridW = std::ceil((static_cast<double>(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs);
-    const double gridH = std::ceil((static_cast<double>(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs);
-    if (gridW * gridH > static_cast<double>(kMaxGridCells)) {
-        return BuildFailed(fmt::format("floor of {} x {} cells is more than {}; use larger cells", gridW, gridH,
-                                       kMaxGridCells));
-    }
-    const double rise = std::ceil((static_cast<double>(cfg.bmax[1]) - cfg.bmin[1] + in.agentHeight) / cfg.ch);
-    if (rise > kMaxFloorHeightCells) {
-        return BuildFailed(fmt::format("floor rises {} cells, more than {}; use taller cells", rise,
-                                       kMaxFloorHeightCells));
-    }
-    cfg.bmax[1] += in.agentHeight;
-    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-    if (cfg.width <= 0 || cfg.height <= 0) return BuildFailed("floor has no extent");
+struct TileData {
+    unsigned char* data = nullptr;
+    int size = 0;
+};
+
+// Builds tile (tx, tz). An empty tile (nothing walkable in it) gives no data and succeeds.
+bool BuildTile(BuildContext& ctx, const TileJob& job, const float* floorMin, int tx, int tz, TileData& out) {
+    out = TileData{};
+    const NavMeshBuildInput& in = *job.in;
+    rcConfig cfg = job.cfg;
+    const float tileWorld = static_cast<float>(cfg.tileSize) * cfg.cs;
+    const float pad = static_cast<float>(cfg.borderSize) * cfg.cs;
+    cfg.bmin[0] = floorMin[0] + static_cast<float>(tx) * tileWorld - pad;
+    cfg.bmin[2] = floorMin[2] + static_cast<float>(tz) * tileWorld - pad;
+    cfg.bmax[0] = floorMin[0] + static_cast<float>(tx + 1) * tileWorld + pad;
+    cfg.bmax[2] = floorMin[2] + static_cast<float>(tz + 1) * tileWorld + pad;
 
     std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
     if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
         return BuildFailed("could not create the heightfield");
     }
-    if (!rcRasterizeTriangles(&ctx, verts.data(), vertexCount, tris.data(), areas.data(), triangleCount, *solid,
-                              cfg.walkableClimb)) {
+    const int vertexCount = static_cast<int>(job.verts->size() / 3);
+    const int triangleCount = static_cast<int>(job.tris->size() / 3);
+    if (!rcRasterizeTriangles(&ctx, job.verts->data(), vertexCount, job.tris->data(), job.areas->data(),
+                              triangleCount, *solid, cfg.walkableClimb)) {
         return BuildFailed("could not rasterize the floor");
     }
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
@@ -318,11 +371,12 @@ bool NavMesh::Build(const NavMeshBuildInput& in) {
         return BuildFailed("could not build the compact heightfield");
     }
     solid.reset();
+    if (chf->spanCount == 0) return true;  // no floor under this tile
     // Carve before eroding, so the agent radius is kept from obstacles as well as from the floor's edge.
-    CarveObstacles(ctx, in, *chf);
+    CarveObstacles(ctx, *job.footprints, in.agentHeight, *chf);
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return BuildFailed("could not erode by agent radius");
     if (!rcBuildDistanceField(&ctx, *chf)) return BuildFailed("could not build the distance field");
-    if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+    if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) {
         return BuildFailed("could not build regions");
     }
 
@@ -332,11 +386,12 @@ bool NavMesh::Build(const NavMeshBuildInput& in) {
                          RC_CONTOUR_TESS_WALL_EDGES)) {
         return BuildFailed("could not build contours");
     }
+    if (contours->nconts == 0) return true;
     std::unique_ptr<rcPolyMesh, PolyMeshDeleter> poly(rcAllocPolyMesh());
     if (!poly || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *poly)) {
         return BuildFailed("could not build polygons");
     }
-    if (poly->npolys == 0) return BuildFailed("no walkable area is left after slope, radius and obstacles");
+    if (poly->npolys == 0) return true;
     std::unique_ptr<rcPolyMeshDetail, DetailDeleter> detail(rcAllocPolyMeshDetail());
     if (!detail || !rcBuildPolyMeshDetail(&ctx, *poly, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail)) {
         return BuildFailed("could not build the detail mesh");
@@ -361,26 +416,163 @@ bool NavMesh::Build(const NavMeshBuildInput& in) {
     params.walkableHeight = in.agentHeight;
     params.walkableRadius = in.agentRadius;
     params.walkableClimb = in.agentMaxClimb;
+    params.tileX = tx;
+    params.tileY = tz;
+    params.tileLayer = 0;
     std::memcpy(params.bmin, poly->bmin, sizeof(params.bmin));
     std::memcpy(params.bmax, poly->bmax, sizeof(params.bmax));
     params.cs = cfg.cs;
     params.ch = cfg.ch;
     params.buildBvTree = true;
+    if (!dtCreateNavMeshData(&params, &out.data, &out.size)) {
+        return BuildFailed(fmt::format("could not pack the Detour tile {}, {} ({} vertices, {} polygons)", tx, tz,
+                                       poly->nverts, poly->npolys));
+    }
+    return true;
+}
 
-    unsigned char* data = nullptr;
-    int dataSize = 0;
-    if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
-        return BuildFailed(fmt::format("could not pack the Detour mesh ({} vertices, {} polygons)", poly->nverts,
-                                       poly->npolys));
+}  // namespace
+
+int NavMesh::PolygonCount() const {
+    if (!mesh_) return 0;
+    const dtNavMesh& mesh = *mesh_;
+    int count = 0;
+    for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = mesh.getTile(i);
+        if (tile && tile->header) count += tile->header->polyCount;
     }
+    return count;
+}
+
+bool NavMesh::Build(const NavMeshBuildInput& in, const NavMesh* previous) {
+    // The previous mesh may be this one: keep what is needed of it until the new one stands.
+    std::unique_ptr<dtNavMesh, MeshDeleter> oldMesh;
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> oldQuery;
+    NavMeshBuildInput oldInput;
+    const dtNavMesh* reuseMesh = nullptr;
+    const NavMeshBuildInput* reuseInput = nullptr;
+    if (previous == this) {
+        oldMesh = std::move(mesh_);
+        oldQuery = std::move(query_);
+        oldInput = std::move(input_);
+        reuseMesh = oldMesh.get();
+        reuseInput = &oldInput;
+    } else if (previous) {
+        reuseMesh = previous->mesh_.get();
+        reuseInput = &previous->input_;
+    }
+    Clear();
+    if (!ValidateInput(in)) return false;
+
+    BuildContext ctx;
+    std::vector<float> verts(in.vertices.size() * 3);
+    for (std::size_t i = 0; i < in.vertices.size(); ++i) {
+        verts[3 * i] = in.vertices[i].x;
+        verts[3 * i + 1] = in.vertices[i].y;
+        verts[3 * i + 2] = in.vertices[i].z;
+    }
+    const std::vector<int> tris(in.indices.begin(), in.indices.end());
+    const std::vector<unsigned char> areas = MarkWalkable(in);
+
+    rcConfig cfg{};
+    cfg.cs = in.cellSize;
+    cfg.ch = in.cellHeight;
+    cfg.walkableSlopeAngle = in.agentMaxSlopeDegrees;
+    cfg.walkableHeight = static_cast<int>(std::ceil(in.agentHeight / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(in.agentMaxClimb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(in.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(std::min(12.0 / cfg.cs, 1e6));
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = 8 * 8;
+    cfg.mergeRegionArea = 20 * 20;
+    cfg.maxVertsPerPoly = kMaxVertsPerPoly;
+    cfg.detailSampleDist = cfg.cs * 6.0f;
+    cfg.detailSampleMaxError = cfg.ch;
+    rcCalcBounds(verts.data(), static_cast<int>(in.vertices.size()), cfg.bmin, cfg.bmax);
+    // Grid size in doubles: a huge floor with tiny cells must not overflow before it is refused.
+    const double gridW = std::ceil((static_cast<double>(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs);
+    const double gridH = std::ceil((static_cast<double>(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs);
+    if (gridW * gridH > static_cast<double>(kMaxGridCells)) {
+        return BuildFailed(fmt::format("floor of {} x {} cells is more than {}; use larger cells", gridW, gridH,
+                                       kMaxGridCells));
+    }
+    const double rise = std::ceil((static_cast<double>(cfg.bmax[1]) - cfg.bmin[1] + in.agentHeight) / cfg.ch);
+    if (rise > kMaxFloorHeightCells) {
+        return BuildFailed(fmt::format("floor rises {} cells, more than {}; use taller cells", rise,
+                                       kMaxFloorHeightCells));
+    }
+    cfg.bmax[1] += in.agentHeight;
+    int gridWidth = 0;
+    int gridHeight = 0;
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &gridWidth, &gridHeight);
+    if (gridWidth <= 0 || gridHeight <= 0) return BuildFailed("floor has no extent");
+
+    // Square tiles with a border wide enough that erosion at a tile's edge sees its neighbour's cells.
+    cfg.tileSize = in.tileSize;
+    cfg.borderSize = cfg.walkableRadius + 3;
+    cfg.width = cfg.tileSize + 2 * cfg.borderSize;
+    cfg.height = cfg.width;
+    const int tilesX = (gridWidth + cfg.tileSize - 1) / cfg.tileSize;
+    const int tilesZ = (gridHeight + cfg.tileSize - 1) / cfg.tileSize;
+    const int tileBits = BitsFor(static_cast<unsigned>(tilesX) * static_cast<unsigned>(tilesZ));
+    if (tileBits > kMaxTileBits) {
+        return BuildFailed(fmt::format("floor of {} x {} tiles is too many; use larger tiles", tilesX, tilesZ));
+    }
+    dtNavMeshParams meshParams{};
+    std::memcpy(meshParams.orig, cfg.bmin, sizeof(meshParams.orig));
+    meshParams.tileWidth = static_cast<float>(cfg.tileSize) * cfg.cs;
+    meshParams.tileHeight = meshParams.tileWidth;
+    meshParams.maxTiles = tilesX * tilesZ;
+    meshParams.maxPolys = 1 << (kPolyRefBits - tileBits);
+
     std::unique_ptr<dtNavMesh, MeshDeleter> mesh(dtAllocNavMesh());
-    if (!mesh) {
-        dtFree(data);
-        return BuildFailed("out of memory for the Detour mesh");
+    if (!mesh) return BuildFailed("out of memory for the Detour mesh");
+    if (dtStatusFailed(mesh->init(&meshParams))) return BuildFailed("could not initialise the Detour mesh");
+
+    const std::vector<Footprint> footprints = Footprints(in);
+    // With the same floor and settings only the tiles near an obstacle that came, went or moved
+    // are built; the others are copied from the previous mesh as they are.
+    const bool reuse = reuseMesh && reuseInput && SameGround(*reuseInput, in);
+    std::vector<Footprint> changed;
+    if (reuse) {
+        for (const NavObstacle& o : ChangedObstacles(reuseInput->obstacles, in.obstacles))
+            if (UsableObstacle(o)) changed.push_back(FootprintOf(o));
     }
-    if (dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
-        dtFree(data);  // init does not take ownership when it fails
-        return BuildFailed("could not initialise the Detour mesh");
+    TileJob job;
+    job.in = &in;
+    job.verts = &verts;
+    job.tris = &tris;
+    job.areas = &areas;
+    job.footprints = &footprints;
+    job.cfg = cfg;
+    const float tileWorld = meshParams.tileWidth;
+    const float pad = static_cast<float>(cfg.borderSize) * cfg.cs;
+    int built = 0;
+    for (int tz = 0; tz < tilesZ; ++tz) {
+        for (int tx = 0; tx < tilesX; ++tx) {
+            const float lo[3] = {cfg.bmin[0] + static_cast<float>(tx) * tileWorld - pad, cfg.bmin[1],
+                                 cfg.bmin[2] + static_cast<float>(tz) * tileWorld - pad};
+            const float hi[3] = {cfg.bmin[0] + static_cast<float>(tx + 1) * tileWorld + pad, cfg.bmax[1],
+                                 cfg.bmin[2] + static_cast<float>(tz + 1) * tileWorld + pad};
+            const bool touched = !reuse || std::any_of(changed.begin(), changed.end(), [&](const Footprint& f) {
+                return Overlaps(f, lo, hi);
+            });
+            TileData tile;
+            if (touched) {
+                if (!BuildTile(ctx, job, cfg.bmin, tx, tz, tile)) return false;
+                ++built;
+            } else if (const dtMeshTile* old = reuseMesh->getTileAt(tx, tz, 0); old && old->header) {
+                tile.size = old->dataSize;
+                tile.data = static_cast<unsigned char*>(dtAlloc(tile.size, DT_ALLOC_PERM));
+                if (!tile.data) return BuildFailed("out of memory for a Detour tile");
+                std::memcpy(tile.data, old->data, static_cast<std::size_t>(tile.size));
+            }
+            if (!tile.data) continue;
+            if (dtStatusFailed(mesh->addTile(tile.data, tile.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+                dtFree(tile.data);  // addTile does not take ownership when it fails
+                return BuildFailed(fmt::format("could not add the Detour tile {}, {}", tx, tz));
+            }
+        }
     }
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
     if (!query || dtStatusFailed(query->init(mesh.get(), kMaxQueryNodes))) {
@@ -388,7 +580,13 @@ bool NavMesh::Build(const NavMeshBuildInput& in) {
     }
     mesh_ = std::move(mesh);
     query_ = std::move(query);
+    if (PolygonCount() == 0) {
+        Clear();
+        return BuildFailed("no walkable area is left after slope, radius and obstacles");
+    }
+    input_ = in;
     sourceHash_ = in.ContentHash();
+    tilesBuilt_ = built;
     return true;
 }
 
@@ -456,6 +654,30 @@ NavPathStatus NavMesh::CalculatePath(const glm::vec3& from, const glm::vec3& to,
     corners.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) corners.emplace_back(points[3 * i], points[3 * i + 1], points[3 * i + 2]);
     return partial ? NavPathStatus::Partial : NavPathStatus::Complete;
+}
+
+bool NavMesh::MoveAlongSurface(const glm::vec3& from, const glm::vec3& to, glm::vec3& out) const {
+    if (!mesh_ || !Finite(from) || !Finite(to)) return false;
+    dtPolyRef startRef = 0;
+    float start[3];
+    // A walker stands on the mesh: a small search box finds its polygon at a fraction of the cost.
+    constexpr float kOnMesh[3] = {0.05f, 0.5f, 0.05f};
+    if (!Nearest(*query_, *filter_, from, kOnMesh, startRef, start) &&
+        !Nearest(*query_, *filter_, from, glm::value_ptr(snapExtents_), startRef, start)) {
+        return false;
+    }
+    constexpr int kMaxVisited = 16;
+    std::array<dtPolyRef, kMaxVisited> visited{};
+    int visitedCount = 0;
+    float result[3];
+    if (dtStatusFailed(query_->moveAlongSurface(startRef, start, glm::value_ptr(to), filter_.get(), result,
+                                                visited.data(), &visitedCount, kMaxVisited))) {
+        return false;
+    }
+    float height = result[1];
+    if (visitedCount > 0) query_->getPolyHeight(visited[static_cast<std::size_t>(visitedCount - 1)], result, &height);
+    out = glm::vec3(result[0], height, result[2]);
+    return true;
 }
 
 bool NavMesh::Raycast(const glm::vec3& from, const glm::vec3& to, NavRaycastHit& hit) const {

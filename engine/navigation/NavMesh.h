@@ -36,6 +36,9 @@ struct NavMeshBuildInput {
     // Voxel size of the build: finer cells follow the furniture more closely but cost build time.
     float cellSize = 0.05f;
     float cellHeight = 0.02f;
+    // Cells along a side of one tile of the mesh. Small tiles make a rebuild after furniture moved
+    // cheap (only the tiles it touches are built again) but cost a full build more in tile borders.
+    int tileSize = 48;
 
     // Same input, same hash, on every machine: lets a caller keep a built mesh (NavMeshCache).
     std::uint64_t ContentHash() const;
@@ -55,7 +58,9 @@ struct NavRaycastHit {
     float distance = 0.0f;
 };
 
-// A single-tile navigation mesh built with Recast and queried with Detour.
+// A tiled navigation mesh built with Recast and queried with Detour. Built again from a previous
+// mesh of the same floor and settings, it builds only the tiles an added, removed or moved obstacle
+// reaches and copies the rest, which come out the same either way.
 // Queries share one Detour query object: main thread only.
 class NavMesh {
 public:
@@ -66,13 +71,18 @@ public:
     NavMesh(const NavMesh&) = delete;
     NavMesh& operator=(const NavMesh&) = delete;
 
-    // Replaces any previous mesh. On failure logs why and leaves the mesh empty.
-    bool Build(const NavMeshBuildInput& input);
+    // Replaces any previous mesh. On failure logs why and leaves the mesh empty. `previous` (which
+    // may be this mesh) lends the tiles the change does not reach when its floor and settings match.
+    bool Build(const NavMeshBuildInput& input, const NavMesh* previous = nullptr);
     void Clear();
     bool IsBuilt() const { return mesh_ != nullptr; }
     // Hash of the input of the last successful build; 0 when empty.
     std::uint64_t SourceHash() const { return sourceHash_; }
     int PolygonCount() const;
+    // Tiles the last successful build made itself rather than copied.
+    int TilesBuilt() const { return tilesBuilt_; }
+    // The input of the last successful build; empty when the mesh is.
+    const NavMeshBuildInput& SourceInput() const { return input_; }
 
     // How far from the mesh the ends of a path or ray may lie and still be snapped onto it (half sizes).
     void SetSnapExtents(const glm::vec3& halfExtents);
@@ -85,6 +95,11 @@ public:
     // With allowPartial false a partial path is reported Invalid and corners stay empty.
     NavPathStatus CalculatePath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners,
                                 bool allowPartial = true) const;
+
+    // Moves from `from` toward `to` over the mesh, sliding along the mesh's edges instead of
+    // leaving it; `out` is where the move ends, at the mesh's height. False (out untouched) when
+    // `from` is not near the mesh.
+    bool MoveAlongSurface(const glm::vec3& from, const glm::vec3& to, glm::vec3& out) const;
 
     // Walks a straight line over the mesh surface; true when an edge of the mesh stops it before `to`.
     // A start off the mesh counts as blocked at the start.
@@ -102,6 +117,9 @@ private:
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;
     std::unique_ptr<dtQueryFilter> filter_;
     std::uint64_t sourceHash_ = 0;
+    int tilesBuilt_ = 0;
+    // What the mesh was built from, to tell a later build which tiles it can copy.
+    NavMeshBuildInput input_;
     glm::vec3 snapExtents_{2.0f, 1.8f, 2.0f};
 };
 

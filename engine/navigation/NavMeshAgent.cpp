@@ -32,6 +32,7 @@ const bool registered = TypeRegistry::Register<NavMeshAgent>("NavMeshAgent")
                               .Field("autoBraking", &NavMeshAgent::autoBraking)
                               .Field("updatePosition", &NavMeshAgent::updatePosition)
                               .Field("updateRotation", &NavMeshAgent::updateRotation)
+                              .Field("radius", &NavMeshAgent::radius)
                               .Field("obstacleAvoidanceType", &NavMeshAgent::obstacleAvoidanceType)
                               .Field("avoidancePriority", &NavMeshAgent::avoidancePriority)
                               .Field("placementRadius", &NavMeshAgent::placementRadius)
@@ -97,9 +98,17 @@ void NavMeshAgent::Replan() {
         status_ = NavPathStatus::Invalid;
         return;
     }
-    status_ = mesh->CalculatePath(position_, destination_, path_, true);
+    SetPath(mesh->CalculatePath(position_, destination_, path_, true));
+}
+
+void NavMeshAgent::SetPath(NavPathStatus status) {
+    status_ = status;
     if (status_ == NavPathStatus::Invalid) path_.clear();
     next_ = path_.size() > 1 ? 1 : path_.size();
+    lengthAfter_.assign(path_.size(), 0.0f);
+    for (std::size_t i = path_.size(); i-- > 1;) {
+        lengthAfter_[i - 1] = lengthAfter_[i] + glm::distance(path_[i - 1], path_[i]);
+    }
 }
 
 bool NavMeshAgent::CalculatePath(const glm::vec3& target, NavMeshPath& path) {
@@ -129,14 +138,8 @@ void NavMeshAgent::SetStopped(bool stopped) {
 }
 
 float NavMeshAgent::remainingDistance() const {
-    if (path_.empty()) return 0.0f;
-    float d = 0.0f;
-    glm::vec3 from = position_;
-    for (std::size_t i = next_; i < path_.size(); ++i) {
-        d += glm::distance(from, path_[i]);
-        from = path_[i];
-    }
-    return d;
+    if (next_ >= path_.size()) return 0.0f;
+    return glm::distance(position_, path_[next_]) + lengthAfter_[next_];
 }
 
 void NavMeshAgent::WriteTransform() {
@@ -146,7 +149,38 @@ void NavMeshAgent::WriteTransform() {
     lastWritten_ = transform()->position();
 }
 
-void NavMeshAgent::Step(float dt) {
+NavAvoidanceBody NavMeshAgent::Body() const {
+    NavAvoidanceBody body;
+    body.position = position_;
+    body.velocity = velocity_;
+    // A radius from bad content counts as none rather than poisoning the others' steering.
+    body.radius = std::isfinite(radius) && radius > 0.0f ? radius : 0.0f;
+    body.priority = avoidancePriority;
+    body.avoids = obstacleAvoidanceType != ObstacleAvoidanceType::NoObstacleAvoidance;
+    body.id = GetInstanceID();
+    return body;
+}
+
+bool NavMeshAgent::StepSteered(const glm::vec3& velocity, float dt) {
+    const NavMesh* mesh = NavigationSystem::Instance().mesh();
+    glm::vec3 moved;
+    if (!mesh || !mesh->MoveAlongSurface(position_, position_ + velocity * dt, moved)) return false;
+    const float reach = Flat(velocity, glm::vec3(0.0f)) * dt;
+    velocity_ = (moved - position_) / dt;
+    position_ = moved;
+    // Off the path the corner is passed near it, not on it; the last one is where the walk ends.
+    if (Flat(position_, path_[next_]) <= std::max(reach, radius)) {
+        if (next_ + 1 < path_.size()) {
+            ++next_;
+        } else if (Flat(position_, path_[next_]) <= reach) {
+            position_ = path_[next_];
+            ++next_;
+        }
+    }
+    return true;
+}
+
+void NavMeshAgent::Step(float dt, std::span<const NavAvoidanceBody> crowd) {
     if (!onMesh_ && !Place()) return;
     // Code moved the object: that position wins, and the agent plans again from there.
     if (updatePosition && glm::distance(transform()->position(), lastWritten_) > kResyncEpsilon) {
@@ -179,6 +213,21 @@ void NavMeshAgent::Step(float dt) {
     float step = std::min(current * dt, remaining - stoppingDistance);
 
     glm::vec3 heading(0.0f);
+    bool offPath = false;
+    if (obstacleAvoidanceType != ObstacleAvoidanceType::NoObstacleAvoidance && !crowd.empty()) {
+        const glm::vec3 to = path_[next_] - position_;
+        const float leg = glm::length(to);
+        if (leg > 1e-6f) {
+            const glm::vec3 preferred = to / leg * current;
+            const glm::vec3 v = NavAvoidance::Steer(Body(), preferred, speed, obstacleAvoidanceType, crowd);
+            if (v != preferred && StepSteered(v, dt)) {
+                offPath = true;
+                step = 0.0f;
+                const float flat = Flat(v, glm::vec3(0.0f));
+                if (flat > 1e-6f) heading = glm::vec3(v.x / flat, 0.0f, v.z / flat);
+            }
+        }
+    }
     while (step > 0.0f && next_ < path_.size()) {
         const glm::vec3 to = path_[next_] - position_;
         const float leg = glm::length(to);
@@ -192,19 +241,34 @@ void NavMeshAgent::Step(float dt) {
             step = 0.0f;
         }
     }
-    velocity_ = heading * current;
+    if (!offPath) velocity_ = heading * current;
     WriteTransform();
 
     if (updateRotation && Flat(heading, glm::vec3(0.0f)) > 1e-4f) {
-        const float targetYaw = glm::degrees(std::atan2(heading.x, heading.z));
+        // Along one leg the heading only wobbles in its last bits: reuse the yaw worked out for it.
+        const bool sameHeading = heading.x * yawHeading_.x + heading.z * yawHeading_.z > 0.0f &&
+                                 std::fabs(heading.x * yawHeading_.z - heading.z * yawHeading_.x) < 1e-6f;
+        if (!sameHeading) {
+            yawHeading_ = heading;
+            yawTarget_ = glm::degrees(std::atan2(heading.x, heading.z));
+            yawSettled_ = false;
+        }
+        const float targetYaw = yawTarget_;
         Transform* t = transform();
         const bool ours = yawKnown_ && t->rotation() == yawRotation_;
+        // Facing the same target as last frame with nothing turned since: still nothing to do.
+        if (ours && yawSettled_) return;
+        yawSettled_ = false;
         if (!ours) yaw_ = t->eulerAngles().y;
-        float delta = std::fmod(targetYaw - yaw_ + 540.0f, 360.0f) - 180.0f;
-        const float maxTurn = angularSpeed * dt;
-        delta = std::clamp(delta, -maxTurn, maxTurn);
+        const float wanted = std::fmod(targetYaw - yaw_ + 540.0f, 360.0f) - 180.0f;
+        // A negative turn speed turns nowhere (and keeps the clamp's bounds in order).
+        const float maxTurn = std::max(0.0f, angularSpeed * dt);
+        const float delta = std::clamp(wanted, -maxTurn, maxTurn);
         // Walking straight on: nothing to turn or write.
-        if (ours && std::fabs(delta) < kStraightDegrees) return;
+        if (ours && std::fabs(delta) < kStraightDegrees) {
+            yawSettled_ = std::fabs(wanted) < kStraightDegrees;
+            return;
+        }
         yaw_ = std::fmod(yaw_ + delta + 360.0f, 360.0f);
         if (yaw_ >= 360.0f) yaw_ -= 360.0f;
         // Yaw alone: the rotation SetEulerAngles({0, yaw, 0}) would give, without the round trip.

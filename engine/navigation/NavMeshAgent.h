@@ -1,24 +1,25 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/object/Component.h"
+#include "engine/navigation/NavAvoidance.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshPath.h"
 
 namespace engine {
 
-// How hard an agent steers around other agents. Kept as set; agents are not steered around
-// one another here (every agent walks as with NoObstacleAvoidance).
-enum class ObstacleAvoidanceType { NoObstacleAvoidance, LowQuality, MedQuality, GoodQuality, HighQuality };
-
 // Walks its object over the navigation mesh. Enabling places it on the mesh point nearest its
 // position within placementRadius (at once, or as soon as a mesh exists). Paths are computed at
 // once (pathPending() is false after SetDestination).
 // A position set by code while the agent is enabled wins: the agent re-snaps there and re-plans.
+// With obstacleAvoidanceType other than NoObstacleAvoidance a walking agent steers around the
+// other agents (NavAvoidance, each seen as a circle of its radius), sliding along the mesh's
+// edges while it is off its path; with NoObstacleAvoidance it walks its path as if alone.
 class NavMeshAgent : public Component {
 public:
     float speed = 3.5f;
@@ -29,6 +30,8 @@ public:
     bool autoBraking = true;
     bool updatePosition = true;
     bool updateRotation = true;
+    // The circle other agents steer around.
+    float radius = 0.3f;
     ObstacleAvoidanceType obstacleAvoidanceType = ObstacleAvoidanceType::HighQuality;
     // 0 (most important) to 99.
     int avoidancePriority = 50;
@@ -64,19 +67,27 @@ public:
     void SetVelocity(const glm::vec3& v) { velocity_ = v; }
     glm::vec3 nextPosition() const { return position_; }
 
-    // One step of motion; the navigation system calls it each frame.
-    void Step(float dt);
+    // One step of motion; the navigation system calls it each frame with the agents as they
+    // stood at the end of the last one.
+    void Step(float dt, std::span<const NavAvoidanceBody> crowd = {});
+    // This agent as the others steer around it.
+    NavAvoidanceBody Body() const;
 
 private:
     bool Place();
     void Replan();
     void WriteTransform();
+    void SetPath(NavPathStatus status);
+    // Walks at a velocity off the path, over the mesh; false when the mesh refused the move.
+    bool StepSteered(const glm::vec3& velocity, float dt);
 
     glm::vec3 position_{0.0f};
     glm::vec3 lastWritten_{0.0f};
     glm::vec3 destination_{0.0f};
     glm::vec3 velocity_{0.0f};
     std::vector<glm::vec3> path_;
+    // Path length from corner i to the last corner, so the remaining distance is one sqrt.
+    std::vector<float> lengthAfter_;
     std::size_t next_ = 0;
     NavPathStatus status_ = NavPathStatus::Invalid;
     bool onMesh_ = false;
@@ -87,6 +98,10 @@ private:
     float yaw_ = 0.0f;
     glm::quat yawRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     bool yawKnown_ = false;
+    // The heading the target yaw was last worked out for: along a straight leg atan2 runs once.
+    glm::vec3 yawHeading_{0.0f};
+    float yawTarget_ = 0.0f;
+    bool yawSettled_ = false;
 };
 
 }  // namespace engine

@@ -15,7 +15,8 @@ namespace engine {
 class NavMeshCache {
 public:
     // The cached mesh for this input, or a new build of it; null (and nothing cached) when the build fails.
-    std::shared_ptr<const NavMesh> GetOrBuild(const NavMeshBuildInput& input);
+    // A new build copies what it can of `previous` (the mesh in use before the change).
+    std::shared_ptr<const NavMesh> GetOrBuild(const NavMeshBuildInput& input, const NavMesh* previous = nullptr);
     // Null when not cached.
     std::shared_ptr<const NavMesh> Find(const NavMeshBuildInput& input) const;
 

@@ -61,12 +61,31 @@ void NavMeshObstacle::MarkCarved(const NavObstacle& box) {
     lastSeen_ = box;
     hasCarved_ = true;
     stillFor_ = 0.0f;
+    differsKnown_ = false;
+}
+
+const NavObstacle& NavMeshObstacle::CurrentBox() {
+    const std::uint64_t version = transform()->worldVersion();
+    if (!boxKnown_ || version != boxVersion_ || center != boxCenter_ || size != boxSize_) {
+        box_ = WorldBox();
+        boxVersion_ = version;
+        boxCenter_ = center;
+        boxSize_ = size;
+        boxKnown_ = true;
+        differsKnown_ = false;
+    }
+    return box_;
 }
 
 bool NavMeshObstacle::NeedsRebuild(float deltaTime) {
     if (!carve || !hasCarved_) return false;
-    const NavObstacle now = WorldBox();
-    if (!Differs(now, carved_, carvingMoveThreshold)) {
+    const NavObstacle& now = CurrentBox();
+    if (!differsKnown_ || differsThreshold_ != carvingMoveThreshold) {
+        differs_ = Differs(now, carved_, carvingMoveThreshold);
+        differsThreshold_ = carvingMoveThreshold;
+        differsKnown_ = true;
+    }
+    if (!differs_) {
         stillFor_ = 0.0f;
         lastSeen_ = now;
         return false;

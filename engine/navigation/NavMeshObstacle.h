@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <glm/vec3.hpp>
 
 #include "engine/navigation/NavMesh.h"
@@ -35,10 +37,22 @@ public:
     bool NeedsRebuild(float deltaTime);
 
 private:
+    // WorldBox(), worked out again only when the transform or the box settings changed.
+    const NavObstacle& CurrentBox();
+
     NavObstacle carved_;
     NavObstacle lastSeen_;
     bool hasCarved_ = false;
     float stillFor_ = 0.0f;
+    NavObstacle box_;
+    glm::vec3 boxCenter_{0.0f};
+    glm::vec3 boxSize_{0.0f};
+    std::uint64_t boxVersion_ = 0;
+    bool boxKnown_ = false;
+    // Whether box_ differs from carved_ by more than the threshold, while neither changed.
+    bool differs_ = false;
+    bool differsKnown_ = false;
+    float differsThreshold_ = 0.0f;
 };
 
 }  // namespace engine

@@ -46,7 +46,8 @@ bool NavigationSystem::Rebuild() {
         input.obstacles.push_back(box);
     }
     ++rebuildCount_;
-    auto mesh = cache_.GetOrBuild(input);
+    // After a piece of furniture moved only the tiles around it are built again.
+    auto mesh = cache_.GetOrBuild(input, mesh_.get());
     if (!mesh) {
         Log::Error("NavigationSystem: the navigation mesh could not be built");
         mesh_.reset();
@@ -71,7 +72,10 @@ void NavigationSystem::OnAfterUpdate() {
         try {
             for (; i < count; ++i) {
                 NavMeshAgent* agent = agents_[i].Get();
-                if (agent && agent->isActiveAndEnabled()) agent->Step(dt);
+                if (agent && agent->isActiveAndEnabled()) {
+                    agent->Step(dt, crowd_);
+                    if (agent->isOnNavMesh()) crowdNext_.push_back(agent->Body());
+                }
             }
         } catch (const std::exception& e) {
             Log::Exception(std::string("NavMeshAgent: ") + e.what(), agents_[i].Get());
@@ -82,6 +86,9 @@ void NavigationSystem::OnAfterUpdate() {
         }
     }
     agents_.erase(std::remove_if(agents_.begin(), agents_.end(), [](auto& h) { return !h; }), agents_.end());
+    // Next frame every agent steers around the others as they stand now, whatever the order.
+    crowd_.swap(crowdNext_);
+    crowdNext_.clear();
 }
 
 bool NavigationSystem::SamplePosition(const glm::vec3& point, float maxDistance, glm::vec3& out) const {

@@ -7,6 +7,7 @@
 
 #include "engine/frame/EngineSystem.h"
 #include "engine/object/Handle.h"
+#include "engine/navigation/NavAvoidance.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshCache.h"
 
@@ -53,6 +54,10 @@ private:
     bool dirty_ = false;
     std::vector<Handle<NavMeshAgent>> agents_;
     std::vector<Handle<NavMeshObstacle>> obstacles_;
+    // The agents as they stood after the last frame's steps (what avoidance steers around), and
+    // the list being gathered this frame.
+    std::vector<NavAvoidanceBody> crowd_;
+    std::vector<NavAvoidanceBody> crowdNext_;
     int rebuildCount_ = 0;
 };
 

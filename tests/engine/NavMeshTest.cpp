@@ -449,3 +449,84 @@ TEST_F(NavMeshRoom, FollowerArrivesAlongAComputedPath) {
 }
 
 }  // namespace
+
+namespace {
+
+// Everything a caller can ask of a mesh, over a grid of points: two meshes that answer alike are alike.
+std::vector<glm::vec3> Answers(const NavMesh& mesh) {
+    std::vector<glm::vec3> out;
+    std::vector<glm::vec3> corners;
+    for (float x = -5.75f; x < 6.0f; x += 0.5f) {
+        for (float z = -5.75f; z < 6.0f; z += 0.5f) {
+            glm::vec3 p(-100.0f);
+            mesh.SamplePosition({x, 0.0f, z}, 0.4f, p);
+            out.push_back(p);
+        }
+    }
+    for (const auto& [from, to] : std::vector<std::pair<glm::vec3, glm::vec3>>{
+             {{-5.5f, 0.0f, -5.5f}, {5.5f, 0.0f, 5.5f}},
+             {{-5.5f, 0.0f, 5.5f}, {5.5f, 0.0f, -5.5f}},
+             {{0.0f, 0.0f, -5.5f}, {0.0f, 0.0f, 5.5f}},
+             {{-5.0f, 0.0f, 0.0f}, {0.2f, 0.0f, 0.6f}}}) {
+        out.emplace_back(static_cast<float>(mesh.CalculatePath(from, to, corners)));
+        out.insert(out.end(), corners.begin(), corners.end());
+    }
+    return out;
+}
+
+NavMeshBuildInput FurnishedRoom() {
+    NavMeshBuildInput in = RoomWithBox();
+    for (int i = 0; i < 4; ++i) {
+        in.obstacles.push_back(
+            NavObstacle{{-4.0f + 2.6f * static_cast<float>(i), 0.4f, 3.5f}, {1.2f, 0.8f, 0.6f}, 15.0f * i});
+    }
+    return in;
+}
+
+TEST(NavMesh, RebuildAfterAMoveBuildsOnlyNearbyTilesAndMatchesAFullBuild) {
+    const NavMeshBuildInput before = FurnishedRoom();
+    NavMesh previous;
+    ASSERT_TRUE(previous.Build(before));
+    const int allTiles = previous.TilesBuilt();
+    EXPECT_GE(allTiles, 16) << "12 m at 2.4 m a tile";
+
+    struct Case {
+        const char* what;
+        NavMeshBuildInput after;
+    };
+    NavMeshBuildInput moved = before;
+    moved.obstacles[1].center.x += 0.7f;
+    NavMeshBuildInput added = before;
+    added.obstacles.push_back(NavObstacle{{4.0f, 0.4f, -4.0f}, {1.0f, 0.8f, 1.0f}, 0.0f});
+    NavMeshBuildInput removed = before;
+    removed.obstacles.erase(removed.obstacles.begin());
+    NavMeshBuildInput reordered = before;
+    std::swap(reordered.obstacles[1], reordered.obstacles[3]);
+    for (const Case& c : {Case{"moved", moved}, Case{"added", added}, Case{"removed", removed},
+                          Case{"reordered", reordered}}) {
+        NavMesh full;
+        ASSERT_TRUE(full.Build(c.after)) << c.what;
+        NavMesh partial;
+        ASSERT_TRUE(partial.Build(c.after, &previous)) << c.what;
+        EXPECT_LT(partial.TilesBuilt(), allTiles / 2) << c.what;
+        EXPECT_EQ(partial.PolygonCount(), full.PolygonCount()) << c.what;
+        EXPECT_TRUE(Answers(partial) == Answers(full)) << c.what << ": answers differ from a full build";
+        EXPECT_EQ(partial.SourceHash(), c.after.ContentHash()) << c.what;
+    }
+    EXPECT_EQ(NavMesh().TilesBuilt(), 0);
+
+    // A mesh rebuilt from itself; another floor or setting builds everything.
+    NavMesh self;
+    ASSERT_TRUE(self.Build(before));
+    ASSERT_TRUE(self.Build(moved, &self));
+    EXPECT_LT(self.TilesBuilt(), allTiles / 2);
+    NavMesh full;
+    ASSERT_TRUE(full.Build(moved));
+    EXPECT_TRUE(Answers(self) == Answers(full));
+    NavMeshBuildInput wider = moved;
+    wider.agentRadius = 0.35f;
+    ASSERT_TRUE(self.Build(wider, &previous));
+    EXPECT_EQ(self.TilesBuilt(), allTiles);
+}
+
+}  // namespace
