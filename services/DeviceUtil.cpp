@@ -8,9 +8,11 @@
 DeviceUtil::DeviceUtil() : ajc_(kClassName) { Fun::Log("DeviceUtil===" + ajc_.ToString()); }
 
 DeviceUtil& DeviceUtil::inst() {
-    static DeviceUtil instance;
-    return instance;
+    if (!_inst) _inst.reset(new DeviceUtil());
+    return *_inst;
 }
+
+void DeviceUtil::ResetForNewRun() { _inst.reset(); }
 
 void DeviceUtil::Vibrator(int milliseconds) { ajc_.CallStatic("vibrator", static_cast<std::int64_t>(milliseconds)); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,8 @@ public:
     static constexpr const char* kClassName = "com.quelvarith.pellucids.tools.DeviceUtil";
 
     static DeviceUtil& inst();
+    // A new run of the app binds (and logs) the class again at its first use.
+    static void ResetForNewRun();
 
     // Vibrates for the duration (passed on as a 64-bit integer).
     void Vibrator(int milliseconds);
@@ -43,4 +46,5 @@ public:
 private:
     DeviceUtil();
     engine::NativeClass ajc_;
+    static inline std::unique_ptr<DeviceUtil> _inst;
 };

@@ -471,5 +471,6 @@ void gameRoot::ResetRunState() {
     GameState::Reset();
     ShareApi::inst.reset();
     TDAnalytic::ResetNewPlayer();
+    DeviceUtil::ResetForNewRun();
     globalData::ResetToDefaults();
 }

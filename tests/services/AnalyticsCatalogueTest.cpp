@@ -17,6 +17,7 @@
 #include "services/FBAnalytic.h"
 #include "services/TAManager.h"
 #include "services/TDAnalytic.h"
+#include "simulation/SimulationHooks.h"
 
 namespace {
 
@@ -234,6 +235,22 @@ TEST_F(AnalyticsCatalogue, ConversionEventsInTheFlatForm) {
     EXPECT_EQ(all[3].flat, "level,int,3,sum_time,int,120");
     EXPECT_EQ(all[5].name, "FirstShowMainUI");
     EXPECT_EQ(all[5].flat.rfind("sum_time,int,", 0), 0u) << all[5].flat;
+}
+
+TEST_F(AnalyticsCatalogue, TheRestaurantsHooksReachTheCatalogue) {
+    // Bound by the root object when the program starts.
+    SimulationHooks& hooks = SimulationHooks::Get();
+    InRestaurant();
+    hooks.setUserProperties();
+    hooks.enterGame();
+    hooks.completeGuide("cashFirst");
+    hooks.showSceneReward("scene_cash");  // sends nothing
+    const auto all = Reports();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].method, "SetUserProperties");
+    EXPECT_EQ(all[1].name, "Game_Start");
+    EXPECT_EQ(all[2].name, "Guide_Complete");
+    EXPECT_EQ(all[2].params, Json({{"step", "cashFirst"}}));
 }
 
 TEST_F(AnalyticsCatalogue, AnewRunForgetsTheNewPlayerAndTheInterstitial) {

@@ -108,4 +108,19 @@ TEST_F(DeviceBridge, CallsGoOutWithTheirNativeTypes) {
         EXPECT_EQ(call.status, engine::NativeCallStatus::Ok) << call.method;
 }
 
+TEST_F(DeviceBridge, EachRunBindsAndLogsTheClassOnceAtItsFirstUse) {
+    const std::string line = "DeviceUtil===NativeClass(" + std::string(DeviceUtil::kClassName) + ")";
+    const auto bound = [&] {
+        int n = 0;
+        for (const auto& entry : logs_) n += entry.text.find(line) != std::string::npos ? 1 : 0;
+        return n;
+    };
+    DeviceUtil::inst().Vibrator(30);
+    DeviceUtil::inst().Vibrator(30);
+    EXPECT_EQ(bound(), 1);
+    gameRoot::ResetRunState();
+    DeviceUtil::inst().Vibrator(30);
+    EXPECT_EQ(bound(), 2);
+}
+
 }  // namespace
