@@ -50,10 +50,18 @@ bool Standing() { return !PlayerMove::Instance()->_moving; }
 }  // namespace
 
 PlayerTrigger* PlayerTrigger::Find() {
+    // Guests, slots and the kitchen ask every frame; a search of the whole scene each time was
+    // most of a full restaurant's frame. The player found last answers while it lives.
+    static engine::Handle<PlayerTrigger> last;
+    if (PlayerTrigger* known = last.Get(); known && lmono::IsLive(known) && known->gameObject()->activeInHierarchy())
+        return known;
     engine::Engine* running = engine::Engine::Get();
     if (!running) return nullptr;
     for (PlayerTrigger* found : running->scenes().FindObjectsOfType<PlayerTrigger>())
-        if (lmono::IsLive(found)) return found;
+        if (lmono::IsLive(found)) {
+            last = found;
+            return found;
+        }
     return nullptr;
 }
 

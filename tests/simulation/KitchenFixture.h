@@ -35,25 +35,12 @@
 #include "simulation/PlayerTrigger.h"
 #include "simulation/Station.h"
 #include "simulation/StationSwitch.h"
+#include "support/BundledScene1.h"
 
 class KitchenFixture : public DataFixture {
 protected:
-    static std::filesystem::path ContentDir() {
-        const char* dir = std::getenv("RESTAURANT_SOURCE_DIR");
-        return std::filesystem::path(dir ? dir : ".") / "content";
-    }
-    static std::string ReadFile(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    static nlohmann::json Rows(const char* table, const char* member) {
-        const auto all = nlohmann::json::parse(ReadFile(ContentDir() / "tables/1" / (std::string(table) + "_1.json")));
-        for (const auto& scene : all)
-            if (scene.value("sceneName", "") == "scene1") return scene.value(member, nlohmann::json::array());
-        return nlohmann::json::array();
-    }
+    static std::filesystem::path ContentDir() { return bundled::ContentDir(); }
+    static std::string ReadFile(const std::filesystem::path& path) { return bundled::ReadFile(path); }
 
     void SetUp() override {
         DataFixture::SetUp();
@@ -66,46 +53,20 @@ protected:
     }
 
     void LoadTables() {
+        const SceneContentCheck::Tables t = bundled::Scene1Tables();
         SceneCard cards;
         cards.sceneName = "scene1";
-        for (const auto& r : Rows("Cards2", "cardData")) {
-            Card c;
-            c.id = r.value("id", "");
-            c.name = r.value("name", "");
-            c.type = r.value("type", "");
-            c.bind = r.value("bind", "");
-            c.LEVEL = r.value("LEVEL", "");
-            cards.cardData.push_back(c);
+        cards.cardData = t.cards;
+        for (const Card& c : t.cards)
             if (c.type == "1") furniture_.push_back(c);
-        }
         xml_->cardDic.insert_or_assign("scene1", cards);
         SceneStation stations;
         stations.sceneName = "scene1";
-        for (const auto& r : Rows("Station", "stationData")) {
-            StationData s;
-            s.id = r.value("id", "");
-            s.name = r.value("name", "");
-            s.needTime = r.value("needTime", "");
-            s.targetBuild = r.value("targetBuild", "");
-            stations.stationData.push_back(s);
-        }
+        stations.stationData = t.stations;
         xml_->stationDic.insert_or_assign("scene1", stations);
         SceneFoodLevel dishes;
         dishes.sceneName = "scene1";
-        for (const auto& r : Rows("FoodLevel", "foodData")) {
-            HierarchyFoodLevel d;
-            d.id = r.value("id", "");
-            d.name = r.value("name", "");
-            d.time = r.value("time", "");
-            d.income = r.value("income", "");
-            d.station = r.value("station", "");
-            d.icon = r.value("icon", "");
-            for (const auto& step : r.value("levelData", nlohmann::json::array()))
-                d.levelData.push_back({step.value("level", ""), step.value("cost", ""), step.value("cost_type", ""),
-                                       step.value("effect", ""), step.value("effect_type", ""),
-                                       step.value("effect_num", "")});
-            dishes.foodData.push_back(d);
-        }
+        dishes.foodData = t.dishes;
         xml_->foodLevelDic.insert_or_assign("scene1", dishes);
     }
 

@@ -29,6 +29,7 @@
 #include "simulation/PlayerAniState.h"
 #include "simulation/PlayerTrigger.h"
 #include "simulation/SceneContentCheck.h"
+#include "support/BundledScene1.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -36,59 +37,10 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-fs::path SourceDir() {
-    const char* dir = std::getenv("RESTAURANT_SOURCE_DIR");
-    return fs::path(dir ? dir : ".");
-}
-fs::path ContentDir() { return SourceDir() / "content"; }
-fs::path BundlePath() { return ContentDir() / "server/en_android/res/verres/2/scene/scene1.se"; }
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-json Rows(const char* table, const char* member) {
-    const json all = json::parse(ReadFile(ContentDir() / "tables/1" / (std::string(table) + "_1.json")));
-    for (const auto& scene : all)
-        if (scene.value("sceneName", "") == "scene1") return scene.value(member, json::array());
-    return json::array();
-}
-
-SceneContentCheck::Tables Scene1Tables() {
-    SceneContentCheck::Tables t;
-    for (const auto& r : Rows("Cards2", "cardData")) {
-        Card c;
-        c.id = r.value("id", "");
-        c.name = r.value("name", "");
-        c.type = r.value("type", "");
-        c.bind = r.value("bind", "");
-        c.LEVEL = r.value("LEVEL", "");
-        t.cards.push_back(c);
-    }
-    for (const auto& r : Rows("Station", "stationData")) {
-        StationData s;
-        s.id = r.value("id", "");
-        s.name = r.value("name", "");
-        s.targetBuild = r.value("targetBuild", "");
-        t.stations.push_back(s);
-    }
-    for (const auto& r : Rows("FoodLevel", "foodData")) {
-        HierarchyFoodLevel d;
-        d.id = r.value("id", "");
-        d.name = r.value("name", "");
-        d.station = r.value("station", "");
-        for (const auto& step : r.value("levelData", json::array())) {
-            FoodLevel level;
-            level.level = step.value("level", "");
-            d.levelData.push_back(level);
-        }
-        t.dishes.push_back(d);
-    }
-    return t;
-}
+using bundled::ContentDir;
+using bundled::ReadFile;
+using bundled::Scene1Tables;
+fs::path BundlePath() { return bundled::Scene1BundlePath(); }
 
 // A child of the scene root in the scene's JSON, by name.
 json& Part(json& scene, const char* name) {

@@ -25,6 +25,7 @@
 #include "simulation/GuestController.h"
 #include "simulation/House.h"
 #include "simulation/SimulationHooks.h"
+#include "support/BundledScene1.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -32,17 +33,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-fs::path ContentDir() {
-    const char* dir = std::getenv("RESTAURANT_SOURCE_DIR");
-    return fs::path(dir ? dir : ".") / "content";
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using bundled::ContentDir;
+using bundled::ReadFile;
 
 std::vector<Card> Scene1FurnitureCards() {
     std::vector<Card> cards;
