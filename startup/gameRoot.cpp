@@ -25,6 +25,7 @@
 #include "services/DeviceUtil.h"
 #include "services/ShareApi.h"
 #include "services/TDAnalytic.h"
+#include "services/MyAds.h"
 #include "services/TAManager.h"
 #include "simulation/ExtraRewardByScene.h"
 #include "simulation/FoodController.h"
@@ -402,7 +403,15 @@ void gameRoot::BindSimulationHooks() {
         UIGame* game = hud();
         return game ? game->_levelProgressPanel.Get() : nullptr;
     };
-    // The tutorial overlay, the card draw and the services the restaurant names (adverts, the
+    // The advert rules: made and subscribed to the bridge at restaurant set-up, and the banner
+    // they open once per run.
+    sim.adsInit = [] {
+        if (MyAds* ads = MyAds::Instance()) ads->Init();
+    };
+    sim.showBannerAds = [] {
+        if (MyAds* ads = MyAds::Existing()) ads->ShowBannerAds();
+    };
+    // The tutorial overlay, the card draw and the other services the restaurant names (the
     // developer list, the game-start analytics) are not in the game yet; their hooks stay unbound.
 
     // Scene bundles: the versioned-resource table and the scene loader.
