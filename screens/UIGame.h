@@ -23,6 +23,10 @@ public:
     // Delay of the money fly effect before its action, seconds.
     float _moneyEffectDelay = 1.0f;
 
+    // The HUD's bottom and middle panels; the cooking list hides them while it is open.
+    engine::Handle<engine::RectTransform> _bottomPanel;
+    engine::Handle<engine::RectTransform> _middlePanel;
+
     // Each showing asks the restaurant for the level bar.
     void OnShow(const std::any& tuple) override;
 

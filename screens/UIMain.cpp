@@ -8,6 +8,7 @@ namespace {
 const bool registered = engine::TypeRegistry::Register<UIMain>("UIMain")
                             .Field("_uiGame", &UIMain::_uiGame)
                             .Field("_uiLoading", &UIMain::_uiLoading)
+                            .Field("_uiCooking", &UIMain::_uiCooking)
                             .Field("_uiItemUpgrate", &UIMain::_uiItemUpgrate)
                             .Field("_uiSceneSelect", &UIMain::_uiSceneSelect)
                             .Field("_canvasScaler", &UIMain::_canvasScaler)

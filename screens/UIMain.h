@@ -4,6 +4,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
+#include "screens/UICooking.h"
 #include "screens/UIGame.h"
 #include "screens/UILoading.h"
 
@@ -17,6 +18,8 @@ public:
 
     engine::Handle<UIGame> _uiGame;
     engine::Handle<UILoading> _uiLoading;
+    // The cooking list.
+    engine::Handle<UICooking> _uiCooking;
     // The upgrade screen and the restaurant map; hidden when the loading bar ends.
     engine::Handle<BaseUI> _uiItemUpgrate;
     engine::Handle<BaseUI> _uiSceneSelect;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "core/LMonoSingleton.h"
@@ -7,6 +8,7 @@
 #include "engine/frame/Routine.h"
 #include "engine/object/Handle.h"
 #include "engine/object/Transform.h"
+#include "engine/tween/TweenHandle.h"
 
 class Food;
 class FurnitureTarget;
@@ -35,6 +37,24 @@ public:
     int GetFoodId(EFoodType food) const;
     // Starts the player's hand cooking for the ticket.
     void Cooking(Food* ticket);
+    // The timed routine of hand cooking: the player walks to each station of the recipe and
+    // works there for the dish's base time, then holds the dish.
+    engine::Routine CookingLaunchCor();
     void PlayMakeFoodAni(Station* station);
     void SetCookingAnimState(engine::Transform* appliance, Station* station, bool on);
+
+    // The hand cooking routine runs.
+    bool IsHandCooking() const { return _cookRoutine.IsRunning(); }
+
+    static constexpr const char* kCookingLog = "当前菜品：{0}制作时长：{1}";
+
+private:
+    // Hand cooking that can't go on: the ticket stays in the book and the player gets its
+    // hands, its movement and the input back, with the cooking list closed.
+    void AbandonCooking(const std::string& why);
+    // The player as hand cooking leaves it: free to move, Playing, controller on, not cooking.
+    static void FreePlayer();
+
+    engine::RoutineHandle _cookRoutine;
+    engine::TweenHandle _moveTween;
 };

@@ -391,3 +391,6 @@ void GameManager::CheckInteractFurniture() {
 void GameManager::LevelComplete() {
     if (!_actLevelComp) _actLevelComp = true;
 }
+// Scene switches come with the street.
+void GameManager::LoadOutScene() {}
+void GameManager::LoadNextScene() {}

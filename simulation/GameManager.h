@@ -64,6 +64,9 @@ public:
     // Clears the live objects of the restaurant being left.
     void ClearSceneCache();
     void CheckDownloadScene();
+    // Scene switches: restaurant -> street, street -> the restaurant in _nextSceneName.
+    void LoadOutScene();
+    void LoadNextScene();
     void CheckInteractFurniture();
     void CheckInteractFurniture(engine::Component* /*furniture*/) {}
     void CheckOutSceneStation() {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "core/LMonoSingleton.h"
@@ -37,6 +38,14 @@ public:
     engine::Handle<engine::Transform> _holdFoodPos;
     EIKLimit _curIKLimit = EIKLimit::None;
     engine::Handle<engine::Transform> _propTra;
+    // The state machine of the actors' bundle the animator runs, when the scene gives it none.
+    std::string _controllerName = "Player";
+
+    // The state hash of "idle".
+    static inline const int IdleHash = engine::Animator::StringToHash("idle");
+
+    void Awake() override;
+    void Start() override;
 
     void CrossAni(int hashIndex, float fadeTime);
     void SwitchDefault();
@@ -47,4 +56,11 @@ public:
     bool IsPlayOrder() const;
     void StopOrderAni();
     void ClearPlayerAniState();
+    // The animator's IK pass: a hand kept on its target.
+    void OnAnimatorIK(int layerIndex);
+
+private:
+    void BindController();
+    // The animator, bound to its state machine when that has come meanwhile.
+    engine::Animator* Bound();
 };

@@ -25,5 +25,12 @@ public:
     void Init();
     // The joystick's callback.
     void Move(engine::Joystick* script, const glm::vec2& amount);
+    // Freezes (false) or frees the player; a freeze also ends the walk.
     void SetMoveState(bool isMove);
+
+    // Where the HUD keeps the stick.
+    static const char* const kJoystickPath;
+
+private:
+    engine::Joystick* FindJoystick() const;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -53,4 +55,21 @@ public:
 
     // The player's trigger when a player is in the loaded scenes; never creates one.
     static PlayerTrigger* Find();
+
+    // The layer the shown screens lie in, the HUD among them.
+    static constexpr const char* kShowLayerPath = "UIMain/ShowLayer";
+
+private:
+    // No box, no furniture, no dish.
+    bool HandsEmpty() const;
+    // A timed interaction: fills the progress image over `duration`; onKill runs whenever it
+    // ends; with cancelOnMove a step of the player cancels it.
+    void StartProgress(float duration, std::function<void()> onComplete, std::function<void()> onKill,
+                       bool cancelOnMove);
+    void CookingGuide();
+    void StartCheckOut();
+    void PickUpFood();
+    void StartOutDoor();
+    void StartSceneDoor(const std::string& doorName);
+    void StartMoneyHeap();
 };

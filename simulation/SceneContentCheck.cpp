@@ -17,18 +17,20 @@ namespace {
 
 bool Contains(std::string_view text, std::string_view word) { return text.find(word) != std::string_view::npos; }
 
-const engine::SceneObject* FindByName(const engine::SceneObject* from, std::string_view name) {
-    if (!from) return nullptr;
+// Station objects are the active ones; an appliance's hidden working part bears its station's
+// name too.
+const engine::SceneObject* FindActiveByName(const engine::SceneObject* from, std::string_view name) {
+    if (!from || !from->activeSelf()) return nullptr;
     if (from->name() == name) return from;
     for (const auto& child : from->children())
-        if (const engine::SceneObject* found = FindByName(child.get(), name)) return found;
+        if (const engine::SceneObject* found = FindActiveByName(child.get(), name)) return found;
     return nullptr;
 }
 
-int CountByName(const engine::SceneObject* from, std::string_view name) {
-    if (!from) return 0;
+int CountActiveByName(const engine::SceneObject* from, std::string_view name) {
+    if (!from || !from->activeSelf()) return 0;
     int n = from->name() == name ? 1 : 0;
-    for (const auto& child : from->children()) n += CountByName(child.get(), name);
+    for (const auto& child : from->children()) n += CountActiveByName(child.get(), name);
     return n;
 }
 
@@ -139,12 +141,12 @@ std::vector<std::string> SceneContentCheck::Check(const engine::SceneObject* roo
     bool checkout = false;
     for (const StationData& row : tables.stations) {
         if (!stationIds.insert(row.id).second) report(scene + ": station id \"" + row.id + "\" twice");
-        const engine::SceneObject* station = FindByName(root, row.name);
+        const engine::SceneObject* station = FindActiveByName(root, row.name);
         if (!station || !station->activeInHierarchy()) {
             report(scene + ": station \"" + row.name + "\" has no active object");
             continue;
         }
-        if (CountByName(root, row.name) > 1) report(scene + ": station \"" + row.name + "\" names several objects");
+        if (CountActiveByName(root, row.name) > 1) report(scene + ": station \"" + row.name + "\" names several objects");
         if (StationTypeOf(row.name) == EStationType::None) report(scene + ": station \"" + row.name + "\" is of no kind");
         if (!station->FindChild("StandPoint")) report(scene + ": station \"" + row.name + "\" has no \"StandPoint\"");
         if (!IsInteger(row.targetBuild) || !furnitureIds.count(row.targetBuild))

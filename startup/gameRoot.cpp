@@ -349,6 +349,34 @@ bool gameRoot::BindHooks() {
     };
     hooks.gameServerUrl = [] { return globalData::_webUrl; };
     hooks.gameDbPath = [] { return std::string(globalData::webGameDB); };
+    {
+        // The cooking list, for the player's stations and hand cooking.
+        SimulationHooks& sim = SimulationHooks::Get();
+        const auto cooking = []() -> UICooking* {
+            const UIMain* main = UIMain::inst();
+            return main ? main->_uiCooking.Get() : nullptr;
+        };
+        sim.openCooking = [cooking] {
+            if (UICooking* list = cooking()) list->OnOpen();
+        };
+        sim.cookingShowFoodRequest = [cooking] {
+            if (UICooking* list = cooking()) list->ShowFoodRequest();
+        };
+        sim.cookingShowProgress = [cooking](Station* station, float time) {
+            if (UICooking* list = cooking()) list->ShowProgress(station, time);
+        };
+        sim.hideCooking = [cooking] {
+            if (UICooking* list = cooking()) list->OnHide();
+        };
+        sim.cookingActive = [cooking] {
+            const UICooking* list = cooking();
+            return list && list->gameObject()->activeSelf();
+        };
+        sim.cookingGuideFood = [cooking]() -> engine::RectTransform* {
+            UICooking* list = cooking();
+            return list ? list->GetGuideFood() : nullptr;
+        };
+    }
     BindSimulationHooks();
     return true;
 }

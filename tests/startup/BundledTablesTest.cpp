@@ -644,8 +644,10 @@ TEST_F(BundledTablesTest, VersionedResourcesAreServed) {
         ADD_FAILURE() << "the bundle has no scene " << scene << " with a root of that name";
         return json::object();
     };
+    // The active objects: an appliance's hidden working part bears its station's name too.
     std::function<void(const json&, std::multiset<std::string>&)> collect = [&](const json& o,
                                                                                std::multiset<std::string>& names) {
+        if (!o.value("active", true)) return;
         names.insert(o.value("name", ""));
         for (const auto& child : o.value("children", json::array())) collect(child, names);
     };

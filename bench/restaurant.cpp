@@ -1,0 +1,166 @@
+// The first restaurant played as the play tests play it (booted on the bundled content served
+// from memory, the player steered with the joystick): one frame of a full restaurant, and game
+// seconds per CPU second over ten minutes of play. Target: 1,000 game seconds per CPU second,
+// so a 60 Hz frame may cost at most 16.7 us.
+//
+// RESTAURANT_BENCH_PLAY_SECONDS shortens (or lengthens) the played stretch (default 600).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "engine/navigation/NavigationSystem.h"
+#include "engine/system/Log.h"
+#include "platform/Platform.h"
+#include "simulation/Chair.h"
+#include "simulation/Food.h"
+#include "simulation/Guest.h"
+#include "support/RestaurantFixture.h"
+
+namespace {
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+double PlaySeconds() {
+    const char* value = std::getenv("RESTAURANT_BENCH_PLAY_SECONDS");
+    const double seconds = value ? std::atof(value) : 600.0;
+    return seconds > 0.0 ? seconds : 600.0;
+}
+
+// Game seconds per CPU second the target asks for.
+constexpr double kTargetGamePerCpu = 1000.0;
+
+// Every table and seat of the first restaurant, with the chopping board and the checkout desk:
+// eight tables, seventeen seats.
+const std::vector<int> kFullRestaurant = {1,    2,    3,    4,    5,    8,    6,    7,    2002, 2003, 2004, 3001,
+                                          3002, 3003, 4001, 4002, 4003, 5001, 5002, 5003, 5004, 6001, 6002, 6003,
+                                          7001, 7002, 7003};
+
+// The play-test fixture outside a test: set up and torn down by hand.
+class Restaurant : public RestaurantFixture {
+public:
+    void TestBody() override {}
+    bool Open(const std::vector<int>& placed) {
+        SetUp();
+        const bool opened = OpenRestaurant(placed, {EFoodType::Insalata, EFoodType::EggBacon});
+        ledger.watching = false;  // the ledger is the test's, not the game's
+        return opened;
+    }
+    void Close() { TearDown(); }
+    void Turn() { PlayerTurn(); }
+    void Frames(int n) { StepFrames(n); }
+    double Now() const { return gameTime(); }
+    std::size_t GuestCount() const { return Guests().size(); }
+    // Guests walking (to a seat, a slot or the door), eating (served, still seated) and standing in
+    // the checkout line.
+    struct Counts {
+        int walking = 0, eating = 0, queueing = 0;
+    };
+    Counts CountGuests() const {
+        Counts c;
+        for (const Guest* g : Guests()) {
+            if (g->_isArrivedCheckOut)
+                ++c.queueing;
+            else if (g->_orderFood && g->_sitChair && !g->_waitEat && !g->_waitOrder)
+                ++c.eating;
+            else if (!g->_waitOrder && !g->_waitEat)
+                ++c.walking;
+        }
+        return c;
+    }
+    int Seats() const { return SeatCount(); }
+};
+
+// CPU microseconds per unit beside the target, as BenchFigures prints them.
+void Report(benchmark::State& state, double us, double targetUs) {
+    state.counters["us"] = us;
+    state.counters["target_us"] = targetUs;
+    state.counters["of_target"] = us / targetUs;
+}
+
+// One frame with every seat taken, guests walking in, eating and queueing.
+void BM_FullRestaurantFrame(benchmark::State& state) {
+    Restaurant play;
+    if (!play.Open(kFullRestaurant)) {
+        state.SkipWithError("the restaurant did not open");
+        play.Close();
+        return;
+    }
+    // Play until every seat is taken and guests walk, eat and queue at once (or give up after
+    // ten minutes and time what there is).
+    const double until = play.Now() + 600.0;
+    while (play.Now() < until) {
+        const Restaurant::Counts c = play.CountGuests();
+        if (play.GuestCount() >= static_cast<std::size_t>(play.Seats()) && c.walking > 0 && c.eating > 0 &&
+            c.queueing > 0)
+            break;
+        play.Turn();
+    }
+    const Restaurant::Counts c = play.CountGuests();
+    state.counters["guests"] = static_cast<double>(play.GuestCount());
+    state.counters["walking"] = c.walking;
+    state.counters["eating"] = c.eating;
+    state.counters["queueing"] = c.queueing;
+    state.counters["seats"] = play.Seats();
+    const double start = ThreadCpuSeconds();
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        play.Frames(1);
+        ++frames;
+    }
+    const double us = (ThreadCpuSeconds() - start) * 1e6 / static_cast<double>(frames > 0 ? frames : 1);
+    Report(state, us, 1e6 / 60.0 / kTargetGamePerCpu);
+    play.Close();
+}
+BENCHMARK(BM_FullRestaurantFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+// Ten minutes of the full restaurant played by hand: "game_s_per_cpu_s" beside the target, and
+// the CPU microseconds per game second ("us", "target_us" 1000, "of_target" <= 1 meets it).
+void BM_TenMinutesOfPlay(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Restaurant play;
+        if (!play.Open(kFullRestaurant)) {
+            state.SkipWithError("the restaurant did not open");
+            play.Close();
+            return;
+        }
+        state.ResumeTiming();
+        const double seconds = PlaySeconds();
+        const double begin = play.Now();
+        const double cpu = ThreadCpuSeconds();
+        while (play.Now() - begin < seconds) play.Turn();
+        const double cpuSeconds = ThreadCpuSeconds() - cpu;
+        state.counters["navmesh_builds"] = engine::NavigationSystem::Instance().rebuildCount();
+        const double played = play.Now() - begin;
+        state.counters["game_s"] = played;
+        state.counters["cpu_s"] = cpuSeconds;
+        state.counters["game_s_per_cpu_s"] = played / cpuSeconds;
+        state.counters["target_game_s_per_cpu_s"] = kTargetGamePerCpu;
+        Report(state, cpuSeconds * 1e6 / played, 1e6 / kTargetGamePerCpu);
+        state.PauseTiming();
+        play.Close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TenMinutesOfPlay)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The app's identity and native stand-ins, and the bundled content, as the tests have them.
+    platform::Platform::Install();
+    setenv("RESTAURANT_SOURCE_DIR", RESTAURANT_BENCH_SOURCE_DIR, 0);
+    engine::Log::SetConsoleMinimum(engine::LogType::Error);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
