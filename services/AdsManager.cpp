@@ -56,7 +56,15 @@ void AdsManager::OnDestroy() {
 }
 
 void AdsManager::Callback(const std::string& name) {
-    Fun::Log("AdsManager===Callback===" + name);
+    // Event names are short; a longer text is not an event and is not copied into the log whole.
+    constexpr std::size_t kLoggedName = 48;
+    if (name.size() <= kLoggedName) {
+        Fun::Log("AdsManager===Callback===" + name);
+    } else {
+        std::size_t cut = kLoggedName;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+        Fun::Log("AdsManager===Callback===" + name.substr(0, cut) + "...(" + std::to_string(name.size()) + " bytes)");
+    }
     if (name == "INIT_SUCCEED") {
         isAdsInited = true;
         onInitAdsSucceed.Invoke();

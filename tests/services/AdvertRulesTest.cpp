@@ -279,12 +279,18 @@ TEST_F(AdvertRules, BadAmountsNeverReachThePlayerState) {
         ads.ImpressionCallback(std::string(R"({"adtype":"reward","ecpm":")") + text + "\"}");
     }
     ads.ImpressionCallback("{\"adtype\":\"reward\",\"ecpm\":");  // not JSON
+    // A whole reply sent as an event: not an event, and not copied into the log.
+    const std::string reply = std::string(R"({"adtype":"reward","token":")") + std::string(200, 'k') + "\"}";
+    ads.Callback(reply);
     ads.ImpressionCallback(R"({"adtype":"reward","ecpm":12})");  // not text
     EXPECT_EQ(UserData::inst->first_AdRevenue(), 0.0f);
     EXPECT_EQ(UserData::inst->totalLtv(), 0.0f);
     EXPECT_TRUE(Logged(LogType::Warning, "not a finite, non-negative number"));
     // No log line carries the report itself.
-    for (const auto& l : logs_) EXPECT_EQ(l.text.find("\"ecpm\""), std::string::npos) << l.text;
+    for (const auto& l : logs_) {
+        EXPECT_EQ(l.text.find("\"ecpm\""), std::string::npos) << l.text;
+        EXPECT_EQ(l.text.find(std::string(60, 'k')), std::string::npos) << l.text;
+    }
     // A good one, in the C locale's form whatever the process locale, counts.
     ads.ImpressionCallback(R"({"adtype":"reward","ecpm":"2.5"})");
     EXPECT_EQ(UserData::inst->totalLtv(), 2.5f);
