@@ -86,9 +86,9 @@ void DB::initUserData() {
 bool DB::saveUser(std::string_view skm, bool need2web) {
     if (!user || !user->needsave()) return true;
     user->SetNeedsave(false);
-    const std::string text = user->ToString();
-    const tbl_db::SaveItem item{tbl_user::type, text, true};
-    const bool written = tbl_db::save(std::span<const tbl_db::SaveItem>(&item, 1)).front();
+    const std::optional<std::string> text = user->SaveText(tbl_user::type);
+    const tbl_db::SaveItem item{tbl_user::type, text ? std::string_view(*text) : std::string_view(), true};
+    const bool written = text && tbl_db::save(std::span<const tbl_db::SaveItem>(&item, 1)).front();
     // Not written: it stays marked, so the next save tries again.
     if (!written) user->SetNeedsave(true);
     if (need2web) saveWebDB(tbl_user::type, std::to_string(user->cid()), skm, user);
@@ -100,29 +100,29 @@ DB::SaveResult DB::saveBoth(std::string_view skm, bool need2web) {
     UserData* data = UserData::inst.get();
     const bool userDirty = user && user->needsave();
     const bool dataDirty = data && data->needsave();
-    std::string userText, dataText;
+    std::optional<std::string> userText, dataText;
     std::vector<tbl_db::SaveItem> items;
+    // A record whose text is refused is not written; the other one still is.
     if (userDirty) {
         user->SetNeedsave(false);
-        userText = user->ToString();
-        items.push_back({tbl_user::type, userText, true});
+        userText = user->SaveText(tbl_user::type);
+        if (userText) items.push_back({tbl_user::type, *userText, true});
     }
     if (dataDirty) {
         data->SetNeedsave(false);
-        dataText = data->ToString();
-        items.push_back({UserData::type, dataText, true});
+        dataText = data->SaveText(UserData::type);
+        if (dataText) items.push_back({UserData::type, *dataText, true});
     }
-    if (items.empty()) return result;
-    const std::vector<bool> written = tbl_db::save(items);
+    const std::vector<bool> written = items.empty() ? std::vector<bool>() : tbl_db::save(items);
     std::size_t next = 0;
     // Not written: it stays marked, so the next save tries again.
     if (userDirty) {
-        result.user = written[next++];
+        result.user = userText ? written[next++] : false;
         if (!result.user) user->SetNeedsave(true);
         if (need2web) saveWebDB(tbl_user::type, std::to_string(user->cid()), skm, user);
     }
     if (dataDirty) {
-        result.state = written[next++];
+        result.state = dataText ? written[next++] : false;
         if (!result.state) data->SetNeedsave(true);
     }
     return result;

@@ -9,7 +9,10 @@
 #include "engine/system/BoundedJson.h"
 
 Json RecordJson::FloatValue(float value) {
-    if (!std::isfinite(value)) return nullptr;
+    if (!std::isfinite(value)) {
+        ++nonFiniteWrites_;
+        return nullptr;
+    }
     // The float's own shortest text, taken as a double so that the writer prints it back as is.
     char buffer[64];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -20,7 +23,10 @@ Json RecordJson::FloatValue(float value) {
 }
 
 Json RecordJson::DoubleValue(double value) {
-    if (!std::isfinite(value)) return nullptr;
+    if (!std::isfinite(value)) {
+        ++nonFiniteWrites_;
+        return nullptr;
+    }
     return value;
 }
 

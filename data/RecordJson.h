@@ -46,6 +46,9 @@ public:
     // NaN and infinities, which JSON cannot hold.
     static Json FloatValue(float value);
     static Json DoubleValue(double value);
+    // How many NaNs and infinities this thread has written so far (as null); a save compares
+    // it before and after writing a record and refuses the text when it grew.
+    static std::uint64_t NonFiniteWrites() { return nonFiniteWrites_; }
     static std::string DateText(const DateTime& value, JsonDates dates);
     // Local time minus UTC at that local time, in seconds.
     static int UtcOffsetSeconds(const DateTime& local);
@@ -62,6 +65,8 @@ public:
 
     // One JSON object from text; nothing, with the parser's message, when the text is not one.
     static std::optional<Json> ParseObject(std::string_view text, std::string* error);
+
+    static inline thread_local std::uint64_t nonFiniteWrites_ = 0;
 
     template <class T>
     static Json Write(const T& value, JsonDates dates = JsonDates::Iso) {

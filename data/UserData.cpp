@@ -157,9 +157,9 @@ bool UserData::saveuserData(std::string_view) {
     UserData* data = inst.get();
     if (!data || !data->needsave()) return true;
     data->SetNeedsave(false);
-    const std::string text = data->ToString();
-    const tbl_db::SaveItem item{type, text, true};
-    if (tbl_db::save(std::span<const tbl_db::SaveItem>(&item, 1)).front()) return true;
+    const std::optional<std::string> text = data->SaveText(type);
+    const tbl_db::SaveItem item{type, text ? std::string_view(*text) : std::string_view(), true};
+    if (text && tbl_db::save(std::span<const tbl_db::SaveItem>(&item, 1)).front()) return true;
     // Not written: it stays marked, so the next save tries again.
     data->SetNeedsave(true);
     return false;

@@ -150,6 +150,16 @@ bool SavePathSet() {
 
 Json tbl_db::ToJsonObject(JsonDates) const { return Json::object(); }
 
+std::optional<std::string> tbl_db::SaveText(std::string_view type) const {
+    const std::uint64_t before = RecordJson::NonFiniteWrites();
+    std::string text = ToString();
+    if (RecordJson::NonFiniteWrites() != before) {
+        Fun::LogError("save refused: " + std::string(type) + " holds a number that is not finite; the old file is kept");
+        return std::nullopt;
+    }
+    return text;
+}
+
 std::string tbl_db::PropertiesText(const Json& object) {
     std::string out;
     for (const auto& [name, value] : object.items()) {

@@ -74,6 +74,10 @@ public:
     virtual Json ToJsonObject(JsonDates dates = JsonDates::Iso) const;
     // Compact JSON text of the saved members.
     std::string ToString() const { return ToJsonObject().dump(); }
+    // ToString for the record type's save file; nothing, with an error log, when a number in it
+    // is NaN or infinite: it would be written as null and the file would no longer read back as
+    // the record. The old file is then kept.
+    std::optional<std::string> SaveText(std::string_view type) const;
 
     // Change hook of the login record's setters; does nothing.
     template <class V>

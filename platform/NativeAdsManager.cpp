@@ -182,7 +182,7 @@ void NativeAdsManager::FinishLoad(Kind kind) {
 
 void NativeAdsManager::Show(Kind kind) {
     State& state = StateOf(kind);
-    if (state != State::Ready) {
+    if (state != State::Ready || (kind != Kind::Banner && settings_.displayFails)) {
         SendCallback(std::string(EventPrefix(kind)) + "_DISPLAYFAILED");
         return;
     }
@@ -203,6 +203,7 @@ void NativeAdsManager::Ended(Kind kind) {
     if (kind == Kind::Rewarded) {
         if (settings_.rewardEnd == RewardEnd::Rewarded) {
             SendCallback("REWARD_REWARDED");
+            if (settings_.duplicateReward) SendCallback("REWARD_REWARDED");
             SendCallback("REWARD_CLOSE");
         } else {
             SendCallback("REWARD_INTERRUPT");

@@ -21,6 +21,8 @@ namespace platform {
 // then used up and the next one loads. A show with nothing loaded sends "..._DISPLAYFAILED" at once.
 // "OnShowBanner" loads the banner when needed ("BANNER_LOADED", or "BANNER_DISPLAYFAILED" when it
 // does not fill) and shows it ("BANNER_DISPLAYED"). The other methods are only recorded.
+// Fill (always, never, random through engine::Random), every delay, an interrupt, a display
+// failure and a duplicate reward message are settings, so tests script the native side.
 class NativeAdsManager : public engine::NativeStandIn {
 public:
     static constexpr const char* kClassName = "com.quelvarith.pellucids.ads.AdsManager";
@@ -52,6 +54,10 @@ public:
         Unit interstitial;
         Unit banner;
         RewardEnd rewardEnd = RewardEnd::Rewarded;
+        // Scripted faults of a full-screen show: a loaded advert that fails to display
+        // ("..._DISPLAYFAILED" instead of playing; it stays loaded), and a reward sent twice.
+        bool displayFails = false;
+        bool duplicateReward = false;
         bool reloadAfterShow = true;
         std::string scenes;  // the "scenes" member of impression reports
     };

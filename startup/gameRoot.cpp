@@ -25,6 +25,7 @@
 #include "services/DeviceUtil.h"
 #include "services/ShareApi.h"
 #include "services/TDAnalytic.h"
+#include "services/MyAds.h"
 #include "services/TAManager.h"
 #include "simulation/ExtraRewardByScene.h"
 #include "simulation/FoodController.h"
@@ -430,9 +431,6 @@ void gameRoot::BindSimulationHooks() {
         UIGame* game = hud();
         return game ? game->_levelProgressPanel.Get() : nullptr;
     };
-    // The tutorial overlay, the card draw, the adverts and the developer list are not in the game
-    // yet; their hooks stay unbound.
-
     // Analytics.
     sim.completeGuide = [](const std::string& step) { TDAnalytic::CompleteGuide(step); };
     sim.setUserProperties = [] { TDAnalytic::SetUserProperties(); };
@@ -446,6 +444,17 @@ void gameRoot::BindSimulationHooks() {
         const gameRoot* root = inst();
         return root ? root->pauseLongTime : 0.0f;
     };
+
+    // The advert rules: made and subscribed to the bridge at restaurant set-up, and the banner
+    // they open once per run.
+    sim.adsInit = [] {
+        if (MyAds* ads = MyAds::Instance()) ads->Init();
+    };
+    sim.showBannerAds = [] {
+        if (MyAds* ads = MyAds::Existing()) ads->ShowBannerAds();
+    };
+    // The tutorial overlay, the card draw and the developer list are not in the game yet; their
+    // hooks stay unbound.
 
     // Scene bundles: the versioned-resource table and the scene loader.
     sim.sceneBundleKey = [](const std::string& bundleName) -> std::string {
