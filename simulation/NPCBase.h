@@ -1,15 +1,82 @@
 #pragma once
 
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "data/SceneHireLevel.h"
+#include "engine/animation/Animator.h"
+#include "engine/navigation/NavMeshAgent.h"
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
+#include "engine/object/SceneObject.h"
+#include "engine/object/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/tween/TweenHandle.h"
+#include "simulation/EIKLimit.h"
 
 class Guest;
 
-// Base of the hired staff. Here what the restaurant reads of them; chefs, waiters and cashiers
-// come with the staff.
+// Staff kinds, told apart by the staff member's name.
+enum class ENpcType : int { None = 0, Chef = 1, Cashier = 2, Waiter = 3 };
+
+// The kind of a staff-table name: "Cook" a chef, "Cash" a cashier, "Waiter" a waiter, in that
+// order.
+ENpcType NpcTypeOfName(const std::string& name);
+
+// Base of the hired staff: walking with an action on arrival, the work-progress bar, the hand
+// particles, the return to the pool.
 class NPCBase : public engine::Component {
 public:
+    std::optional<HierarchyHireLevel> _npcData;
+    std::string _npcName;
+    bool _isUnlock = false;
+    bool _isVip = false;
+    std::vector<engine::Handle<engine::SceneObject>> _skinList;
+    engine::Handle<engine::Animator> _animator;
+    engine::Handle<engine::NavMeshAgent> _agent;
+    engine::Handle<engine::Collider> _collider;
+    bool _isActive = false;
+    std::function<void()> _arrivedAction;
+    bool _checkPlayer = false;
+    bool isWorking = false;
+    bool _isArrivedWorkPoint = false;
+    engine::Handle<engine::SceneObject> _progressPanel;
+    bool _waitHire = false;
+    engine::Handle<engine::Transform> _holdFoodPos;
+    std::vector<engine::Handle<engine::ParticleSystem>> _handParticleList;
+    bool _isTweener = false;
+    engine::TweenHandle _progressTweener;
+    float _agentSpeed = 0.0f;
+    EIKLimit _curIKLimit = EIKLimit::None;
+    std::map<std::string, bool> _aniParaStateDic;
+    float buffValue = 0.0f;
+
     // The guest a waiter or cashier is attending to.
     engine::Handle<Guest> _curGuest;
-    virtual void Recycle() {}
+
+    virtual void NpcInit(const std::string& npcName);
+    virtual void MoveToTarget(const glm::vec3& pos, std::function<void()> arrivedAct);
+    virtual void StartWorkTask();
+    virtual void Recycle();
+
+    void FixedUpdate() override;
+
+    // Fills the progress bar over `time` seconds, then hides it.
+    void ShowWorkProgress(float time);
+    void PlayHandParticle(bool isPlay);
+    void SetIKWeight(EIKLimit ikPos) { _curIKLimit = ikPos; }
+
+protected:
+    void SetBool(const char* name, bool value);
+    // Turns to face a world point (level).
+    void FaceTo(const glm::vec3& point);
+    // Standing still at a point: agent off, moved there.
+    void PlaceAt(const glm::vec3& point);
+    void SetProgressShown(bool shown);
 };
