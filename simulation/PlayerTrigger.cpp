@@ -324,6 +324,11 @@ int FirstEntryCount() {
     return static_cast<int>(data->_unlockFurnitureDic->begin()->second.size());
 }
 
+// Without its animations the lift and the set-down end after their clip's length, so a
+// missing actors' bundle never leaves the player frozen with the box.
+constexpr float kCarryClipTime = 0.5f;
+bool Animated(const engine::Animator* animator) { return animator && animator->controller() != nullptr; }
+
 void SetWalking(engine::Animator* animator, bool walking) {
     if (animator && animator->GetBool("IsWalking") != walking) animator->SetBool("IsWalking", walking);
 }
@@ -362,6 +367,7 @@ void PlayerTrigger::CarryEBox(ExpressBox* ebox) {
         animator->CrossFadeInFixedTime(PlayerAniState::IdleHash, 0.0f);
         animator->SetBool("IsCarry", true);
     }
+    if (!Animated(animator)) Invoke("FinishCarryBox", kCarryClipTime);
     if (!AnyPlaced()) SimulationHooks::Get().completeGuide("pickupFirst");
 }
 
@@ -411,7 +417,10 @@ void PlayerTrigger::OnTriggerEnter(engine::Collider* other) {
         if (GameManager* flow = GameManager::Instance()) flow->SetPanGustureState(false);
         PlayerAniState* ani = PlayerAniState::Instance();
         engine::Animator* animator = ani ? ani->_animator.Get() : nullptr;
-        if (!animator) return;
+        if (!Animated(animator)) {
+            Invoke("FinishCarryBox", kCarryClipTime);
+            if (!animator) return;
+        }
         animator->SetBool("IsCarry", false);
         const engine::CapsuleCollider* capsule = _collider.Get();
         const float half = capsule ? capsule->height() * 0.5f : 0.0f;
