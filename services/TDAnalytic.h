@@ -1,19 +1,83 @@
 #pragma once
 
-// The analytics event catalogue. Here only the calls of the player state and the economy.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "services/AnalyticsParams.h"
+
+class Card;
+
+// The analytics event catalogue: the user properties and the tracked events, each built in one
+// shared parameter map (cleared for every report, main thread only) in a fixed member order and
+// sent through TAManager. Nothing is sent before TAManager is registered. Many operations are
+// hooks the game calls at meaningful moments that send nothing.
 class TDAnalytic {
 public:
-    // Marks this run as serving a new player and sends the event "NewPlayer".
-    static void NewPlayer();
-    // For a new player only: the once-only properties "reg_time" and "install_version".
-    static void SetUserPropertiesOnce();
-    // Once per 300 counted seconds of play; sends nothing.
-    static void ReportGameData() {}
+    // The root object's start time and last pause length; the root binds them (0 when unbound).
+    static inline std::function<float()> gameStartTime;
+    static inline std::function<float()> pauseLongTime;
 
-    static bool isNewPlayer() { return newPlayer_; }
-    // A new run has not met a new player yet.
-    static void ResetNewPlayer() { newPlayer_ = false; }
+    // ---- User properties ----
+    // login_time, current_version, cashnum, diamond, time_sum, reward_sum, interstital_sum, ab_view.
+    static void SetUserProperties();
+    // For a new player only: reg_time, install_version.
+    static void SetUserPropertiesOnce();
+
+    // ---- Tracked events ----
+    // Marks this run as serving a new player and sends "NewPlayer".
+    static void NewPlayer();
+    // "Game_Start" with the seconds since the root's start.
+    static void EnterGame();
+    static void CompleteGuide(std::string_view step);
+    static void EnterDrawCard();
+    static void ChooseCard(const Card* card);
+    // A missing card leaves the card members out.
+    static void RequestRewardAds(std::string_view location, const Card* card, bool result);
+    static void CloseRewardAds(std::string_view location, const Card* card, bool result);
+    static void RequestInterstitalAds(std::string_view location);
+    static void CloseInterstitalAds();
+    static void ReportUserEvaluation(int starCount);
+    static void ServeGuestCount(int income, std::string_view foodName);
+    static void ReportGuestError();
+    static void SetTDAnalytic(std::string_view name, const AnalyticsParams& properties);
+
+    // ---- Hooks that send nothing ----
+    static void EnterLevel() {}
+    static void RewardFail(std::string_view) {}
+    static void GetOfflineIncome(int, bool, int) {}
+    static void ClickGoldPig(int, int, bool) {}
+    static void ShowSceneReward(std::string_view) {}
+    static void ClickSceneReward(std::string_view) {}
+    static void FirstEnterScene() {}
+    // Once per 300 counted seconds of play.
+    static void ReportGameData() {}
+    static void RestaurantOpen() {}
+    static void FinishLevel() {}
+    static void FinishPanelClick() {}
+    static void BuyFurniture(std::string_view, int, bool) {}
+    static void OpenRewardBox(int) {}
+    static void ChangeFurnish(int) {}
+    static void FurnishClick(int, std::string_view, std::string_view, bool) {}
+    static void ShowNpcUpgradeUI(std::string_view) {}
+    static void NpcUpgrade(std::string_view, std::string_view, int, bool) {}
+    static void FuritureUpgrade(std::string_view, int, bool) {}
+    static void ShowMenuUpgradeUI() {}
+    static void ClickMenuUpgrade(std::string_view, int, bool) {}
+
+    static bool isNewPlayer() { return _isNewPlayer; }
+    static const std::string& interAdsLocation() { return _interAdsLocation; }
+    // A new run has met no new player and no interstitial yet.
+    static void ResetNewPlayer();
 
 private:
-    static inline bool newPlayer_ = false;
+    // "scene" when a restaurant is loaded.
+    static void AddScene();
+    static void AddCard(const Card* card, bool withLevel);
+    static void AdvertEvent(std::string_view eventName, std::string_view location, const Card* card, bool result);
+    static void Track(std::string_view eventName);
+
+    static inline AnalyticsParams _tempDic;
+    static inline bool _isNewPlayer = false;
+    static inline std::string _interAdsLocation;
 };

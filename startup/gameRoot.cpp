@@ -436,8 +436,22 @@ void gameRoot::BindSimulationHooks() {
         UIGame* game = hud();
         return game ? game->_levelProgressPanel.Get() : nullptr;
     };
-    // The tutorial overlay, the card draw and the services the restaurant names (adverts, the
-    // developer list, the game-start analytics) are not in the game yet; their hooks stay unbound.
+    // The tutorial overlay, the card draw, the adverts and the developer list are not in the game
+    // yet; their hooks stay unbound.
+
+    // Analytics.
+    sim.completeGuide = [](const std::string& step) { TDAnalytic::CompleteGuide(step); };
+    sim.setUserProperties = [] { TDAnalytic::SetUserProperties(); };
+    sim.enterGame = [] { TDAnalytic::EnterGame(); };
+    sim.showSceneReward = [](const std::string& typeName) { TDAnalytic::ShowSceneReward(typeName); };
+    TDAnalytic::gameStartTime = [] {
+        const gameRoot* root = inst();
+        return root ? root->_gameStartTime : 0.0f;
+    };
+    TDAnalytic::pauseLongTime = [] {
+        const gameRoot* root = inst();
+        return root ? root->pauseLongTime : 0.0f;
+    };
 
     // Scene bundles: the versioned-resource table and the scene loader.
     sim.sceneBundleKey = [](const std::string& bundleName) -> std::string {
@@ -463,5 +477,6 @@ void gameRoot::ResetRunState() {
     GameState::Reset();
     ShareApi::inst.reset();
     TDAnalytic::ResetNewPlayer();
+    DeviceUtil::ResetForNewRun();
     globalData::ResetToDefaults();
 }

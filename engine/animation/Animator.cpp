@@ -508,8 +508,9 @@ const AnimatorTransition* Animator::FindTransition(int layer, double prevTime, d
     const AnimatorState& s = data.states[static_cast<std::size_t>(current)];
     auto passes = [&](const AnimatorTransition& t) {
         if (t.conditions.empty() && !t.hasExitTime) return false;
-        if (data.FindState(t.to) < 0) return false;
+        // The exit time is the cheap test and rules most transitions out: before the name lookup.
         if (t.hasExitTime && !ExitReached(s, prevTime, curTime, t.exitTime)) return false;
+        if (data.FindState(t.to) < 0) return false;
         return ConditionsHold(t);
     };
     for (const AnimatorTransition& t : data.anyStateTransitions) {

@@ -35,15 +35,18 @@ std::string PathOf(const SceneObject* o) {
 void Visit(SceneObject* o, const Canvas* canvas, int order, const glm::vec2& p, int& counter,
            std::vector<RaycastResult>& out) {
     if (!o->activeSelf() || o->IsDestroying()) return;
-    for (auto* c : o->GetComponents<Canvas>()) {
-        if (!c->enabled()) continue;
+    // Walked for every object of every scene while a finger moves: no list built per object.
+    for (const auto& component : o->components()) {
+        auto* c = dynamic_cast<Canvas*>(component.get());
+        if (!c || component->IsDestroying() || !c->enabled()) continue;
         if (!canvas || c->overrideSorting()) order = c->sortingOrder();
         canvas = c;
         break;
     }
     if (canvas) {
-        for (auto* g : o->GetComponents<Graphic>()) {
-            if (!g->isActiveAndEnabled()) continue;
+        for (const auto& component : o->components()) {
+            auto* g = dynamic_cast<Graphic*>(component.get());
+            if (!g || component->IsDestroying() || !g->isActiveAndEnabled()) continue;
             const int depth = counter++;
             if (g->raycastTarget() && g->IsHitBy(p, nullptr)) {
                 RaycastResult r;

@@ -1,0 +1,171 @@
+// The built game started twice against the built content server: its native call log holds the
+// start-up analytics in order, the first run's as a new player's.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/TempFolder.h"
+
+namespace {
+
+constexpr const char* kAnalytics = "com.quelvarith.pellucids.analytics.ThinkingAnalyticsManager";
+
+std::string BinaryDir() {
+    const char* bin = std::getenv("RESTAURANT_BINARY_DIR");
+    return bin ? bin : ".";
+}
+
+// The content server as a child process on a free loopback port; stopped on destruction.
+class ContentServer {
+public:
+    ~ContentServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (fd_ >= 0) close(fd_);
+    }
+    // The port, or 0 when the server did not start within about 5 s.
+    int Start(const std::string& root) {
+        int out[2];
+        if (pipe(out) != 0) return 0;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            close(out[1]);
+            const std::string exe = BinaryDir() + "/content_server";
+            execl(exe.c_str(), exe.c_str(), "--root", root.c_str(), "--port", "0", "--prefix", "/Corvanthelume/res",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(out[1]);
+        fd_ = out[0];
+        if (pid_ < 0) return 0;
+        std::string line;
+        for (int waited = 0; waited < 50 && line.find('\n') == std::string::npos; ++waited) {
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            char c[256];
+            const ssize_t n = read(fd_, c, sizeof c);
+            if (n <= 0) break;
+            line.append(c, static_cast<std::size_t>(n));
+        }
+        const std::string head = "listening on 127.0.0.1:";
+        if (!line.starts_with(head)) return 0;
+        return std::atoi(line.c_str() + head.size());
+    }
+
+private:
+    pid_t pid_ = -1;
+    int fd_ = -1;
+};
+
+struct GameRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+GameRun RunGame(const std::string& arguments) {
+    GameRun r;
+    FILE* pipe = popen((BinaryDir() + "/restaurant " + arguments + " 2>&1").c_str(), "r");
+    if (!pipe) return r;
+    std::array<char, 4096> buf{};
+    while (std::fgets(buf.data(), buf.size(), pipe)) r.output += buf.data();
+    const int status = pclose(pipe);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+// The analytics calls of the run's call log, each "method name" (the event name for tracked
+// events), with their parameters.
+struct Sent {
+    std::string what;
+    nlohmann::ordered_json params;
+};
+
+std::vector<Sent> AnalyticsCalls(const std::filesystem::path& file) {
+    std::vector<Sent> out;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto call = nlohmann::json::parse(line, nullptr, false);
+        EXPECT_FALSE(call.is_discarded()) << line;
+        if (call.is_discarded() || call.value("class", "") != kAnalytics) continue;
+        EXPECT_EQ(call.value("status", ""), "ok") << line;
+        const std::string method = call.value("method", "");
+        const auto& args = call["args"];
+        Sent sent{method, nlohmann::ordered_json::object()};
+        if (method == "SetTrackEvent") {
+            sent.what += " " + args[0].get<std::string>();
+            sent.params = nlohmann::ordered_json::parse(args[1].get<std::string>());
+        } else if (method == "SetUserProperties" || method == "SetUserPropertiesOnce") {
+            sent.params = nlohmann::ordered_json::parse(args[0].get<std::string>());
+        }
+        out.push_back(std::move(sent));
+    }
+    return out;
+}
+
+std::vector<std::string> Names(const std::vector<Sent>& calls) {
+    std::vector<std::string> names;
+    for (const auto& c : calls) names.push_back(c.what);
+    return names;
+}
+
+std::vector<std::string> Keys(const nlohmann::ordered_json& params) {
+    std::vector<std::string> keys;
+    for (const auto& item : params.items()) keys.push_back(item.key());
+    return keys;
+}
+
+TEST(AnalyticsRun, StartUpPropertiesAndEventsReachTheCallLogInOrder) {
+    const std::string tree = BinaryDir() + "/content-server";
+    if (!std::filesystem::exists(tree + "/en_android/res/pkg/1/pkg.data"))
+        GTEST_SKIP() << "the content-server tree is not built";
+    ContentServer server;
+    const int port = server.Start(tree);
+    ASSERT_GT(port, 0);
+    TempFolder data;
+    const std::string args =
+        "--seconds 12 --data " + data.Path().string() + " --server http://127.0.0.1:" + std::to_string(port);
+    const auto log = data.Path() / "native_calls.jsonl";
+
+    const GameRun first = RunGame(args);
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const auto calls = AnalyticsCalls(log);
+    ASSERT_EQ(Names(calls), (std::vector<std::string>{"SetTrackEvent NewPlayer", "SetUserPropertiesOnce",
+                                                      "SetUserProperties", "SetTrackEvent Game_Start"}))
+        << first.output;
+    EXPECT_EQ(Keys(calls[1].params), (std::vector<std::string>{"reg_time", "install_version"}));
+    EXPECT_EQ(Keys(calls[2].params),
+              (std::vector<std::string>{"login_time", "current_version", "cashnum", "diamond", "time_sum",
+                                        "reward_sum", "interstital_sum", "ab_view"}));
+    EXPECT_EQ(calls[2].params["current_version"], calls[1].params["install_version"]);
+    EXPECT_GT(calls[3].params["loading_time"].get<double>(), 0.0);
+    EXPECT_NE(first.output.find("SetTrackEvent=====Game_Start==={\"loading_time\":"), std::string::npos);
+    // The device identifier the native layer answers is nowhere in the game's own output.
+    EXPECT_EQ(first.output.find("standin-device-0001"), std::string::npos);
+
+    // The second start is an old player's: no new-player event and no once-only properties.
+    const GameRun second = RunGame(args);
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_EQ(Names(AnalyticsCalls(log)),
+              (std::vector<std::string>{"SetUserProperties", "SetTrackEvent Game_Start"}))
+        << second.output;
+}
+
+}  // namespace
