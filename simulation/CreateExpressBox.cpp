@@ -1,7 +1,104 @@
 #include "simulation/CreateExpressBox.h"
 
+#include <algorithm>
+
+#include "core/PrefabContainer.h"
+#include "engine/object/SceneObject.h"
+#include "engine/object/Transform.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/system/Log.h"
+#include "engine/system/Random.h"
+#include "simulation/AudioManager.h"
+#include "simulation/ExpressBox.h"
+#include "simulation/GeneratePoint.h"
+#include "simulation/SimulationHooks.h"
 
 namespace {
-const bool registered = engine::TypeRegistry::Register<CreateExpressBox>("CreateExpressBox").Done();
+const bool registered = engine::TypeRegistry::Register<CreateExpressBox>("CreateExpressBox")
+                            .Field("_randomXRange", &CreateExpressBox::_randomXRange)
+                            .Field("_randomZRange", &CreateExpressBox::_randomZRange)
+                            .Field("_randomEuler", &CreateExpressBox::_randomEuler)
+                            .Field("_delayTime", &CreateExpressBox::_delayTime)
+                            .Done();
+}
+
+void CreateExpressBox::GenerateBoxCor() {
+    if (_createCount < 0) _createCount = 0;
+    requested += _createCount;
+    StartIfIdle();
+}
+
+void CreateExpressBox::CreateEBox(int count) {
+    if (count <= 0) return;
+    _createCount += count;
+    requested += count;
+    StartIfIdle();
+}
+
+void CreateExpressBox::ClearSceneBox() {
+    StopRoutine(_routine);
+    _routine = engine::RoutineHandle{};
+    _createCount = 0;
+    _sceneEBoxList.clear();
+}
+
+void CreateExpressBox::Forget(const ExpressBox* box) {
+    auto it = std::find_if(_sceneEBoxList.begin(), _sceneEBoxList.end(),
+                           [box](const engine::Handle<ExpressBox>& h) { return h.Get() == box; });
+    if (it == _sceneEBoxList.end()) return;
+    _sceneEBoxList.erase(it);
+    SimulationHooks::Get().checkBoxHint();
+}
+
+void CreateExpressBox::StartIfIdle() {
+    if (_createCount <= 0 || _routine.IsRunning()) return;
+    _routine = StartRoutine(BoxRoutine(), "GenerateBoxCor");
+}
+
+engine::Routine CreateExpressBox::BoxRoutine() {
+    co_await engine::WaitForNextFrame{};
+    while (_createCount > 0) {
+        --_createCount;
+        if (!MakeBox()) {
+            _createCount = 0;
+            break;
+        }
+        // Real time: the boxes keep coming while the game time is stopped.
+        if (_createCount > 0) co_await engine::WaitForSecondsRealtime{_delayTime};
+    }
+    _routine = engine::RoutineHandle{};
+}
+
+bool CreateExpressBox::MakeBox() {
+    PrefabContainer* prefabs = PrefabContainer::Instance();
+    engine::SceneObject* prefab = prefabs ? prefabs->GetPrefab(EPrefabType::EBox) : nullptr;
+    GeneratePoint* points = GeneratePoint::Instance();
+    engine::Transform* point = points ? points->_eBoxPoint.Get() : nullptr;
+    if (!prefab || !point) {
+        engine::Log::Error(std::string("CreateExpressBox: no ") + (prefab ? "box point" : "\"EBox\" template") +
+                           ", the boxes wait for the next entry");
+        return false;
+    }
+    engine::SceneObject* obj = engine::SceneObject::Instantiate(prefab, point->gameObject());
+    engine::Transform* t = obj->transform();
+    glm::vec3 pos = t->position();
+    pos.x += engine::Random::Range(_randomXRange.x, _randomXRange.y);
+    pos.z += engine::Random::Range(_randomZRange.x, _randomZRange.y);
+    t->SetPosition(pos);
+    glm::vec3 euler = t->eulerAngles();
+    euler.y += engine::Random::Range(_randomEuler.x, _randomEuler.y);
+    t->SetEulerAngles(euler);
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayAudioClip("shop_door_open", false);
+    ExpressBox* box = obj->GetComponent<ExpressBox>();
+    if (!box) {
+        engine::Log::Error("CreateExpressBox: the \"EBox\" template has no ExpressBox");
+        return true;
+    }
+    box->HighEffectState(true);
+    const engine::Handle<ExpressBox> handle(box);
+    if (std::find(_sceneEBoxList.begin(), _sceneEBoxList.end(), handle) == _sceneEBoxList.end()) {
+        _sceneEBoxList.push_back(handle);
+        SimulationHooks::Get().checkBoxHint();
+    }
+    return true;
 }

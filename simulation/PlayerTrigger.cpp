@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/Fun.h"
 #include "data/Common.h"
 #include "data/GameData.h"
 #include "engine/frame/Engine.h"
@@ -13,6 +14,17 @@
 #include "engine/tween/Tweens.h"
 #include "simulation/AudioManager.h"
 #include "simulation/CameraController.h"
+#include "simulation/CreateExpressBox.h"
+#include "simulation/ArrowHint.h"
+#include "simulation/ExpressBox.h"
+#include "simulation/Furniture.h"
+#include "simulation/GuestController.h"
+#include "simulation/House.h"
+#include "simulation/StationSwitch.h"
+#include "data/GameState.h"
+#include "data/UpDataBase.h"
+#include "core/CFunc.h"
+#include "core/Const.h"
 #include "simulation/CheckOutManager.h"
 #include "simulation/Food.h"
 #include "simulation/FoodController.h"
@@ -33,6 +45,11 @@ const bool registered = engine::TypeRegistry::Register<PlayerTrigger>("PlayerTri
                             .Field("_furnDown", &PlayerTrigger::_furnDown)
                             .Field("_progress", &PlayerTrigger::_progress)
                             .Field("_arrowHintObj", &PlayerTrigger::_arrowHintObj)
+                            .Message("FinishCarryBox", &PlayerTrigger::FinishCarryBox)
+                            .Message("SetCanMove", &PlayerTrigger::SetCanMove)
+                            .Message("ShowArrowHint", &PlayerTrigger::ShowArrowHint)
+                            .Message("StopArrowHint", &PlayerTrigger::StopArrowHint)
+                            .Message("BreakReadyMove", &PlayerTrigger::BreakReadyMove)
                             .Done();
 
 constexpr float kCheckOutTime = 3.0f;
@@ -286,3 +303,322 @@ void PlayerTrigger::StartMoneyHeap() {
         },
         {}, false);
 }
+
+// ---- Carrying and placing furniture ----
+
+namespace {
+const std::vector<int>* PlacedIn(const std::string& scene) {
+    const GameData* data = GameData::Instance();
+    return data && data->_unlockFurnitureDic ? data->_unlockFurnitureDic->get(scene) : nullptr;
+}
+
+bool AnyPlaced() {
+    const GameData* data = GameData::Instance();
+    return data && data->_unlockFurnitureDic && !data->_unlockFurnitureDic->empty();
+}
+
+// Pieces standing in the first entry of the placed-furniture map.
+int FirstEntryCount() {
+    const GameData* data = GameData::Instance();
+    if (!data || !data->_unlockFurnitureDic || data->_unlockFurnitureDic->empty()) return 0;
+    return static_cast<int>(data->_unlockFurnitureDic->begin()->second.size());
+}
+
+// Without its animations the lift and the set-down end after their clip's length, so a
+// missing actors' bundle never leaves the player frozen with the box.
+constexpr float kCarryClipTime = 0.5f;
+bool Animated(const engine::Animator* animator) { return animator && animator->controller() != nullptr; }
+
+void SetWalking(engine::Animator* animator, bool walking) {
+    if (animator && animator->GetBool("IsWalking") != walking) animator->SetBool("IsWalking", walking);
+}
+
+constexpr float kReadyMoveDelay = 0.5f;
+const char* const kPlaceSteps[] = {"placeFirst", "placeSecond", "placeThird", "placeFourth", "placeFifth", "placeSelf"};
+}  // namespace
+
+void PlayerTrigger::OnControllerColliderHit(engine::ControllerColliderHit& hit) {
+    engine::Collider* other = hit.collider;
+    if (!other || other->tag() != Const::Tag_EBox || !HandsEmpty()) return;
+    ExpressBox* box = other->gameObject()->GetComponent<ExpressBox>();
+    if (!box) return;
+    CarryEBox(box);
+}
+
+void PlayerTrigger::CarryEBox(ExpressBox* ebox) {
+    if (!ebox || !HandsEmpty()) return;
+    // A box with no piece left to place is not lifted: the player would carry it for ever.
+    GameManager* flow = GameManager::Instance();
+    if (!flow) return;
+    flow->GetNextFurniture();
+    if (!_furnitureTarget.Get()) {
+        Fun::LogError("PlayerTrigger.CarryEBox: no piece is left to place, the box stays");
+        return;
+    }
+    _furnitureTarget.Reset();
+    if (engine::Rigidbody* body = ebox->_rigidbody.Get()) body->SetIsKinematic(true);
+    if (engine::Collider* col = ebox->_collider.Get()) col->SetEnabled(false);
+    PlayerAniState* ani = PlayerAniState::Instance();
+    engine::Animator* animator = ani ? ani->_animator.Get() : nullptr;
+    if (PlayerMove* move = PlayerMove::Instance()) move->SetMoveState(false);
+    SetWalking(animator, false);
+    _ebox = ebox->gameObject();
+    if (animator) {
+        animator->CrossFadeInFixedTime(PlayerAniState::IdleHash, 0.0f);
+        animator->SetBool("IsCarry", true);
+    }
+    if (!Animated(animator)) Invoke("FinishCarryBox", kCarryClipTime);
+    if (!AnyPlaced()) SimulationHooks::Get().completeGuide("pickupFirst");
+}
+
+void PlayerTrigger::FinishCarryBox() {
+    if (PlayerMove* move = PlayerMove::Instance()) move->SetMoveState(false);
+    CancelInvoke("SetCanMove");
+    Invoke("SetCanMove", kReadyMoveDelay);
+    engine::SceneObject* boxObj = _ebox.Get();
+    if (boxObj) {
+        AudioManager::Instance()->PlayAudioClip("move_furniture", false, 0.0f);
+        PlayerAniState* ani = PlayerAniState::Instance();
+        if (engine::Transform* bind = ani ? ani->_bindPos.Get() : nullptr) {
+            boxObj->transform()->SetParent(bind, false);
+            boxObj->transform()->SetLocalPosition(glm::vec3(0.0f));
+            boxObj->transform()->SetLocalEulerAngles(glm::vec3(0.0f));
+        }
+        if (CreateExpressBox* boxes = CreateExpressBox::Instance())
+            for (const auto& other : boxes->_sceneEBoxList)
+                if (ExpressBox* b = other.Get(); b && b->gameObject() != boxObj)
+                    if (engine::Rigidbody* body = b->_rigidbody.Get()) {
+                        body->SetUseGravity(false);
+                        body->SetUseGravity(true);
+                    }
+        GameManager::Instance()->GetNextFurniture();
+        if (ExpressBox* box = boxObj->GetComponent<ExpressBox>()) box->HighEffectState(false);
+        NoviceController* novice = NoviceController::Instance();
+        if (FurnitureTarget* target = _furnitureTarget.Get(); target && novice && novice->isOpenNovice &&
+                                                                 Common::GetCurSceneName() == Common::GetFirstSceneName() &&
+                                                                 (!AnyPlaced() || FirstEntryCount() <= 5))
+            novice->OpenLineGuide(target->transform());
+        return;
+    }
+    // End of the set-down.
+    PlaceFurniture(_furnitureTarget.Get());
+}
+
+void PlayerTrigger::OnTriggerEnter(engine::Collider* other) {
+    if (!other) return;
+    const std::string& tag = other->tag();
+    if (tag == Const::Tag_OpenFurniture && _ebox.Get()) {
+        OpenEBox();
+        return;
+    }
+    if (tag == "Prop" && !_ebox && _furnitureTarget.Get()) {
+        FurnitureTarget* target = other->gameObject()->GetComponent<FurnitureTarget>();
+        if (!target || target != _furnitureTarget.Get() || target->_isUnlock) return;
+        if (GameManager* flow = GameManager::Instance()) flow->SetPanGustureState(false);
+        PlayerAniState* ani = PlayerAniState::Instance();
+        engine::Animator* animator = ani ? ani->_animator.Get() : nullptr;
+        if (!Animated(animator)) {
+            Invoke("FinishCarryBox", kCarryClipTime);
+            if (!animator) return;
+        }
+        animator->SetBool("IsCarry", false);
+        const engine::CapsuleCollider* capsule = _collider.Get();
+        const float half = capsule ? capsule->height() * 0.5f : 0.0f;
+        const bool high = target->transform()->position().y > transform()->position().y + half;
+        animator->SetFloat("IsPutUp", high ? 1.0f : -1.0f);
+    }
+}
+
+void PlayerTrigger::OpenEBox() {
+    engine::SceneObject* boxObj = _ebox.Get();
+    ExpressBox* box = boxObj ? boxObj->GetComponent<ExpressBox>() : nullptr;
+    if (!box) return;
+    box->Open();
+    AudioManager* audio = AudioManager::Instance();
+    audio->PlayAudioClip("open_box", false);
+    audio->Vibrator(kVibrateMs);
+    HideActStation();
+    PlayerAniState* ani = PlayerAniState::Instance();
+    if (engine::Animator* animator = ani ? ani->_animator.Get() : nullptr)
+        if (animator->GetFloat("IsPutUp") != 0.0f) animator->SetFloat("IsPutUp", 0.0f);
+}
+
+void PlayerTrigger::ShowFurnitureModel() {
+    _ebox.Reset();
+    FurnitureTarget* target = _furnitureTarget.Get();
+    if (!target) {
+        Fun::LogError("PlayerTrigger.ShowFurnitureModel: the opened box has no piece to place");
+        return;
+    }
+    PlayerAniState* ani = PlayerAniState::Instance();
+    if (Furniture* model = target->_furniture.Get(); model && ani && ani->_bindPos.Get())
+        model->BindToPlayer(ani->_bindPos.Get());
+    target->SetModelColliderState(false);
+    target->gameObject()->SetActive(true);
+    target->SetLineRectState(true);
+    NoviceController* novice = NoviceController::Instance();
+    const std::vector<int>* placed = PlacedIn(Common::GetCurSceneName());
+    bool guideLine = false;
+    if (novice && novice->isOpenNovice && Common::GetCurSceneName() == Common::GetFirstSceneName() && placed &&
+        placed->size() < 6) {
+        novice->OpenLineGuide(target->transform());
+        guideLine = true;
+    } else if (novice && AnyPlaced() && FirstEntryCount() >= 6) {
+        novice->CloseLineGuide();
+    }
+    if (!guideLine) ReadyArrowHint(target);
+}
+
+bool PlayerTrigger::SaveFirstCard(const std::string& scene, int id) {
+    const GameState& tables = GameState::Current();
+    auto cards = tables.cardDic.find(scene);
+    const Card* card = nullptr;
+    if (cards != tables.cardDic.end())
+        for (const Card& c : cards->second.cardData)
+            if (c.id == std::to_string(id)) card = &c;
+    if (!card) {
+        Fun::LogError("PlayerTrigger: no card row for furniture " + std::to_string(id) + " in \"" + scene + "\"");
+        return false;
+    }
+    const BuildLevel* level = nullptr;
+    if (auto rows = tables.buildLevelDic.find(scene); rows != tables.buildLevelDic.end())
+        for (const HierarchyBuildLevel& row : rows->second.BuildData)
+            if (row.LEVEL == card->LEVEL && row.rare == card->rare)
+                for (const BuildLevel& l : row.levelData)
+                    if (l.level == "1") level = &l;
+    if (!level) {
+        Fun::LogError("PlayerTrigger: no level 1 furniture row for card " + card->name + " in \"" + scene + "\"");
+        return false;
+    }
+    GameData::Instance()->SaveUnlockCard(id);
+    UpDataBase::SaveUpData(std::make_shared<UpDataBase>(card->name, EUpDataType::Fur, 1,
+                                                        GameData::GetUpValueType(level->effect_type),
+                                                        CFunc::ParseFloat(level->effect_num).value_or(0.0f)));
+    return true;
+}
+
+void PlayerTrigger::PlaceFurniture(FurnitureTarget* target) {
+    GameData* data = GameData::Instance();
+    if (!target || !data) {
+        // Nothing to set down: the hands are freed all the same.
+        Fun::LogError("PlayerTrigger.FinishCarryBox: the piece being set down went away");
+        StopArrowHint();
+        _furnitureTarget.Reset();
+        RecoverActStation();
+        return;
+    }
+    const std::string scene = Common::GetCurSceneName();
+    const bool first = scene == Common::GetFirstSceneName();
+    const int id = target->_id;
+    if (engine::ParticleSystem* down = _furnDown.Get()) {
+        down->transform()->SetPosition(target->transform()->position());
+        down->Play(true);
+    }
+    target->SetLineRectState(false);
+    if (Furniture* model = target->_furniture.Get()) model->BindToTarget(target->transform());
+    target->SetModelColliderState(true);
+    data->SaveUnlockFurniture(scene, id);
+    const std::vector<int>* placed = PlacedIn(scene);
+    const int placedCount = placed ? static_cast<int>(placed->size()) : 0;
+    if (placedCount <= 5) SaveFirstCard(scene, id);
+    if (const int n = FirstEntryCount(); n >= 1 && n <= 6) SimulationHooks::Get().completeGuide(kPlaceSteps[n - 1]);
+    if (id == 1 && first) {
+        data->SaveInteractData(scene, 1, 0);
+    } else {
+        GameManager::Instance()->CheckInteractFurniture(target);
+        if (first && id == 8)
+            if (const House* home = GameManager::Instance()->house())
+                if (auto it = home->_furnitureDic.find(1); it != home->_furnitureDic.end())
+                    if (FurnitureTarget* one = it->second.Get()) one->SetInteractHintState(true);
+    }
+    NoviceController* novice = NoviceController::Instance();
+    const bool tutorial = novice && novice->isOpenNovice && first;
+    const std::string& name = target->gameObject()->name();
+    auto has = [&name](const char* part) { return name.find(part) != std::string::npos; };
+    if (GuestController* guests = GuestController::Instance()) {
+        if (has("Yizi") || has("Shafa") || has("Mudeng")) guests->AddChair(target);
+        else if (has("Zhuozi") || has("Chaji") || has("Muzhuo")) guests->AddTable(target);
+        if (placedCount >= 5) guests->GenerateGuest();
+    }
+    target->_isUnlock = true;
+    StopArrowHint();
+    _furnitureTarget.Reset();
+    RecoverActStation();
+    SimulationHooks::Get().playIncomePctTextEffect();
+    if (tutorial) {
+        CreateExpressBox* boxes = CreateExpressBox::Instance();
+        const bool noBoxes = !boxes || boxes->_sceneEBoxList.empty();
+        if (noBoxes || placedCount > 5) {
+            novice->CloseLineGuide();
+        } else if (ExpressBox* next = boxes->_sceneEBoxList.front().Get()) {
+            novice->OpenLineGuide(next->transform());
+        }
+    }
+}
+
+void PlayerTrigger::HideActStation() {
+    _tempStationList.clear();
+    if (StationSwitch* sw = StationSwitch::Instance())
+        for (const auto& [key, handle] : sw->_stationDic)
+            if (Station* st = handle.Get(); st && st->gameObject()->activeSelf() &&
+                                            std::find(_tempStationList.begin(), _tempStationList.end(), handle) ==
+                                                _tempStationList.end())
+                _tempStationList.push_back(handle);
+    for (const auto& handle : _tempStationList)
+        if (Station* st = handle.Get()) st->gameObject()->SetActive(false);
+}
+
+void PlayerTrigger::RecoverActStation() {
+    for (const auto& handle : _tempStationList)
+        if (Station* st = handle.Get()) st->gameObject()->SetActive(true);
+}
+
+void PlayerTrigger::AddCheckOutStationToTempList() {
+    StationSwitch* sw = StationSwitch::Instance();
+    if (!sw) return;
+    for (const auto& [key, handle] : sw->_stationDic)
+        if (Station* st = handle.Get(); st && st->_stationData.name == "CheckOutStation") {
+            if (std::find(_tempStationList.begin(), _tempStationList.end(), handle) == _tempStationList.end())
+                _tempStationList.push_back(handle);
+            return;
+        }
+}
+
+void PlayerTrigger::ReadyArrowHint(FurnitureTarget* ft) {
+    _pickFur = ft;
+    CancelInvoke("ShowArrowHint");
+    const GameState& state = GameState::Current();
+    const float delay = state.config ? static_cast<float>(state.config->arrowReadyTime) : 8.0f;
+    Invoke("ShowArrowHint", delay);
+}
+
+void PlayerTrigger::ShowArrowHint() {
+    FurnitureTarget* target = _pickFur.Get();
+    if (!target || target->_isUnlock) return;
+    engine::SceneObject* arrowObj = _arrowHintObj.Get();
+    if (!arrowObj) return;
+    arrowObj->SetActive(true);
+    if (ArrowHint* arrow = arrowObj->GetComponent<ArrowHint>()) {
+        arrow->_target = target;
+        arrow->_guide = true;
+    }
+}
+
+void PlayerTrigger::StopArrowHint() {
+    _pickFur.Reset();
+    if (engine::SceneObject* arrowObj = _arrowHintObj.Get()) {
+        arrowObj->SetActive(false);
+        if (ArrowHint* arrow = arrowObj->GetComponent<ArrowHint>()) {
+            arrow->_target.Reset();
+            arrow->_guide = false;
+        }
+    }
+}
+
+void PlayerTrigger::SetCanMove() {
+    if (GameManager* flow = GameManager::Instance()) flow->SetPanGustureState(true);
+}
+
+void PlayerTrigger::BreakReadyMove() { CancelInvoke("SetCanMove"); }
+
+void PlayerTrigger::SetCurrentFurniture(FurnitureTarget* ta) { _furnitureTarget = ta; }

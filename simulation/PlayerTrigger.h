@@ -12,10 +12,12 @@
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/TweenHandle.h"
 #include "engine/ui/Image.h"
 
+class ExpressBox;
 class FurnitureTarget;
 class Food;
 class Guest;
@@ -53,6 +55,26 @@ public:
     void OnTriggerStay(engine::Collider* other) override;
     void OnTriggerExit(engine::Collider* other) override;
 
+    // Carrying and placing furniture.
+    void CarryEBox(ExpressBox* ebox);
+    // The end of a lift and of a set-down; called by the player's animation events.
+    void FinishCarryBox();
+    void OpenEBox();
+    // The piece of the opened box goes into the arms and its slot lights up.
+    void ShowFurnitureModel();
+    void HideActStation();
+    void RecoverActStation();
+    void AddCheckOutStationToTempList();
+    void ReadyArrowHint(FurnitureTarget* ft);
+    void ShowArrowHint();
+    void StopArrowHint();
+    void SetCanMove();
+    void BreakReadyMove();
+    void SetCurrentFurniture(FurnitureTarget* ta);
+
+    void OnTriggerEnter(engine::Collider* other) override;
+    void OnControllerColliderHit(engine::ControllerColliderHit& hit) override;
+
     // The player's trigger when a player is in the loaded scenes; never creates one.
     static PlayerTrigger* Find();
 
@@ -72,4 +94,9 @@ private:
     void StartOutDoor();
     void StartSceneDoor(const std::string& doorName);
     void StartMoneyHeap();
+    // The set-down: the placement made permanent and its consequences.
+    void PlaceFurniture(FurnitureTarget* target);
+    // The first pieces count as drawn cards with a level-1 upgrade; false with an error log
+    // when a table row is missing.
+    bool SaveFirstCard(const std::string& scene, int id);
 };

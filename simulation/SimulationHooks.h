@@ -33,6 +33,9 @@ struct SimulationHooks {
     // The money fly effect; the action runs when it lands (may be empty).
     Delegate<std::function<void()>> playMoneyEffect;
     Delegate<> refreshRedPoint;
+    // The HUD's hint of delivery boxes standing.
+    Delegate<> checkBoxHint;
+    Delegate<> playIncomePctTextEffect;
     Delegate<bool> highlightShopBtn;
     Delegate<> clearGuestSprite;
     Delegate<bool, EGender> refreshChefServerCount;

@@ -409,6 +409,12 @@ void gameRoot::BindSimulationHooks() {
     sim.refreshRedPoint = [hud] {
         if (UIGame* game = hud()) game->RefreshRedPoint();
     };
+    sim.checkBoxHint = [hud] {
+        if (UIGame* game = hud()) game->CheckBoxHint();
+    };
+    sim.playIncomePctTextEffect = [hud] {
+        if (UIGame* game = hud()) game->PlayIncomePctTextEffect();
+    };
     sim.highlightShopBtn = [hud](bool on) {
         if (UIGame* game = hud()) game->HighlightShopBtn(on);
     };
