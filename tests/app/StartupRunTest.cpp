@@ -16,66 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "support/ContentServerProcess.h"
 #include "support/TempFolder.h"
 
 namespace {
 
-std::string BinaryDir() {
-    const char* bin = std::getenv("RESTAURANT_BINARY_DIR");
-    return bin ? bin : ".";
-}
+using support::BinaryDir;
+using support::ContentServerProcess;
 
-// The content server as a child process on a free loopback port; stopped on destruction.
-class ContentServerProcess {
-public:
-    ~ContentServerProcess() { Stop(); }
-
-    // The port, or 0 when the server did not start within about 5 s.
-    int Start(const std::string& root) {
-        int out[2];
-        if (pipe(out) != 0) return 0;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            close(out[0]);
-            close(out[1]);
-            const std::string exe = BinaryDir() + "/content_server";
-            execl(exe.c_str(), exe.c_str(), "--root", root.c_str(), "--port", "0", "--prefix", "/Corvanthelume/res",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        fd_ = out[0];
-        if (pid_ < 0) return 0;
-        std::string line;
-        for (int waited = 0; waited < 50 && line.find('\n') == std::string::npos; ++waited) {
-            pollfd p{fd_, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0) continue;
-            char c[256];
-            const ssize_t n = read(fd_, c, sizeof c);
-            if (n <= 0) break;
-            line.append(c, static_cast<std::size_t>(n));
-        }
-        const std::string head = "listening on 127.0.0.1:";
-        const auto end = line.find('\n');
-        if (!line.starts_with(head) || end == std::string::npos) return 0;
-        return std::atoi(line.substr(head.size(), end - head.size()).c_str());
-    }
-    void Stop() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            int status = 0;
-            waitpid(pid_, &status, 0);
-            pid_ = -1;
-        }
-        if (fd_ >= 0) close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int fd_ = -1;
-};
 
 struct GameRun {
     int exitCode = -1;

@@ -17,62 +17,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/ContentServerProcess.h"
 #include "support/TempFolder.h"
 
 namespace {
 
 constexpr const char* kAnalytics = "com.quelvarith.pellucids.analytics.ThinkingAnalyticsManager";
 
-std::string BinaryDir() {
-    const char* bin = std::getenv("RESTAURANT_BINARY_DIR");
-    return bin ? bin : ".";
-}
+using support::BinaryDir;
 
-// The content server as a child process on a free loopback port; stopped on destruction.
-class ContentServer {
-public:
-    ~ContentServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (fd_ >= 0) close(fd_);
-    }
-    // The port, or 0 when the server did not start within about 5 s.
-    int Start(const std::string& root) {
-        int out[2];
-        if (pipe(out) != 0) return 0;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            close(out[0]);
-            close(out[1]);
-            const std::string exe = BinaryDir() + "/content_server";
-            execl(exe.c_str(), exe.c_str(), "--root", root.c_str(), "--port", "0", "--prefix", "/Corvanthelume/res",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(out[1]);
-        fd_ = out[0];
-        if (pid_ < 0) return 0;
-        std::string line;
-        for (int waited = 0; waited < 50 && line.find('\n') == std::string::npos; ++waited) {
-            pollfd p{fd_, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0) continue;
-            char c[256];
-            const ssize_t n = read(fd_, c, sizeof c);
-            if (n <= 0) break;
-            line.append(c, static_cast<std::size_t>(n));
-        }
-        const std::string head = "listening on 127.0.0.1:";
-        if (!line.starts_with(head)) return 0;
-        return std::atoi(line.c_str() + head.size());
-    }
-
-private:
-    pid_t pid_ = -1;
-    int fd_ = -1;
-};
 
 struct GameRun {
     int exitCode = -1;
@@ -136,7 +89,7 @@ TEST(AnalyticsRun, StartUpPropertiesAndEventsReachTheCallLogInOrder) {
     const std::string tree = BinaryDir() + "/content-server";
     if (!std::filesystem::exists(tree + "/en_android/res/pkg/1/pkg.data"))
         GTEST_SKIP() << "the content-server tree is not built";
-    ContentServer server;
+    support::ContentServerProcess server;
     const int port = server.Start(tree);
     ASSERT_GT(port, 0);
     TempFolder data;
