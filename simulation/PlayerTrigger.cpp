@@ -359,7 +359,7 @@ void PlayerTrigger::CarryEBox(ExpressBox* ebox) {
     if (engine::Rigidbody* body = ebox->_rigidbody.Get()) body->SetIsKinematic(true);
     if (engine::Collider* col = ebox->_collider.Get()) col->SetEnabled(false);
     PlayerAniState* ani = PlayerAniState::Instance();
-    engine::Animator* animator = ani ? ani->_animator.Get() : nullptr;
+    engine::Animator* animator = ani ? ani->Bound() : nullptr;
     if (PlayerMove* move = PlayerMove::Instance()) move->SetMoveState(false);
     SetWalking(animator, false);
     _ebox = ebox->gameObject();
@@ -367,11 +367,21 @@ void PlayerTrigger::CarryEBox(ExpressBox* ebox) {
         animator->CrossFadeInFixedTime(PlayerAniState::IdleHash, 0.0f);
         animator->SetBool("IsCarry", true);
     }
-    if (!Animated(animator)) Invoke("FinishCarryBox", kCarryClipTime);
+    if (!Animated(animator)) EndCarryClipLater();
     if (!AnyPlaced()) SimulationHooks::Get().completeGuide("pickupFirst");
 }
 
+void PlayerTrigger::EndCarryClipLater() {
+    // The player's body touches a slot with more than one collider: one clip end per carry.
+    CancelInvoke("FinishCarryBox");
+    Invoke("FinishCarryBox", kCarryClipTime);
+}
+
 void PlayerTrigger::FinishCarryBox() {
+    // A clip ending with nothing ever taken up (the carry was cleared when the restaurant was
+    // left) is no lift and no set-down: it must not free a player the game keeps frozen.
+    if (_ebox == engine::Handle<engine::SceneObject>() && _furnitureTarget == engine::Handle<FurnitureTarget>())
+        return;
     if (PlayerMove* move = PlayerMove::Instance()) move->SetMoveState(false);
     CancelInvoke("SetCanMove");
     Invoke("SetCanMove", kReadyMoveDelay);
@@ -416,9 +426,9 @@ void PlayerTrigger::OnTriggerEnter(engine::Collider* other) {
         if (!target || target != _furnitureTarget.Get() || target->_isUnlock) return;
         if (GameManager* flow = GameManager::Instance()) flow->SetPanGustureState(false);
         PlayerAniState* ani = PlayerAniState::Instance();
-        engine::Animator* animator = ani ? ani->_animator.Get() : nullptr;
+        engine::Animator* animator = ani ? ani->Bound() : nullptr;
         if (!Animated(animator)) {
-            Invoke("FinishCarryBox", kCarryClipTime);
+            EndCarryClipLater();
             if (!animator) return;
         }
         animator->SetBool("IsCarry", false);
@@ -439,7 +449,7 @@ void PlayerTrigger::OpenEBox() {
     audio->Vibrator(kVibrateMs);
     HideActStation();
     PlayerAniState* ani = PlayerAniState::Instance();
-    if (engine::Animator* animator = ani ? ani->_animator.Get() : nullptr)
+    if (engine::Animator* animator = ani ? ani->Bound() : nullptr)
         if (animator->GetFloat("IsPutUp") != 0.0f) animator->SetFloat("IsPutUp", 0.0f);
 }
 
