@@ -39,6 +39,8 @@ public:
     void PlayMoneyEffect(std::function<void()> act);
     void RefreshPreIncomeInfo(EFoodType food, float money, bool isDouble);
     void RefreshRedPoint() { ++redPointRefreshes; }
+    // Which upgrade and map buttons show.
+    void CheckBtnActive() { ++btnActiveChecks; }
     void HighlightShopBtn(bool) {}
     void CheckBoxHint();
     void ClearGuestSprite();
@@ -57,6 +59,7 @@ public:
     int incomePctEffects = 0;
     int moneyFlyEffects = 0;
     int redPointRefreshes = 0;
+    int btnActiveChecks = 0;
     EFoodType lastIncomeFood = EFoodType::None;
     float lastIncome = 0.0f;
     bool lastIncomeDouble = false;

@@ -36,6 +36,11 @@ struct SimulationHooks {
     // The HUD's hint of delivery boxes standing.
     Delegate<> checkBoxHint;
     Delegate<> playIncomePctTextEffect;
+    // The HUD shows or hides its upgrade and map buttons (and places hired staff not yet there).
+    Delegate<> checkBtnActive;
+    // The HUD's furniture-upgrade button: shown or hidden; null without a HUD, for the mask.
+    Delegate<bool> setFurBtnActive;
+    std::function<engine::RectTransform*()> furBtn;
     Delegate<bool> highlightShopBtn;
     Delegate<> clearGuestSprite;
     Delegate<bool, EGender> refreshChefServerCount;

@@ -415,6 +415,9 @@ void gameRoot::BindSimulationHooks() {
     sim.playIncomePctTextEffect = [hud] {
         if (UIGame* game = hud()) game->PlayIncomePctTextEffect();
     };
+    sim.checkBtnActive = [hud] {
+        if (UIGame* game = hud()) game->CheckBtnActive();
+    };
     sim.highlightShopBtn = [hud](bool on) {
         if (UIGame* game = hud()) game->HighlightShopBtn(on);
     };

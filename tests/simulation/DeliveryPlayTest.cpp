@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 #include <functional>
 #include <vector>
 
@@ -12,6 +14,11 @@
 #include "engine/navigation/NavigationSystem.h"
 
 #include "data/GameData.h"
+#include "data/GameState.h"
+#include "data/UserData.h"
+#include "engine/input/Joystick.h"
+#include "simulation/PlayerMove.h"
+#include "simulation/SimulationHooks.h"
 #include "simulation/ArrowHint.h"
 #include "simulation/CreateExpressBox.h"
 #include "simulation/ExpressBox.h"
@@ -55,6 +62,18 @@ protected:
         }
         engine::InputDriver::CancelAll();
         return true;
+    }
+    // Walks into the first box, waits out the lift, carries it to the opening mark: the slot
+    // whose piece is now in the arms (null when a step did not happen).
+    FurnitureTarget* OpenNextBox() {
+        PlayerTrigger* hands = Hands();
+        if (!hands || Boxes()->_sceneEBoxList.empty() || !Boxes()->_sceneEBoxList.front()) return nullptr;
+        const glm::vec3 box = Boxes()->_sceneEBoxList.front()->transform()->position();
+        engine::SceneObject* opener = Find("OpenFurniture");
+        if (!opener || !WalkUntil(box, [&] { return bool(hands->_ebox); })) return nullptr;
+        if (!StepUntil([&] { return hands->_furnitureTarget && PlayerCanMove(); }, 300, "the lift over")) return nullptr;
+        if (!WalkUntil(opener->transform()->position(), [&] { return !hands->_ebox; })) return nullptr;
+        return hands->_furnitureTarget.Get();
     }
     int Placed() const {
         const std::vector<int>* placed = Economy()->_unlockFurnitureDic->get("scene1");
@@ -141,6 +160,118 @@ TEST_F(DeliveryPlayTest, TheFirstFivePiecesAreCarriedPlacedAndBringGuests) {
     EXPECT_GE(turns[static_cast<int>(Turn::Served)], 1) << lastFailure;
     EXPECT_GT(Economy()->Money(), 0) << lastFailure;
     EXPECT_EQ(Errors(), 0) << ErrorText();
+}
+
+// A piece among the first five whose card, furniture row or level row "1" is missing from the
+// tables is still set down: the error names what is missing, no card or upgrade is saved for it,
+// and the player is free to carry the next box.
+TEST_F(DeliveryPlayTest, AMissingTableRowStillEndsThePlacementAndFreesThePlayer) {
+    struct Case {
+        const char* what;
+        std::function<void(GameState&)> breakTables;
+        const char* error;
+        // Piece 2 shares card 1's furniture rows.
+        bool nextHasCard;
+    };
+    auto cardOf = [](GameState& t) -> Card& {
+        for (Card& c : t.cardDic.get("scene1")->cardData)
+            if (c.id == "1") return c;
+        throw std::runtime_error("no card 1");
+    };
+    const std::vector<Case> cases = {
+        {"no card row",
+         [&](GameState& t) {
+             auto& cards = t.cardDic.get("scene1")->cardData;
+             cards.erase(std::remove_if(cards.begin(), cards.end(), [](const Card& c) { return c.id == "1"; }), cards.end());
+         },
+         "no card row for furniture 1 in \"scene1\"", true},
+        {"no furniture row",
+         [&](GameState& t) {
+             const Card card = cardOf(t);
+             auto& rows = t.buildLevelDic.get("scene1")->BuildData;
+             rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                       [&](const HierarchyBuildLevel& r) { return r.LEVEL == card.LEVEL && r.rare == card.rare; }),
+                        rows.end());
+         },
+         "no level 1 furniture row for card Zhuozi1", false},
+        {"no level row 1",
+         [&](GameState& t) {
+             const Card card = cardOf(t);
+             for (HierarchyBuildLevel& r : t.buildLevelDic.get("scene1")->BuildData)
+                 if (r.LEVEL == card.LEVEL && r.rare == card.rare)
+                     r.levelData.erase(std::remove_if(r.levelData.begin(), r.levelData.end(),
+                                                      [](const BuildLevel& l) { return l.level == "1"; }),
+                                       r.levelData.end());
+         },
+         "no level 1 furniture row for card Zhuozi1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        logs_.clear();
+        ASSERT_TRUE(BootToPlay());
+        NoviceController::Instance()->isOpenNovice = false;
+        ASSERT_TRUE(StepUntil([&] { return Standing() == 5; }, 600, "five boxes standing"));
+        c.breakTables(GameState::Current());
+        PlayerTrigger* hands = Hands();
+        FurnitureTarget* slot = OpenNextBox();
+        ASSERT_NE(slot, nullptr);
+        ASSERT_EQ(slot->_id, 1);
+        ASSERT_TRUE(WalkUntil(slot->transform()->position(), [&] { return !PlayerCanMove(); }));
+        ASSERT_TRUE(StepUntil([&] { return slot->_isUnlock; }, 600, "the piece set down"));
+        EXPECT_TRUE(Logged(engine::LogType::Error, c.error)) << ErrorText();
+        EXPECT_EQ(Placed(), 1);
+        EXPECT_FALSE(hands->_furnitureTarget);
+        EXPECT_FALSE(hands->_ebox);
+        const std::vector<int>* cards = Economy()->_unlockCardDic->get("scene1");
+        EXPECT_TRUE(!cards || std::find(cards->begin(), cards->end(), 1) == cards->end());
+        const UpDataMap* records = UserData::inst->upDataDic().get("scene1");
+        EXPECT_TRUE(!records || !records->get("Zhuozi1"));
+        EXPECT_TRUE(StepUntil([&] { return PlayerCanMove(); }, 60, "the player free"));
+        // The next piece goes as usual, with its card when the tables have it.
+        FurnitureTarget* next = OpenNextBox();
+        ASSERT_NE(next, nullptr);
+        ASSERT_TRUE(WalkUntil(next->transform()->position(), [&] { return !PlayerCanMove(); }));
+        ASSERT_TRUE(StepUntil([&] { return next->_isUnlock && PlayerCanMove(); }, 600, "the next piece set down"));
+        EXPECT_EQ(Placed(), 2);
+        cards = Economy()->_unlockCardDic->get("scene1");
+        const bool saved = cards && std::find(cards->begin(), cards->end(), next->_id) != cards->end();
+        EXPECT_EQ(saved, c.nextHasCard);
+    }
+}
+
+// Walking into the slot with the stick held: the set-down lets go of the stick, so the player
+// does not walk on once it is free again, however long the finger stays down.
+TEST_F(DeliveryPlayTest, TheSetDownLetsGoOfTheStick) {
+    ASSERT_TRUE(BootToPlay());
+    NoviceController::Instance()->isOpenNovice = false;
+    int buttonChecks = 0;
+    SimulationHooks::Get().checkBtnActive = [&, before = SimulationHooks::Get().checkBtnActive] {
+        ++buttonChecks;
+        before();
+    };
+    ASSERT_TRUE(StepUntil([&] { return Standing() == 5; }, 600, "five boxes standing"));
+    FurnitureTarget* slot = OpenNextBox();
+    ASSERT_NE(slot, nullptr);
+    engine::SceneObject* player = PlayerObject();
+    // Near the slot, then straight into it and on, the finger held all the while.
+    glm::vec3 at = slot->transform()->position();
+    ASSERT_TRUE(WalkUntil(at, [&] { return Near(player, at, 2.0f) || !PlayerCanMove(); }));
+    const glm::vec3 from = player->transform()->position();
+    glm::vec3 way = at - from;
+    way.y = 0.0f;
+    ASSERT_TRUE(SteerToward(player, at + glm::normalize(way) * 6.0f, 0.05f));
+    ASSERT_TRUE(StepUntil([&] { return !PlayerCanMove(); }, 300, "the set-down"));
+    engine::Joystick* stick = PlayerMove::Instance()->JoystickScript.Get();
+    ASSERT_NE(stick, nullptr);
+    EXPECT_FALSE(stick->isHeld());
+    ASSERT_TRUE(StepUntil([&] { return slot->_isUnlock && PlayerCanMove(); }, 600, "the set-down over"));
+    const glm::vec3 placedAt = player->transform()->position();
+    StepSeconds(1.0);
+    EXPECT_LT(glm::length(player->transform()->position() - placedAt), 1e-3f);
+    EXPECT_FALSE(PlayerMoving());
+    EXPECT_EQ(buttonChecks, 1);
+    engine::InputDriver::CancelAll();
 }
 
 // A grant while the boxes are still being made adds its box instead of resetting the count.
