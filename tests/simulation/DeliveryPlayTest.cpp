@@ -13,16 +13,19 @@
 #include "engine/input/InputDriver.h"
 #include "engine/navigation/NavigationSystem.h"
 
+#include "data/Common.h"
 #include "data/GameData.h"
 #include "data/GameState.h"
 #include "data/UserData.h"
 #include "engine/input/Joystick.h"
+#include "engine/ui/RectTransform.h"
 #include "simulation/PlayerMove.h"
 #include "simulation/SimulationHooks.h"
 #include "simulation/ArrowHint.h"
 #include "simulation/CreateExpressBox.h"
 #include "simulation/ExpressBox.h"
 #include "simulation/FurnitureTarget.h"
+#include "simulation/GameManager.h"
 #include "simulation/GeneratePoint.h"
 #include "simulation/NoviceController.h"
 #include "simulation/PlayerAniState.h"
@@ -33,6 +36,17 @@ namespace {
 
 class DeliveryPlayTest : public RestaurantFixture {
 protected:
+    // Tests put spies on the hooks; the next test gets them as the game binds them.
+    void SetUp() override {
+        saved_ = SimulationHooks::Get();
+        RestaurantFixture::SetUp();
+    }
+    void TearDown() override {
+        RestaurantFixture::TearDown();
+        SimulationHooks::Get() = saved_;
+    }
+    SimulationHooks saved_;
+
     CreateExpressBox* Boxes() const { return CreateExpressBox::Instance(); }
     int Standing() const { return static_cast<int>(Boxes()->_sceneEBoxList.size()); }
     // Walks along the navigation mesh's corners toward the target until `done` holds (the walk
@@ -272,6 +286,63 @@ TEST_F(DeliveryPlayTest, TheSetDownLetsGoOfTheStick) {
     EXPECT_FALSE(PlayerMoving());
     EXPECT_EQ(buttonChecks, 1);
     engine::InputDriver::CancelAll();
+}
+
+// In the first restaurant's tutorial, setting down piece 1001 leads on to the furniture upgrades:
+// the HUD's button shows when there are upgrades, the overlay masks it with dialogue 1024, and
+// the player stays frozen for the tutorial to free.
+TEST_F(DeliveryPlayTest, TheTutorialsUpgradePieceKeepsThePlayerForTheUpgradeButton) {
+    ASSERT_TRUE(OpenRestaurant({1, 2, 3, 4, 5}, {EFoodType::EggBacon}));
+    NoviceController::Instance()->isOpenNovice = true;
+    SimulationHooks& hooks = SimulationHooks::Get();
+    std::vector<bool> shown;
+    std::vector<int> masks;
+    engine::RectTransform* button = engine::RectTransform::Require(engine::SceneObject::Create("FurBtn"));
+    std::vector<engine::RectTransform*> maskTargets;
+    struct Line {
+        glm::vec3 at;
+        int key;
+        bool forced;
+    };
+    std::vector<Line> lines;
+    hooks.setFurBtnActive = [&](bool on) { shown.push_back(on); };
+    hooks.furBtn = [&] { return button; };
+    hooks.openGuideMask = [&](int shape, engine::RectTransform* target) {
+        masks.push_back(shape);
+        maskTargets.push_back(target);
+    };
+    hooks.showDialogue = [&](glm::vec3 at, int key, std::function<void()>, bool forced) {
+        lines.push_back({at, key, forced});
+    };
+    Economy()->SavePurchasedFurniture(1001);
+    Boxes()->CreateEBox(1);
+    ASSERT_TRUE(StepUntil([&] { return Standing() == 1; }, 120, "the box"));
+    FurnitureTarget* slot = OpenNextBox();
+    ASSERT_NE(slot, nullptr);
+    ASSERT_EQ(slot->_id, 1001);
+    ASSERT_TRUE(WalkUntil(slot->transform()->position(), [&] { return !PlayerCanMove(); }));
+    ASSERT_TRUE(StepUntil([&] { return slot->_isUnlock; }, 600, "the piece set down"));
+    StepSeconds(2.0);
+    EXPECT_FALSE(PlayerCanMove());
+    EXPECT_EQ(shown, std::vector<bool>{Common::HasUpFur()});
+    EXPECT_EQ(masks, std::vector<int>{1});
+    EXPECT_EQ(maskTargets, std::vector<engine::RectTransform*>{button});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].at, glm::vec3(0.0f, 200.0f, 0.0f));
+    EXPECT_EQ(lines[0].key, 1024);
+    EXPECT_TRUE(lines[0].forced);
+}
+
+// A carry clip that ends with empty hands (the carry was cleared meanwhile) neither frees a
+// player the game keeps frozen nor reports a lost piece.
+TEST_F(DeliveryPlayTest, AClipEndWithEmptyHandsChangesNothing) {
+    ASSERT_TRUE(BootToPlay());
+    GameManager::Instance()->SetPanGustureState(false);
+    const int errors = Errors();
+    Hands()->FinishCarryBox();
+    StepSeconds(1.0);
+    EXPECT_FALSE(PlayerCanMove());
+    EXPECT_EQ(Errors(), errors) << ErrorText();
 }
 
 // A grant while the boxes are still being made adds its box instead of resetting the count.
