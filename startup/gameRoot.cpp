@@ -437,6 +437,11 @@ void gameRoot::BindSimulationHooks() {
         UIGame* game = hud();
         return game ? game->_levelProgressPanel.Get() : nullptr;
     };
+    // The HUD's localised texts (level bar, box counter).
+    UIGame::localizedText = [](int key) {
+        const GPLocalizeMgr* texts = GPLocalizeMgr::inst();
+        return texts ? texts->GetLocalizedValue(key) : std::string();
+    };
     // Analytics.
     sim.completeGuide = [](const std::string& step) { TDAnalytic::CompleteGuide(step); };
     sim.setUserProperties = [] { TDAnalytic::SetUserProperties(); };
