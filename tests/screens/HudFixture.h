@@ -33,7 +33,8 @@ protected:
             {"name": "UIMain", "components": [{"type": "Canvas"},
                {"type": "CanvasScaler", "fields": {"referenceResolution": [1080, 1920]}},
                {"type": "UIMain", "fields": {"_uiGame": {"ref": "UIMain/ShowLayer/UIGame", "component": "UIGame"}}}],
-             "children": [{"name": "ShowLayer", "children": [
+             "children": [{"name": "ShowLayer", "components": [{"type": "RectTransform", "fields": {
+               "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}}], "children": [
                {"instance": "screens/UIGame.json", "name": "UIGame"}]}]}]})";
         std::string error;
         ASSERT_TRUE(engine::ContentLoader::Of(*engine_).LoadSceneFromText(text, "ui", *engine_->scenes().CreateScene("ui"),

@@ -9,6 +9,7 @@
 #include "data/Common.h"
 #include "data/GameData.h"
 #include "data/UpDataBase.h"
+#include "data/UserData.h"
 #include "screens/UIMain.h"
 #include "simulation/CheckOutManager.h"
 #include "support/RestaurantFixture.h"
@@ -71,22 +72,30 @@ TEST_F(HudPlayTest, APaymentCountsUpOnTheHudTheFlyLandsAndTheRowsFollowTheStaff)
     EXPECT_TRUE(hud->_cashierQueue.empty());
     EXPECT_EQ(Errors(), 0) << ErrorText();
 
-    // A cashier is hired (as taking its card does): the checkout row shows and follows the queue.
+    // A cashier is hired (as taking its card does): the checkout row shows and follows the
+    // queue. No cashier can be placed in this restaurant, so the guests wait there.
     UpDataBase::SaveUpData(std::make_shared<UpDataBase>("Cashier1", EUpDataType::Npc, 1, EValueType::Pct, 0.0f));
     hud->CheckBtnActive();
     EXPECT_TRUE(hud->_cashierHintPanel->gameObject()->activeSelf());
     CheckOutManager* checkout = CheckOutManager::Instance();
     int seen = 0;
-    const double end = gameTime() + 240.0;
-    while (ledger.payments < 3 && gameTime() < end) {
+    for (double end = gameTime() + 90.0; gameTime() < end;) {
         PlayerTurn();
         const int avatars = Avatars(hud->_cashierServerHumans);
         EXPECT_LE(avatars, static_cast<int>(checkout->_guestQueue.size())) << "an avatar per queued guest at most";
         EXPECT_EQ(avatars, static_cast<int>(hud->_cashierQueue.size()));
         seen = std::max(seen, avatars);
     }
-    EXPECT_GE(ledger.payments, 3);
     EXPECT_GE(seen, 1) << "a guest at the checkout showed in the row";
+
+    // The cashier goes again: the player takes the payments, and the row is cleared with its queue.
+    UserData::inst->upDataDic().get(Common::GetCurSceneName())->erase("Cashier1");
+    hud->CheckBtnActive();
+    const int paid = ledger.payments;
+    ASSERT_TRUE(PlayUntilPayments(paid + 1, 120.0));
+    StepFrames(2);
+    EXPECT_TRUE(hud->_cashierQueue.empty());
+    EXPECT_EQ(Avatars(hud->_cashierServerHumans), 0);
     StepSeconds(0.6);
     EXPECT_EQ(hud->_moneyText->text(), ToolClass::ValueConvert(Economy()->Money()));
 }

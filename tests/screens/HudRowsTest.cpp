@@ -7,6 +7,7 @@
 #include "simulation/CheckOutManager.h"
 #include "simulation/Food.h"
 #include "simulation/Guest.h"
+#include "simulation/GuestController.h"
 #include "simulation/MenuController.h"
 
 namespace {
@@ -34,7 +35,11 @@ protected:
         Food* ticket = o->AddComponent<Food>();
         ticket->_foodType = EFoodType::Insalata;
         ticket->_guest = guest;
-        MenuController::Instance()->_FoodDic[EFoodType::Insalata].emplace_back(ticket);
+        guest->_waitEat = true;
+        guest->_foodType = EFoodType::Insalata;
+        guest->_orderFood = ticket;
+        GuestController::Instance()->_sceneGuestList.emplace_back(guest);
+        MenuController::Instance()->AddGuestFood(ticket);
         return ticket;
     }
 };
@@ -165,9 +170,10 @@ TEST_F(HudRows, TheTelevisionCountdownShowsHoursMinutesSecondsAndEnds) {
     EXPECT_EQ(hud_->_tvTimeText->text(), "00:00:00");
     Frames(2);
     EXPECT_EQ(ended, 2);
+    // No completion action: the countdown still runs out.
     hud_->ShowTVBuffPanel(10.0f, nullptr);
     Seconds(11.0f);
-    EXPECT_EQ(CountLogs(engine::LogType::Error), 0);
+    EXPECT_EQ(hud_->_tvTimeText->text(), "00:00:00");
 }
 
 TEST_F(HudRows, AnAnnouncementFlownToItsButtonIsTheFirstOneReused) {

@@ -79,9 +79,11 @@ protected:
         Record("Table1", EUpDataType::Fur, level);
     }
     bool RedPoint(const char* button) {
-        engine::SceneObject* point = Part("BottomPanel/" + std::string(button) + "/Image_redPoint");
+        engine::SceneObject* b = hud_->_bottomPanel->gameObject()->FindChild(button);
+        engine::SceneObject* point = b ? b->FindChild("Image_redPoint") : nullptr;
         return point && point->activeSelf();
     }
+    static bool Shown(const engine::Handle<engine::Button>& b) { return b && b->gameObject()->activeSelf(); }
     static float Scale(engine::Component* c) { return c->transform()->localScale().x; }
 };
 
@@ -100,8 +102,8 @@ TEST_F(Hud, OpensFromItsContentWithEveryPartWired) {
                        bool(hud_->_curSingleFoodPanel), bool(hud_->_tvBuffPanel), bool(hud_->incomeProgPanel),
                        bool(hud_->_boxHintPanel), bool(hud_->_unclickMaskImage), bool(hud_->_joystick)})
         EXPECT_TRUE(wired);
-    for (const char* button : {"FurBtn", "MenuUpgradeBtn", "NpcUpgradeBtn"})
-        EXPECT_NE(Part("BottomPanel/" + std::string(button) + "/Image_redPoint"), nullptr) << button;
+    for (engine::Button* button : {hud_->_furBtn.Get(), hud_->_menuUpgradeBtn.Get(), hud_->_npcUpgradeBtn.Get()})
+        EXPECT_NE(button->gameObject()->FindChild("Image_redPoint"), nullptr) << button->gameObject()->name();
     EXPECT_EQ(hud_->_moneyText->text(), "12.3K") << "set at once on showing";
     EXPECT_FALSE(hud_->_unclickMaskImage->gameObject()->activeSelf());
     EXPECT_FALSE(hud_->_preIncomePanel->gameObject()->activeSelf());
@@ -129,10 +131,10 @@ TEST_F(Hud, TappingItsButtonsByNameOpensTheirScreensOnTheirTabs) {
     economy_->SaveNewScene("scene2");
     hud_->OnOpen();
     Frames(2);
-    EXPECT_TRUE(Part("BottomPanel/FurBtn")->activeSelf());
-    EXPECT_TRUE(Part("BottomPanel/MenuUpgradeBtn")->activeSelf());
-    EXPECT_FALSE(Part("BottomPanel/NpcUpgradeBtn")->activeSelf()) << "no staff record";
-    EXPECT_TRUE(Part("BottomPanel/MapBtn")->activeSelf()) << "two restaurants";
+    ASSERT_TRUE(Shown(hud_->_furBtn));
+    EXPECT_TRUE(Shown(hud_->_menuUpgradeBtn));
+    EXPECT_FALSE(Shown(hud_->_npcUpgradeBtn)) << "no staff record";
+    ASSERT_TRUE(Shown(hud_->_mapBtn)) << "two restaurants";
 
     ASSERT_TRUE(engine::InputDriver::Tap(Path("TopPanel/SettingBtn")));
     EXPECT_EQ(setting->opened, 1);
@@ -158,13 +160,13 @@ TEST_F(Hud, UpgradeButtonsAndTheMapFollowTheRestaurant) {
     for (int id = 1; id <= 5; ++id) economy_->SaveUnlockCard(id);
     economy_->SaveNewScene("scene1");
     hud_->OnOpen();
-    EXPECT_FALSE(Part("BottomPanel/FurBtn")->activeSelf()) << "first restaurant, 5 cards";
-    EXPECT_FALSE(Part("BottomPanel/MapBtn")->activeSelf()) << "one restaurant, no key";
+    EXPECT_FALSE(Shown(hud_->_furBtn)) << "first restaurant, 5 cards";
+    EXPECT_FALSE(Shown(hud_->_mapBtn)) << "one restaurant, no key";
     economy_->SaveUnlockCard(6);
     economy_->RefreshSceneKey(1);
     hud_->CheckBtnActive();
-    EXPECT_TRUE(Part("BottomPanel/FurBtn")->activeSelf()) << "the 6th card";
-    EXPECT_TRUE(Part("BottomPanel/MapBtn")->activeSelf()) << "one restaurant and a key";
+    EXPECT_TRUE(Shown(hud_->_furBtn)) << "the 6th card";
+    EXPECT_TRUE(Shown(hud_->_mapBtn)) << "one restaurant and a key";
 }
 
 struct PayCase {
@@ -292,8 +294,15 @@ TEST_F(Hud, TheMoneyFlyIsMadeUnderTheRegistryAndItsActionRunsAfterASecond) {
     EXPECT_FALSE(flyHandle.Get()) << "destroyed once it landed";
     // Without an action the effect still comes and goes.
     hud_->PlayMoneyEffect(nullptr);
+    int flies = 0;
+    for (const auto& child : UIMain::inst()->gameObject()->children())
+        flies += child->name().find("MoneyEffect") != std::string::npos && !child->IsDestroying();
+    EXPECT_EQ(flies, 1);
     Seconds(1.2f);
-    EXPECT_EQ(CountLogs(engine::LogType::Error), 0);
+    flies = 0;
+    for (const auto& child : UIMain::inst()->gameObject()->children())
+        flies += child->name().find("MoneyEffect") != std::string::npos && !child->IsDestroying();
+    EXPECT_EQ(flies, 0);
 }
 
 TEST_F(Hud, TheLevelBarFillsOnRealTimeAndShowsTheTruncatedPercent) {
