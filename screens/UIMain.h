@@ -5,8 +5,12 @@
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
 #include "screens/UICooking.h"
+#include "screens/UIFailHint.h"
 #include "screens/UIGame.h"
+#include "screens/UIGuide.h"
 #include "screens/UILoading.h"
+#include "screens/UITextHint.h"
+#include "screens/UIYesNo.h"
 
 // The root screen registry on the "UIMain" object. Here the screens start-up opens and hides.
 class UIMain : public engine::Component {
@@ -23,6 +27,11 @@ public:
     // The upgrade screen and the restaurant map; hidden when the loading bar ends.
     engine::Handle<BaseUI> _uiItemUpgrate;
     engine::Handle<BaseUI> _uiSceneSelect;
+    // The tutorial overlay, the refusal toast, the fading toast and the confirmation dialog.
+    engine::Handle<UIGuide> _uiGuide;
+    engine::Handle<UIFailHint> _uiFailHint;
+    engine::Handle<UITextHint> uiTextHint;
+    engine::Handle<UIYesNo> uiYesNo;
     // The canvas scaler of the screens; its own object's when not set.
     engine::Handle<engine::CanvasScaler> _canvasScaler;
 
@@ -31,6 +40,11 @@ public:
     void InitUIMain();
     bool isPad = false;
     bool uiMainInited() const { return inited_; }
+    // The canvas size in UI units: 1600 wide on a tablet, else 1080, and the screen's height at
+    // that width (truncated). Before InitUIMain has run they are what it will choose for the
+    // screen, so nothing placed early is laid out for the wrong device.
+    static int UIWidth();
+    static int UIHeight();
 
 private:
     bool inited_ = false;
