@@ -27,6 +27,7 @@
 #include "engine/tween/UiTweenShortcuts.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "screens/PlayerFreeze.h"
 #include "screens/UIMain.h"
 #include "services/MyAds.h"
 #include "services/TDAnalytic.h"
@@ -310,7 +311,9 @@ void UIGame::OnShow(const std::any& tuple) {
     BaseUI::OnShow(tuple);
     Show(_preIncomePanel, false);
     HighlightCouponPanel(false);
-    if (PlayerMove* player = PlayerMove::Instance()) player->SetMoveState(true);
+    // The player walks again unless a screen that holds it is still open.
+    if (PlayerFreeze::Holders(this) == 0)
+        if (PlayerMove* player = PlayerMove::Instance()) player->SetMoveState(true);
     if (GameManager* gm = GameManager::Instance()) gm->RefreshLevelTarget(0);
     if (const UserData* user = UserData::inst.get(); user && user->launchDrawCard()) SimulationHooks::Get().openDrawCard(0);
     CheckBtnActive();

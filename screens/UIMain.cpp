@@ -31,6 +31,10 @@ const bool registered = engine::TypeRegistry::Register<UIMain>("UIMain")
                             .Field("_uiExtraReward", &UIMain::_uiExtraReward)
                             .Field("_uiVideoTool", &UIMain::_uiVideoTool)
                             .Field("_uiAddiction", &UIMain::_uiAddiction)
+                            .Field("_uiGuide", &UIMain::_uiGuide)
+                            .Field("_uiFailHint", &UIMain::_uiFailHint)
+                            .Field("uiTextHint", &UIMain::uiTextHint)
+                            .Field("uiYesNo", &UIMain::uiYesNo)
                             .Field("_canvasScaler", &UIMain::_canvasScaler)
                             .Done();
 }
@@ -46,10 +50,23 @@ bool UIMain::IsPadScreen(int width, int height) {
     return static_cast<float>(width) / static_cast<float>(height) > pad_rate;
 }
 
-int UIMain::UIHeight() const {
+namespace {
+// The same test as InitUIMain's.
+bool PadScreen() {
+    return static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height()) > 0.63f;
+}
+}  // namespace
+
+int UIMain::UIWidth() {
+    const UIMain* main = inst();
+    const bool pad = main && main->inited_ ? main->isPad : PadScreen();
+    return pad ? 1600 : 1080;
+}
+
+int UIMain::UIHeight() {
     const int width = engine::Screen::width();
-    if (width <= 0) return defaultUIHeight;
-    return static_cast<int>(static_cast<std::int64_t>(engine::Screen::height()) * UIWidth() / width);
+    if (width <= 0) return 1920;
+    return static_cast<int>(static_cast<long long>(engine::Screen::height()) * UIWidth() / width);
 }
 
 void UIMain::InitUIMain() {

@@ -5,8 +5,12 @@
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
 #include "screens/UICooking.h"
+#include "screens/UIFailHint.h"
 #include "screens/UIGame.h"
+#include "screens/UIGuide.h"
 #include "screens/UILoading.h"
+#include "screens/UITextHint.h"
+#include "screens/UIYesNo.h"
 
 // The root screen registry on the "UIMain" object: one field per screen (wired in the scene
 // content, never changed by code), the canvas reference size (phone or tablet) and the height of
@@ -47,6 +51,11 @@ public:
     engine::Handle<BaseUI> _uiExtraReward;
     engine::Handle<BaseUI> _uiVideoTool;
     engine::Handle<BaseUI> _uiAddiction;
+    // The tutorial overlay, the refusal toast, the fading toast and the confirmation dialog.
+    engine::Handle<UIGuide> _uiGuide;
+    engine::Handle<UIFailHint> _uiFailHint;
+    engine::Handle<UITextHint> uiTextHint;
+    engine::Handle<UIYesNo> uiYesNo;
     // The canvas scaler of the screens; its own object's when not set.
     engine::Handle<engine::CanvasScaler> _canvasScaler;
 
@@ -67,11 +76,12 @@ public:
     // Height of the top unsafe area (notch, status bar) in UI units; 0 without one.
     float _offsetTop = 0.0f;
     bool uiMainInited() const { return inited_; }
+    // The canvas size in UI units: 1600 wide on a tablet, else 1080, and the screen's height at
+    // that width (truncated). Before InitUIMain has run they are what it will choose for the
+    // screen, so nothing placed early is laid out for the wrong device.
+    static int UIWidth();
+    static int UIHeight();
 
-    // 1600 on a tablet, else 1080 (also before InitUIMain).
-    int UIWidth() const { return isPad ? padUIWidth : defaultUIWidth; }
-    // Screen height x UIWidth / screen width, truncated.
-    int UIHeight() const;
     // Whether a screen of that size gets the tablet layout.
     static bool IsPadScreen(int width, int height);
     // The top inset of the current screen in the UI units of the final reference resolution,

@@ -33,11 +33,11 @@ TEST_P(RegistryLayout, TheScreenRatioChoosesTheReferenceSize) {
     const Layout& c = GetParam();
     engine::Screen::SetResolution(c.width, c.height);
     UIMain* main = Make();
-    EXPECT_EQ(main->UIWidth(), 1080) << "before the set-up the phone width";
+    EXPECT_EQ(UIMain::UIWidth(), c.uiWidth) << "before the set-up what it will choose";
     main->InitUIMain();
     EXPECT_EQ(main->isPad, c.pad);
-    EXPECT_EQ(main->UIWidth(), c.uiWidth);
-    EXPECT_EQ(main->UIHeight(), c.uiHeight);
+    EXPECT_EQ(UIMain::UIWidth(), c.uiWidth);
+    EXPECT_EQ(UIMain::UIHeight(), c.uiHeight);
     EXPECT_EQ(scaler_->referenceResolution(), c.pad ? glm::vec2(1600, 2844) : glm::vec2(1080, 1920));
     EXPECT_TRUE(scaler_->enabled());
     // Later calls change nothing.
