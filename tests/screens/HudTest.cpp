@@ -7,6 +7,7 @@
 
 #include "HudFixture.h"
 #include "core/ToolClass.h"
+#include "data/BuffDataBase.h"
 #include "data/GameState.h"
 #include "data/SceneBuildLevel.h"
 #include "data/SceneCard.h"
@@ -14,7 +15,9 @@
 #include "data/UpgradePay.h"
 #include "engine/frame/Time.h"
 #include "engine/input/InputDriver.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "services/MyAds.h"
 #include "startup/XMLRoot.h"
 
 namespace {
@@ -314,6 +317,65 @@ TEST_F(Hud, TheLevelBarFillsOnRealTimeAndShowsTheTruncatedPercent) {
     EXPECT_NEAR(hud_->_levelProgressFill->fillAmount(), 0.999f, 1e-4);
     EXPECT_FLOAT_EQ(Scale(hud_->_levelProgressPanel.Get()), 1.0f);
     engine::Time::SetTimeScale(1.0f);
+}
+
+TEST_F(Hud, TheGoldPigCollectsOnceAndTheMoneyFliesInBeforeItCounts) {
+    hud_->OnOpen();
+    economy_->RefreshOfflineMoney(500);
+    economy_->RefreshOfflineTime(3600);
+    Seconds(1.0f);  // the hop ends
+    ASSERT_TRUE(engine::InputDriver::Tap(Path("MiddlePanel/OfflinePanel/OfflineBtn")));
+    EXPECT_EQ(economy_->Money(), 500);
+    EXPECT_EQ(economy_->SceneOfflineMoney(), 0);
+    EXPECT_EQ(economy_->SceneOfflineTime(), 0);
+    EXPECT_EQ(hud_->_offlineText->text(), "0");
+    engine::SceneObject* fly = nullptr;
+    for (const auto& child : UIMain::inst()->gameObject()->children())
+        if (child->name().find("MoneyEffect") != std::string::npos) fly = child.get();
+    EXPECT_NE(fly, nullptr) << "the coins fly into the counter";
+    Seconds(1.7f);
+    EXPECT_EQ(hud_->_moneyText->text(), "500");
+    // A second tap finds nothing to collect.
+    ASSERT_TRUE(engine::InputDriver::Tap(Path("MiddlePanel/OfflinePanel/OfflineBtn")));
+    EXPECT_EQ(economy_->Money(), 500);
+}
+
+TEST_F(Hud, ACouponRewardRaisesTheCouponCounterAndSpendingDoesNot) {
+    hud_->OnOpen();
+    ASSERT_FALSE(hud_->_couponPanel->gameObject()->activeSelf());
+    economy_->RefreshCoupon(3);
+    hud_->PlayCouponTextEffect();
+    EXPECT_TRUE(hud_->_couponPanel->gameObject()->activeSelf());
+    EXPECT_TRUE(hud_->_couponPanel->gameObject()->GetComponent<engine::Canvas>()->overrideSorting());
+    Seconds(0.6f);
+    EXPECT_EQ(hud_->_couponText->text(), "3");
+    hud_->HighlightCouponPanel(false);
+    economy_->RefreshCoupon(-1);
+    hud_->PlayCouponTextEffect();
+    EXPECT_FALSE(hud_->_couponPanel->gameObject()->activeSelf());
+    Seconds(0.6f);
+    EXPECT_EQ(hud_->_couponText->text(), "2");
+}
+
+TEST_F(Hud, TheIncomeReadoutAddsATenthOfTheFurniturePercentToTheBuffsRoundedUp) {
+    FurnitureAt(1, "10");
+    UserData::inst->upDataDic().get("scene1")->get("Table1")->get()->_buffData = 30.0f;
+    BuffDataBase::SaveBuffData(std::make_shared<BuffDataBase>("incomePct1", EBuffType::IncomePct, 12.5f, true, DateTime(), -1.0f));
+    hud_->OnOpen();
+    Seconds(0.6f);
+    EXPECT_EQ(hud_->_incomePctBuffText->text(), "16%");
+}
+
+TEST_F(Hud, TheBottomBandMakesRoomForTheBanner) {
+    const glm::vec2 scenePos = hud_->_bottomPanel->anchoredPosition();
+    MyAds* ads = MyAds::Instance();
+    ads->_showBanner = true;
+    ads->_gameOpenBanner = true;
+    hud_->OnOpen();
+    EXPECT_EQ(hud_->_bottomPanel->anchoredPosition(), scenePos + glm::vec2(0.0f, 168.0f));
+    ads->_showBanner = false;
+    hud_->OnOpen();
+    EXPECT_EQ(hud_->_bottomPanel->anchoredPosition(), scenePos);
 }
 
 }  // namespace
