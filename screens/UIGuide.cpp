@@ -86,7 +86,13 @@ void UIGuide::ShowDialogue(const glm::vec3& localPos, int key, std::function<voi
     // A dialogue shown over another replaces it: the old routine must not add its listener too,
     // or one tap would run an action twice.
     KillDiaCor();
-    if (engine::RectTransform* frame = _frame.Get()) frame->SetAnchoredPosition(glm::vec2(localPos.x, localPos.y));
+    // A finger hint left showing must not hide the new dialogue.
+    if (engine::RectTransform* finger = _fingerRect.Get()) finger->gameObject()->SetActive(false);
+    if (engine::Button* next = _nextBtn.Get()) next->gameObject()->SetActive(true);
+    if (engine::RectTransform* frame = _frame.Get()) {
+        frame->gameObject()->SetActive(true);
+        frame->SetAnchoredPosition(glm::vec2(localPos.x, localPos.y));
+    }
     SetScaleZero(_roleIconImage);
     SetScaleZero(_dialogueBox);
     if (engine::Text* text = _dialogueText.Get()) text->SetText("");

@@ -217,6 +217,14 @@ TEST_F(GuideDialoguePlayTest, TheFingerHintShowsAloneAndTheFirstWalkHidesIt) {
     ASSERT_TRUE(HoldJoystick(glm::vec2(0.0f, 1.0f), 0.5f));
     ASSERT_TRUE(StepUntil([&] { return !sim.fingerShown(); }, 120, "the finger hint gone"));
     EXPECT_FALSE(guide->gameObject()->activeSelf());
+
+    // A dialogue shown while the hint is up brings its frame back and puts the hint away.
+    sim.setFingerGuide(true);
+    sim.showDialogue(glm::vec3(0, 600, 0), 401, {}, true);
+    EXPECT_TRUE(guide->_frame->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(guide->_nextBtn->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(sim.fingerShown());
+    sim.hideGuide();
 }
 
 TEST_F(SpotlightPlayTest, OnlyTapsInsideTheSpotlitButtonPassAlsoWhileTheHoleShrinks) {
