@@ -295,9 +295,10 @@ TEST_F(DeliveryPlayTest, TheTutorialsUpgradePieceKeepsThePlayerForTheUpgradeButt
     ASSERT_TRUE(OpenRestaurant({1, 2, 3, 4, 5}, {EFoodType::EggBacon}));
     NoviceController::Instance()->isOpenNovice = true;
     SimulationHooks& hooks = SimulationHooks::Get();
-    std::vector<bool> shown;
     std::vector<int> masks;
-    engine::RectTransform* button = engine::RectTransform::Require(engine::SceneObject::Create("FurBtn"));
+    // The HUD's own button, as the hooks reach it.
+    engine::RectTransform* button = hooks.furBtn ? hooks.furBtn() : nullptr;
+    ASSERT_NE(button, nullptr);
     std::vector<engine::RectTransform*> maskTargets;
     struct Line {
         glm::vec3 at;
@@ -305,8 +306,6 @@ TEST_F(DeliveryPlayTest, TheTutorialsUpgradePieceKeepsThePlayerForTheUpgradeButt
         bool forced;
     };
     std::vector<Line> lines;
-    hooks.setFurBtnActive = [&](bool on) { shown.push_back(on); };
-    hooks.furBtn = [&] { return button; };
     hooks.openGuideMask = [&](int shape, engine::RectTransform* target) {
         masks.push_back(shape);
         maskTargets.push_back(target);
@@ -324,7 +323,7 @@ TEST_F(DeliveryPlayTest, TheTutorialsUpgradePieceKeepsThePlayerForTheUpgradeButt
     ASSERT_TRUE(StepUntil([&] { return slot->_isUnlock; }, 600, "the piece set down"));
     StepSeconds(2.0);
     EXPECT_FALSE(PlayerCanMove());
-    EXPECT_EQ(shown, std::vector<bool>{Common::HasUpFur()});
+    EXPECT_EQ(button->gameObject()->activeSelf(), Common::HasUpFur());
     EXPECT_EQ(masks, std::vector<int>{1});
     EXPECT_EQ(maskTargets, std::vector<engine::RectTransform*>{button});
     ASSERT_EQ(lines.size(), 1u);
