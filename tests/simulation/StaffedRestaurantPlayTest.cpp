@@ -1,0 +1,178 @@
+// The first restaurant run by its staff for ten minutes of game time: a chef, a waiter and a
+// cashier hired as staff cards hire them, the player standing by. Then the restaurant is left
+// (everything recycled as a scene switch does) and nothing of the old staff keeps running.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/GameData.h"
+#include "simulation/Cashier.h"
+#include "simulation/CheckOutManager.h"
+#include "simulation/Chef.h"
+#include "simulation/Food.h"
+#include "simulation/FoodController.h"
+#include "simulation/GameManager.h"
+#include "simulation/Guest.h"
+#include "simulation/MenuController.h"
+#include "simulation/NPCManager.h"
+#include "simulation/Waiter.h"
+#include "support/RestaurantFixture.h"
+
+namespace {
+
+const std::vector<int> kFirstFive = {1, 2, 3, 4, 5};
+const std::vector<EFoodType> kDishes = {EFoodType::Insalata, EFoodType::EggBacon};
+constexpr double kPlaySeconds = 600.0;
+// Longer than any one job takes (a dish, an order, a payment, each about 12 s or less).
+constexpr double kStuckSeconds = 60.0;
+
+class StaffedRestaurantPlayTest : public RestaurantFixture {
+protected:
+    // What the staff did, watched every frame.
+    struct Member {
+        engine::Handle<NPCBase> npc;
+        double busySince = -1.0;
+        bool wasBusy = false;
+        int jobs = 0;
+    };
+    std::vector<Member> staff;
+    std::map<EFoodType, int> cooked;
+    std::map<std::uint64_t, bool> chefHeld;
+    std::vector<std::string> staffFaults;
+
+    static bool Busy(const NPCBase* npc) {
+        if (const auto* chef = dynamic_cast<const Chef*>(npc)) return chef->_isCooking;
+        if (const auto* waiter = dynamic_cast<const Waiter*>(npc)) return waiter->_isServe;
+        if (const auto* cashier = dynamic_cast<const Cashier*>(npc)) return cashier->_isProgress;
+        return false;
+    }
+
+    void WatchStaff() {
+        const double now = gameTime();
+        for (Member& m : staff) {
+            NPCBase* npc = m.npc.Get();
+            if (!npc) {
+                if (staffFaults.empty()) staffFaults.push_back("a staff member went away");
+                continue;
+            }
+            const bool busy = Busy(npc);
+            if (busy && !m.wasBusy) m.busySince = now;
+            if (!busy && m.wasBusy) ++m.jobs;
+            m.wasBusy = busy;
+            if (busy && now - m.busySince > kStuckSeconds && staffFaults.size() < 5)
+                staffFaults.push_back(npc->_npcName + " busy with one job since " + std::to_string(m.busySince) + " s");
+            if (auto* chef = dynamic_cast<Chef*>(npc)) {
+                const bool holds = static_cast<bool>(chef->_curFood);
+                bool& held = chefHeld[engine::Handle<Chef>(chef).Key()];
+                if (holds && !held) ++cooked[chef->_curFood->_foodType];
+                held = holds;
+            }
+        }
+    }
+
+    std::string Faults() const {
+        std::ostringstream out;
+        for (const auto& fault : ledger.faults) out << "\n  " << fault;
+        for (const auto& fault : staffFaults) out << "\n  " << fault;
+        return out.str();
+    }
+
+    template <class T>
+    T* Only(const std::vector<engine::Handle<NPCBase>>& list) const {
+        return list.size() == 1 ? dynamic_cast<T*>(list.front().Get()) : nullptr;
+    }
+};
+
+TEST_F(StaffedRestaurantPlayTest, ChefWaiterAndCashierRunTheRestaurantAndStopWithIt) {
+    ASSERT_TRUE(OpenRestaurant(kFirstFive, kDishes));
+    ledger.dropStaleTickets = true;
+    for (const char* name : {"Cook1", "Waiter1", "Cashier1"}) ASSERT_TRUE(HireStaff(name));
+    NPCManager* roster = NPCManager::Instance();
+    Chef* chef = Only<Chef>(roster->_sceneChefs);
+    Waiter* waiter = Only<Waiter>(roster->_sceneWaiters);
+    Cashier* cashier = Only<Cashier>(roster->_sceneCashiers);
+    ASSERT_TRUE(chef && waiter && cashier);
+    for (NPCBase* npc : {static_cast<NPCBase*>(chef), static_cast<NPCBase*>(waiter), static_cast<NPCBase*>(cashier)}) {
+        EXPECT_TRUE(npc->isWorking && npc->_isUnlock) << npc->_npcName << " works from its placing on";
+        staff.push_back({engine::Handle<NPCBase>(npc)});
+    }
+    EXPECT_TRUE(chef->_isVip && waiter->_isVip) << "chef and waiter wear their second skin";
+    EXPECT_FALSE(cashier->_isVip);
+
+    const double end = gameTime() + kPlaySeconds;
+    while (gameTime() < end)
+        Play(
+            [&] {
+                WatchStaff();
+                return false;
+            },
+            600, "the staff at work");
+    Watch();
+
+    EXPECT_TRUE(ledger.faults.empty() && staffFaults.empty()) << Faults();
+    EXPECT_TRUE(StuckGuests(kStuckSeconds).empty()) << ::testing::PrintToString(StuckGuests(kStuckSeconds));
+    EXPECT_GE(ledger.payments, 15);
+    for (const Member& m : staff) EXPECT_GE(m.jobs, 10) << m.npc->_npcName << " did too little";
+
+    // Every guest who sat down long enough ago has paid, once; the money is the payments.
+    std::map<EFoodType, int> ordered;
+    std::map<EFoodType, int> served;
+    for (std::size_t i = 0; i < ledger.visits.size(); ++i) {
+        const Visit& v = ledger.visits[i];
+        if (v.ordered >= 0) ++ordered[v.dish];
+        if (v.served >= 0) ++served[v.dish];
+        if (v.seated >= 0 && v.seated < end - 120.0) {
+            EXPECT_GE(v.paid, 0.0) << "guest " << i << " sat at " << v.seated;
+        }
+    }
+    EXPECT_EQ(Economy()->Money() - ledger.startMoney, ledger.paid);
+    // No order is cooked twice: never more dishes of a kind than orders of it, and every dish
+    // made is served or still on its way.
+    for (EFoodType dish : kDishes) {
+        SCOPED_TRACE(EFoodTypeName(dish));
+        EXPECT_LE(cooked[dish], ordered[dish]);
+        EXPECT_EQ(cooked[dish], served[dish] + DishesInFlight(dish) - (chef->_isCooking && !chef->_curFood &&
+                                                                        chef->_cookFoodType == dish ? 1 : 0));
+    }
+    EXPECT_EQ(Errors(), 0) << ErrorText();
+
+    // Leave the restaurant while the staff are at work: a dish on its way, an order or a payment
+    // under way.
+    ASSERT_TRUE(Play([&] { return chef->_isCooking && (waiter->_orderTween || cashier->_checkOutTween); }, 60 * 120,
+                     "the staff busy"));
+    Guest* ordering = waiter->_orderGuest.Get();
+    ledger.watching = false;
+    GameManager::Instance()->ClearSceneCache();
+
+    EXPECT_TRUE(roster->_sceneNpcs.empty());
+    for (const Member& m : staff) {
+        NPCBase* npc = m.npc.Get();
+        ASSERT_NE(npc, nullptr);
+        SCOPED_TRACE(npc->gameObject()->name());
+        EXPECT_FALSE(npc->IsInvoking()) << "a delayed call of the old restaurant";
+        EXPECT_FALSE(npc->_progressTweener.IsActive());
+        EXPECT_FALSE(npc->gameObject()->activeSelf()) << "back in the pool";
+    }
+    EXPECT_FALSE(chef->moveCookTween.IsActive() || chef->movePlaceTween.IsActive());
+    EXPECT_FALSE(chef->CookingRunning());
+    EXPECT_FALSE(waiter->_orderTween.IsActive());
+    EXPECT_FALSE(cashier->_checkOutTween.IsActive());
+
+    // The guest the waiter was taking the order of comes out of the pool again in the next
+    // restaurant: it gets no order it did not make.
+    if (ordering) ordering->_isActive = true;
+    const int money = Economy()->Money();
+    StepSeconds(20.0);
+    if (ordering) {
+        EXPECT_FALSE(ordering->_waitEat) << "an order placed by the old restaurant's waiter";
+    }
+    EXPECT_EQ(MenuController::Instance()->GetMenuFoodCount(), 0);
+    EXPECT_TRUE(FoodController::Instance()->_foodStationList.empty());
+    EXPECT_EQ(Economy()->Money(), money) << "a payment taken by the old restaurant's cashier";
+}
+
+}  // namespace
