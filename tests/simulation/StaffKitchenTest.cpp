@@ -40,11 +40,11 @@ protected:
     }
     SimulationHooks savedHooks_;
 
-    // Hired as a staff card hires: the record, then the roster places the member.
+    // Hired as a staff card hires: the level-1 record (5 %), then the roster places the member.
     template <class T>
     T* Hire(const char* name) {
         UserData::inst->upDataDic()["scene1"].insert_or_assign(
-            name, std::make_shared<UpDataBase>(name, EUpDataType::Npc, 1, EValueType::Pct, 0.0f));
+            name, std::make_shared<UpDataBase>(name, EUpDataType::Npc, 1, EValueType::Pct, 5.0f));
         NPCManager::Instance()->GenerateNpcByName(name);
         for (const auto& handle : NPCManager::Instance()->_sceneNpcs)
             if (handle && handle->_npcName == name) return dynamic_cast<T*>(handle.Get());
@@ -203,31 +203,49 @@ TEST_F(HiredStaff, AWaiterServesTheDishAndPutsBackADishNoOneWaitsFor) {
     EXPECT_EQ(counter.size(), 1u);
 }
 
-TEST_F(HiredStaff, AWaitersOrderPlacesTheOrderUnlessTheRestaurantSwitchesFirst) {
-    Waiter* waiter = Hire<Waiter>("Waiter1");
-    ASSERT_NE(waiter, nullptr);
+TEST_F(HiredStaff, AWaitersOrderTakesItsTimeAndARestaurantSwitchStopsARunningOne) {
     FoodController::Instance()->_unlockFoodList = {EFoodType::Insalata};
-    for (bool recycled : {false, true}) {
-        SCOPED_TRACE(recycled ? "recycled while taking the order" : "left to finish");
-        engine::SceneObject* o = engine::SceneObject::Create(recycled ? "Second" : "First");
+    int guests = 0;
+    auto seated = [&] {
+        engine::SceneObject* o = engine::SceneObject::Create("Seated" + std::to_string(guests++));
         Guest* guest = o->AddComponent<Guest>();
         guest->_isActive = true;
         guest->_waitOrder = true;
         o->transform()->SetPosition({-2.0f, 0.0f, 0.5f});
         GuestController::Instance()->_sceneGuestList.emplace_back(guest);
+        return guest;
+    };
+    // From the start of the waiter's order to the order placed.
+    auto orderTime = [&](Waiter* waiter, Guest* guest) {
+        if (SecondsUntil([&] { return waiter->_orderTween.IsActive(); }, 30.0) < 0.0) return -1.0;
+        return SecondsUntil([&] { return guest->_waitEat; }, 30.0);
+    };
+    const double expected = 12.0 * (1.0 - 0.01 * 5.0);  // the level-1 record's 5 %
 
-        ASSERT_GE(SecondsUntil([&] { return waiter->_orderTween.IsActive(); }, 30.0), 0.0);
-        EXPECT_FALSE(guest->_waitOrder) << "no one else takes this order";
-        if (recycled) {
-            waiter->Recycle();
-            EXPECT_FALSE(waiter->_orderTween.IsActive());
-        }
-        engine_->RunGameSeconds(15.0);
-        EXPECT_EQ(guest->_waitEat, !recycled);
-        EXPECT_EQ(MenuController::Instance()->GetMenuFoodCount(), recycled ? 0 : 1);
-        MenuController::Instance()->_FoodDic.clear();
-        GuestController::Instance()->_sceneGuestList.clear();
-    }
+    Waiter* waiter = Hire<Waiter>("Waiter1");
+    ASSERT_NE(waiter, nullptr);
+    Guest* first = seated();
+    EXPECT_NEAR(orderTime(waiter, first), expected, 0.1);
+    EXPECT_EQ(MenuController::Instance()->GetMenuFoodCount(), 1);
+
+    // Half-way through the next order the restaurant switches; in the next one the waiter is
+    // placed again and takes a new guest's order, which takes its full time.
+    MenuController::Instance()->_FoodDic.clear();
+    GuestController::Instance()->_sceneGuestList.clear();
+    Guest* left = seated();
+    ASSERT_GE(SecondsUntil([&] { return waiter->_orderTween.IsActive(); }, 30.0), 0.0);
+    EXPECT_FALSE(left->_waitOrder) << "no one else takes this order";
+    engine_->RunGameSeconds(expected / 2);
+    waiter->Recycle();
+    EXPECT_FALSE(waiter->_orderTween.IsActive());
+    GuestController::Instance()->_sceneGuestList.clear();
+    NPCManager::Instance()->Init();
+    Waiter* again = Hire<Waiter>("Waiter1");
+    ASSERT_NE(again, nullptr);
+    Guest* next = seated();
+    EXPECT_NEAR(orderTime(again, next), expected, 0.1) << "no order placed early by the old restaurant's waiter";
+    EXPECT_FALSE(left->_waitEat);
+    EXPECT_EQ(MenuController::Instance()->GetMenuFoodCount(), 1);
 }
 
 TEST_F(HiredStaff, AMemberWaitingToBeHiredOpensTheHirePanelWhenThePlayerStopsBesideIt) {

@@ -140,10 +140,10 @@ TEST_F(StaffedRestaurantPlayTest, ChefWaiterAndCashierRunTheRestaurantAndStopWit
     }
     EXPECT_EQ(Errors(), 0) << ErrorText();
 
-    // Leave the restaurant while the staff are at work: a dish on its way, an order or a payment
-    // under way.
-    ASSERT_TRUE(Play([&] { return chef->_isCooking && (waiter->_orderTween || cashier->_checkOutTween); }, 60 * 120,
-                     "the staff busy"));
+    // Leave the restaurant while the staff are at work: a dish on its way and an order under
+    // way, a payment too if one is.
+    ASSERT_TRUE(Play([&] { return chef->_isCooking && waiter->_orderTween.IsActive(); }, 60 * 300,
+                     "the chef cooking while the waiter takes an order"));
     Guest* ordering = waiter->_orderGuest.Get();
     ledger.watching = false;
     GameManager::Instance()->ClearSceneCache();
