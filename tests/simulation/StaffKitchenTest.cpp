@@ -12,6 +12,7 @@
 #include "simulation/Chef.h"
 #include "simulation/GeneratePoint.h"
 #include "simulation/NPCManager.h"
+#include "simulation/RoleHangingPoint.h"
 #include "simulation/SimulationHooks.h"
 #include "simulation/Waiter.h"
 
@@ -246,6 +247,36 @@ TEST_F(HiredStaff, AWaitersOrderTakesItsTimeAndARestaurantSwitchStopsARunningOne
     EXPECT_NEAR(orderTime(again, next), expected, 0.1) << "no order placed early by the old restaurant's waiter";
     EXPECT_FALSE(left->_waitEat);
     EXPECT_EQ(MenuController::Instance()->GetMenuFoodCount(), 1);
+}
+
+TEST_F(HiredStaff, AChefWearsItsSecondSkinAndASkinChangeAtWorkCarriesTheAnimatorOver) {
+    Chef* chef = Hire<Chef>("Cook1");
+    ASSERT_NE(chef, nullptr);
+    engine::SceneObject* first = chef->_skinList[0].Get();
+    engine::SceneObject* second = chef->_skinList[1].Get();
+    const RoleHangingPoint* hanging = second->GetComponent<RoleHangingPoint>();
+    ASSERT_NE(hanging, nullptr);
+    EXPECT_TRUE(chef->_isVip);
+    EXPECT_FALSE(first->activeSelf());
+    EXPECT_TRUE(second->activeSelf());
+    EXPECT_EQ(chef->_animator.Get(), hanging->_animator.Get());
+    EXPECT_EQ(chef->_holdFoodPos.Get(), hanging->_holdFoodPoint.Get());
+    EXPECT_EQ(chef->_knife.Get(), hanging->_prop_knife.Get());
+    EXPECT_EQ(chef->_showPanel->position(), hanging->_headTopPos->position());
+    ASSERT_NE(chef->_animator->controller(), nullptr) << "the staff controller from the actors' bundle";
+
+    // Back in the first skin, chopping, when the skin changes again.
+    first->SetActive(true);
+    second->SetActive(false);
+    chef->_animator = first->GetComponent<engine::Animator>();
+    ASSERT_NE(chef->_animator->controller(), nullptr);
+    chef->_animator->SetBool("IsChop", true);
+    NPCManager::Instance()->ChangeNpcSkin(ENpcType::Chef);
+    EXPECT_TRUE(second->activeSelf());
+    EXPECT_EQ(chef->_animator.Get(), hanging->_animator.Get());
+    EXPECT_TRUE(chef->_animator->GetBool("IsChop")) << "the new skin goes on chopping";
+    EXPECT_FALSE(chef->_animator->GetBool("IsFry"));
+    EXPECT_TRUE(chef->_aniParaStateDic.empty()) << "a later change records afresh";
 }
 
 TEST_F(HiredStaff, AMemberWaitingToBeHiredOpensTheHirePanelWhenThePlayerStopsBesideIt) {
