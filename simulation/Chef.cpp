@@ -297,6 +297,12 @@ void Chef::StartStationWork() {
 void Chef::PlaceDish() {
     _isTweener = false;
     SetBool("IsWalk", false);
+    PutOnCounter();
+    MoveToCookStation(true);
+    _isCooking = false;
+}
+
+void Chef::PutOnCounter() {
     Food* food = _curFood.Get();
     SimulationHooks& hooks = SimulationHooks::Get();
     hooks.refreshChefServerCount(false, GenderOf(food));
@@ -319,8 +325,6 @@ void Chef::PlaceDish() {
     _curFood.Reset();
     if (MenuController* book = MenuController::Instance()) book->Release(_autofood.Get());
     _autofood.Reset();
-    MoveToCookStation(true);
-    _isCooking = false;
 }
 
 void Chef::PlayMakeFoodAni(Station* station) {
@@ -360,7 +364,7 @@ void Chef::NpcStateContinue() {
     movePlaceTween.Play();
 }
 
-void Chef::Recycle() {
+void Chef::StopCooking() {
     if (_cookRoutine.IsRunning()) StopRoutine(_cookRoutine);
     _cookRoutine = engine::RoutineHandle{};
     // The work still to start at a station would run in the next restaurant.
@@ -368,6 +372,31 @@ void Chef::Recycle() {
     _workStation.Reset();
     moveCookTween.Kill();
     movePlaceTween.Kill();
+    _isTweener = false;
+}
+
+void Chef::Exit(bool isLeap) {
+    // A chef that leaves takes no order with it: a dish made stays on the counter, an order not
+    // yet made waits in the book again.
+    isWorking = false;
+    StopCooking();
+    if (_curFood) {
+        PutOnCounter();
+    } else if (MenuController* book = MenuController::Instance()) {
+        Food* ticket = _autofood.Get();
+        book->Release(ticket);
+        if (ticket && MenuController::TicketStands(_autofood, _cookFoodType)) book->InMenu(ticket);
+        _autofood.Reset();
+    }
+    _isCooking = false;
+    SetProps(false);
+    SetWorkBools(false);
+    PlayHandParticle(false);
+    NPCBase::Exit(isLeap);
+}
+
+void Chef::Recycle() {
+    StopCooking();
     if (MenuController* book = MenuController::Instance()) book->Release(_autofood.Get());
     _autofood.Reset();
     if (Food* food = _curFood.Get()) food->Recycle();

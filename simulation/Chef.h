@@ -36,7 +36,7 @@ public:
     void NpcStateContinue() override;
     void Recycle() override;
     void ChangeSkin() override;
-    void Exit(bool isLeap) override { NPCBase::Exit(isLeap); }
+    void Exit(bool isLeap) override;
 
     void MoveToCookStation(bool isLerp);
     void CheckMenu();
@@ -55,6 +55,10 @@ public:
 
 private:
     void PlaceDish();
+    // The dish in hand stands on the counter, its ticket no longer claimed.
+    void PutOnCounter();
+    // Stops the routine, the moves and the pending work start.
+    void StopCooking();
     void SetWorkBools(bool on);
     void SetProps(bool shown);
 

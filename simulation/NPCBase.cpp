@@ -268,6 +268,7 @@ void NPCBase::ChangeSkin() {
 }
 
 void NPCBase::Exit(bool isLeap) {
+    isWorking = false;
     if (!isLeap) {
         engine::SceneObject::Destroy(gameObject());
         return;

@@ -285,6 +285,21 @@ void Waiter::ChangeSkin() {
     if (Food* food = _curFood.Get()) HoldAt(food->gameObject());
 }
 
+void Waiter::Exit(bool isLeap) {
+    // A waiter that leaves takes no job with it: the order it was taking waits again, a dish in
+    // hand goes back on the counter.
+    isWorking = false;
+    _orderTween.Kill();
+    SetProps(false);
+    SetBool("IsOrder", false);
+    PlayHandParticle(false);
+    if (Guest* guest = _orderGuest.Get(); guest && !guest->_waitEat) guest->_waitOrder = true;
+    _orderGuest.Reset();
+    if (_curFood) PutBackFood();
+    _isServe = false;
+    NPCBase::Exit(isLeap);
+}
+
 void Waiter::Recycle() {
     // An order still running would place an order for a guest of the next restaurant.
     _orderTween.Kill();

@@ -29,7 +29,7 @@ public:
     void FixedUpdate() override;
     void Recycle() override;
     void ChangeSkin() override;
-    void Exit(bool isLeap) override { NPCBase::Exit(isLeap); }
+    void Exit(bool isLeap) override;
 
     void MoveToWaiterPoint(bool isLerp);
     void CheckAlreadyFood();

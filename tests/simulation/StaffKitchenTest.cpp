@@ -279,6 +279,48 @@ TEST_F(HiredStaff, AChefWearsItsSecondSkinAndASkinChangeAtWorkCarriesTheAnimator
     EXPECT_TRUE(chef->_aniParaStateDic.empty()) << "a later change records afresh";
 }
 
+TEST_F(HiredStaff, APausedChefStandsStillAndGoesOnAndAnExitingMemberLeaves) {
+    Chef* chef = Hire<Chef>("Cook1");
+    ASSERT_NE(chef, nullptr);
+    Order(EFoodType::Insalata);
+    ASSERT_GE(SecondsUntil([&] { return chef->moveCookTween.IsPlaying(); }, 2.0), 0.0);
+    engine_->RunGameSeconds(0.2);
+    chef->NpcStatePause();
+    const glm::vec3 paused = chef->transform()->position();
+    engine_->RunGameSeconds(1.0);
+    EXPECT_EQ(chef->transform()->position(), paused) << "the move to the station waits";
+    chef->NpcStateContinue();
+    ASSERT_GE(SecondsUntil([&] { return chef->IsInvoking("StartStationWork"); }, 30.0), 0.0);
+    EXPECT_TRUE(Flat(chef->transform()->position(), chef->WorkPoint(StationNamed("ChopStation"))));
+
+    // Leaving at once in the middle of a dish: the order waits in the book again.
+    const engine::Handle<engine::SceneObject> gone(chef->gameObject());
+    chef->Exit(false);
+    engine_->Step();
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(MenuController::Instance()->GetMenuFoodCount(), 1);
+    EXPECT_TRUE(MenuController::Instance()->_claimedTickets.empty());
+
+    // Leaving with the walk: out through the entrance, then gone; the order it went to take
+    // waits again.
+    Waiter* waiter = Hire<Waiter>("Waiter1");
+    ASSERT_NE(waiter, nullptr);
+    engine::SceneObject* o = engine::SceneObject::Create("Seated");
+    Guest* guest = o->AddComponent<Guest>();
+    guest->_isActive = true;
+    guest->_waitOrder = true;
+    o->transform()->SetPosition({-2.0f, 0.0f, 0.5f});
+    GuestController::Instance()->_sceneGuestList.emplace_back(guest);
+    ASSERT_GE(SecondsUntil([&] { return waiter->_isServe; }, 2.0), 0.0);
+    const engine::Handle<engine::SceneObject> walker(waiter->gameObject());
+    waiter->Exit(true);
+    EXPECT_TRUE(guest->_waitOrder);
+    engine_->RunGameSeconds(1.0);
+    ASSERT_TRUE(walker) << "still walking out";
+    EXPECT_FALSE(waiter->_isServe);
+    ASSERT_GE(SecondsUntil([&] { return !walker; }, 60.0), 0.0);
+}
+
 TEST_F(HiredStaff, AMemberWaitingToBeHiredOpensTheHirePanelWhenThePlayerStopsBesideIt) {
     std::vector<std::string> opened;
     bool panelShown = false;
