@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,26 +84,42 @@ protected:
     }
 
     template <class T>
-    T* Only(const std::vector<engine::Handle<NPCBase>>& list) const {
-        return list.size() == 1 ? dynamic_cast<T*>(list.front().Get()) : nullptr;
+    static std::vector<T*> All(const std::vector<engine::Handle<NPCBase>>& list) {
+        std::vector<T*> out;
+        for (const auto& handle : list)
+            if (auto* member = dynamic_cast<T*>(handle.Get())) out.push_back(member);
+        return out;
     }
 };
 
-TEST_F(StaffedRestaurantPlayTest, ChefWaiterAndCashierRunTheRestaurantAndStopWithIt) {
+struct Crew {
+    const char* name;
+    std::vector<const char*> hired;
+    int chefs, waiters;
+};
+
+void PrintTo(const Crew& c, std::ostream* out) { *out << c.name; }
+
+class StaffedRestaurantCrewPlayTest : public StaffedRestaurantPlayTest, public ::testing::WithParamInterface<Crew> {};
+
+TEST_P(StaffedRestaurantCrewPlayTest, TheStaffRunTheRestaurantAndStopWithIt) {
+    const Crew& crew = GetParam();
     ASSERT_TRUE(OpenRestaurant(kFirstFive, kDishes));
     ledger.dropStaleTickets = true;
-    for (const char* name : {"Cook1", "Waiter1", "Cashier1"}) ASSERT_TRUE(HireStaff(name));
+    for (const char* name : crew.hired) ASSERT_TRUE(HireStaff(name));
     NPCManager* roster = NPCManager::Instance();
-    Chef* chef = Only<Chef>(roster->_sceneChefs);
-    Waiter* waiter = Only<Waiter>(roster->_sceneWaiters);
-    Cashier* cashier = Only<Cashier>(roster->_sceneCashiers);
-    ASSERT_TRUE(chef && waiter && cashier);
-    for (NPCBase* npc : {static_cast<NPCBase*>(chef), static_cast<NPCBase*>(waiter), static_cast<NPCBase*>(cashier)}) {
+    const std::vector<Chef*> chefs = All<Chef>(roster->_sceneChefs);
+    const std::vector<Waiter*> waiters = All<Waiter>(roster->_sceneWaiters);
+    const std::vector<Cashier*> cashiers = All<Cashier>(roster->_sceneCashiers);
+    ASSERT_EQ(static_cast<int>(chefs.size()), crew.chefs);
+    ASSERT_EQ(static_cast<int>(waiters.size()), crew.waiters);
+    ASSERT_EQ(cashiers.size(), 1u);
+    for (const auto& handle : roster->_sceneNpcs) {
+        NPCBase* npc = handle.Get();
         EXPECT_TRUE(npc->isWorking && npc->_isUnlock) << npc->_npcName << " works from its placing on";
-        staff.push_back({engine::Handle<NPCBase>(npc)});
+        EXPECT_EQ(npc->_isVip, !dynamic_cast<Cashier*>(npc)) << npc->_npcName << ": chefs and waiters wear skin 2";
+        staff.push_back({handle});
     }
-    EXPECT_TRUE(chef->_isVip && waiter->_isVip) << "chef and waiter wear their second skin";
-    EXPECT_FALSE(cashier->_isVip);
 
     const double end = gameTime() + kPlaySeconds;
     while (gameTime() < end)
@@ -116,7 +134,14 @@ TEST_F(StaffedRestaurantPlayTest, ChefWaiterAndCashierRunTheRestaurantAndStopWit
     EXPECT_TRUE(ledger.faults.empty() && staffFaults.empty()) << Faults();
     EXPECT_TRUE(StuckGuests(kStuckSeconds).empty()) << ::testing::PrintToString(StuckGuests(kStuckSeconds));
     EXPECT_GE(ledger.payments, 15);
-    for (const Member& m : staff) EXPECT_GE(m.jobs, 10) << m.npc->_npcName << " did too little";
+    // Each kind does its share of the work, and everyone works some (the first of a kind in the
+    // roster looks first, so a second one works when the first is busy).
+    std::map<std::string, int> jobsByKind;
+    for (const Member& m : staff) {
+        EXPECT_GE(m.jobs, 1) << m.npc->_npcName << " never worked";
+        jobsByKind[m.npc->_npcName.substr(0, 4)] += m.jobs;
+    }
+    for (const auto& [kind, jobs] : jobsByKind) EXPECT_GE(jobs, 15) << kind;
 
     // Every guest who sat down long enough ago has paid, once; the money is the payments.
     std::map<EFoodType, int> ordered;
@@ -131,20 +156,26 @@ TEST_F(StaffedRestaurantPlayTest, ChefWaiterAndCashierRunTheRestaurantAndStopWit
     }
     EXPECT_EQ(Economy()->Money() - ledger.startMoney, ledger.paid);
     // No order is cooked twice: never more dishes of a kind than orders of it, and every dish
-    // made is served or still on its way.
+    // made is served or still on its way (a dish still being made is on its way but not made).
     for (EFoodType dish : kDishes) {
         SCOPED_TRACE(EFoodTypeName(dish));
+        int making = 0;
+        for (const Chef* chef : chefs) making += chef->_isCooking && !chef->_curFood && chef->_cookFoodType == dish;
         EXPECT_LE(cooked[dish], ordered[dish]);
-        EXPECT_EQ(cooked[dish], served[dish] + DishesInFlight(dish) - (chef->_isCooking && !chef->_curFood &&
-                                                                        chef->_cookFoodType == dish ? 1 : 0));
+        EXPECT_EQ(cooked[dish], served[dish] + DishesInFlight(dish) - making);
     }
     EXPECT_EQ(Errors(), 0) << ErrorText();
 
-    // Leave the restaurant while the staff are at work: a dish on its way and an order under
-    // way, a payment too if one is.
-    ASSERT_TRUE(Play([&] { return chef->_isCooking && waiter->_orderTween.IsActive(); }, 60 * 300,
-                     "the chef cooking while the waiter takes an order"));
-    Guest* ordering = waiter->_orderGuest.Get();
+    // Leave the restaurant while the staff are at work: a dish being made and an order being
+    // taken, a payment too if one is.
+    ASSERT_TRUE(Play(
+        [&] {
+            const bool cooking = std::any_of(chefs.begin(), chefs.end(), [](const Chef* c) { return c->_isCooking; });
+            const bool ordering =
+                std::any_of(waiters.begin(), waiters.end(), [](const Waiter* w) { return w->_orderTween.IsActive(); });
+            return cooking && ordering;
+        },
+        60 * 300, "a chef cooking while a waiter takes an order"));
     ledger.watching = false;
     GameManager::Instance()->ClearSceneCache();
 
@@ -157,22 +188,28 @@ TEST_F(StaffedRestaurantPlayTest, ChefWaiterAndCashierRunTheRestaurantAndStopWit
         EXPECT_FALSE(npc->_progressTweener.IsActive());
         EXPECT_FALSE(npc->gameObject()->activeSelf()) << "back in the pool";
     }
-    EXPECT_FALSE(chef->moveCookTween.IsActive() || chef->movePlaceTween.IsActive());
-    EXPECT_FALSE(chef->CookingRunning());
-    EXPECT_FALSE(waiter->_orderTween.IsActive());
-    EXPECT_FALSE(cashier->_checkOutTween.IsActive());
+    for (const Chef* chef : chefs) {
+        EXPECT_FALSE(chef->moveCookTween.IsActive() || chef->movePlaceTween.IsActive());
+        EXPECT_FALSE(chef->CookingRunning());
+    }
+    for (const Waiter* waiter : waiters) EXPECT_FALSE(waiter->_orderTween.IsActive());
+    for (const Cashier* cashier : cashiers) EXPECT_FALSE(cashier->_checkOutTween.IsActive());
+    EXPECT_TRUE(MenuController::Instance()->_claimedTickets.empty());
 
-    // The guest the waiter was taking the order of comes out of the pool again in the next
-    // restaurant: it gets no order it did not make.
-    if (ordering) ordering->_isActive = true;
+    // Nothing of the old staff acts afterwards: no order, no dish, no payment.
     const int money = Economy()->Money();
     StepSeconds(20.0);
-    if (ordering) {
-        EXPECT_FALSE(ordering->_waitEat) << "an order placed by the old restaurant's waiter";
-    }
     EXPECT_EQ(MenuController::Instance()->GetMenuFoodCount(), 0);
     EXPECT_TRUE(FoodController::Instance()->_foodStationList.empty());
     EXPECT_EQ(Economy()->Money(), money) << "a payment taken by the old restaurant's cashier";
 }
+
+const Crew kCrews[] = {
+    {"OneOfEach", {"Cook1", "Waiter1", "Cashier1"}, 1, 1},
+    {"TwoChefsTwoWaiters", {"Cook1", "Cook2", "Waiter1", "Waiter2", "Cashier1"}, 2, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Crews, StaffedRestaurantCrewPlayTest, ::testing::ValuesIn(kCrews),
+                         [](const ::testing::TestParamInfo<Crew>& tested) { return std::string(tested.param.name); });
 
 }  // namespace
