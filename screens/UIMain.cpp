@@ -11,6 +11,8 @@ const bool registered = engine::TypeRegistry::Register<UIMain>("UIMain")
                             .Field("_uiCooking", &UIMain::_uiCooking)
                             .Field("_uiItemUpgrate", &UIMain::_uiItemUpgrate)
                             .Field("_uiSceneSelect", &UIMain::_uiSceneSelect)
+                            .Field("_uiUnlockScene", &UIMain::_uiUnlockScene)
+                            .Field("_uiOutScene", &UIMain::_uiOutScene)
                             .Field("_canvasScaler", &UIMain::_canvasScaler)
                             .Done();
 }

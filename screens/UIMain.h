@@ -7,6 +7,8 @@
 #include "screens/UICooking.h"
 #include "screens/UIGame.h"
 #include "screens/UILoading.h"
+#include "screens/UIOutScene.h"
+#include "screens/UIUnlockScene.h"
 
 // The root screen registry on the "UIMain" object. Here the screens start-up opens and hides.
 class UIMain : public engine::Component {
@@ -23,6 +25,10 @@ public:
     // The upgrade screen and the restaurant map; hidden when the loading bar ends.
     engine::Handle<BaseUI> _uiItemUpgrate;
     engine::Handle<BaseUI> _uiSceneSelect;
+    // The offer of a locked restaurant at its street door.
+    engine::Handle<UIUnlockScene> _uiUnlockScene;
+    // The street HUD.
+    engine::Handle<UIOutScene> _uiOutScene;
     // The canvas scaler of the screens; its own object's when not set.
     engine::Handle<engine::CanvasScaler> _canvasScaler;
 
