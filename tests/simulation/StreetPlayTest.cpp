@@ -44,6 +44,10 @@ protected:
         engine::SceneObject* object = Find(path);
         return object ? object->transform()->position() : glm::vec3(0.0f);
     }
+    bool Shown(const std::string& path) const {
+        engine::SceneObject* object = Find(path);
+        return object && object->activeInHierarchy();
+    }
     bool UnlockShown() const {
         engine::SceneObject* screen = Find(kUnlock);
         return screen && screen->activeSelf();
@@ -112,8 +116,8 @@ TEST_F(StreetPlayTest, BuysTheSecondRestaurantWithMoneyPlaysThereAndComesBack) {
 
     ASSERT_TRUE(WalkOut());
     EXPECT_EQ(SceneNamed("scene1"), nullptr) << "the restaurant left is unloaded";
-    EXPECT_TRUE(Find("UIMain/ShowLayer/UIOutScene")->activeSelf());
-    EXPECT_FALSE(Find("UIMain/ShowLayer/UIGame")->activeSelf());
+    EXPECT_TRUE(Shown("UIMain/ShowLayer/UIOutScene"));
+    EXPECT_FALSE(Shown("UIMain/ShowLayer/UIGame"));
     // Out in front of the first restaurant's door, not in its trigger.
     EXPECT_TRUE(Near(PlayerObject(), At("scene0/DoorPoints/scene1DoorPoint"), 0.5f));
 
@@ -123,13 +127,12 @@ TEST_F(StreetPlayTest, BuysTheSecondRestaurantWithMoneyPlaysThereAndComesBack) {
     EXPECT_EQ(Economy()->MoneyOf("scene1"), money1 - 2000) << "the first restaurant paid";
     const auto& unlocked = *Economy()->_unlockSceneList;
     EXPECT_NE(std::find(unlocked.begin(), unlocked.end(), "scene2"), unlocked.end());
-    EXPECT_FALSE(Find(kUnlock)->activeSelf());
-    EXPECT_TRUE(Find("UIMain/ShowLayer/UIGame")->activeSelf());
+    EXPECT_FALSE(UnlockShown());
+    EXPECT_TRUE(Shown("UIMain/ShowLayer/UIGame"));
     // One player across the scenes.
     EXPECT_EQ(static_cast<int>(engine_->scenes().FindObjectsOfType<PlayerTrigger>(true).size()), 1);
 
     ASSERT_TRUE(ServeAGuest("scene2", 240.0)) << ErrorText();
-    EXPECT_TRUE(ledger.faults.empty()) << ledger.faults.front();
     const int money2 = Economy()->MoneyOf("scene2");
     EXPECT_EQ(Economy()->MoneyOf("scene1"), money1 - 2000) << "income goes to the restaurant that earns it";
     EXPECT_EQ(Placed("scene1"), placed1);
@@ -147,6 +150,7 @@ TEST_F(StreetPlayTest, BuysTheSecondRestaurantWithMoneyPlaysThereAndComesBack) {
     EXPECT_EQ(Placed("scene2"), kFirstFive);
     // The first restaurant opens again and its guests come.
     EXPECT_TRUE(StepUntil([&] { return !Guests().empty(); }, 60 * 10, "a guest in the first restaurant"));
+    EXPECT_EQ(Errors(), 0) << ErrorText();
 }
 
 TEST_F(StreetPlayTest, BuysTheSecondRestaurantWithACoupon) {
@@ -162,6 +166,7 @@ TEST_F(StreetPlayTest, BuysTheSecondRestaurantWithACoupon) {
     EXPECT_EQ(Economy()->_coupon, 1);
     EXPECT_EQ(Economy()->MoneyOf("scene1"), money1) << "a coupon costs no money";
     ASSERT_TRUE(ServeAGuest("scene2", 240.0)) << ErrorText();
+    EXPECT_EQ(Errors(), 0) << ErrorText();
 }
 
 TEST_F(StreetPlayTest, PastOneHundredCardsTheLaterRestaurantsAreFetchedAheadOnce) {
@@ -230,7 +235,7 @@ TEST_F(StreetPlayTest, ARestaurantThatCannotBeLoadedSendsThePlayerBack) {
     EXPECT_NE(ErrorText().find("could not be loaded"), std::string::npos) << ErrorText();
     EXPECT_EQ(SceneNamed("scene2"), nullptr);
     EXPECT_EQ(SceneNamed("scene0"), nullptr);
-    EXPECT_TRUE(Find("UIMain/ShowLayer/UIGame")->activeSelf());
+    EXPECT_TRUE(Shown("UIMain/ShowLayer/UIGame"));
     // What was bought stays bought, and the money of the first restaurant is where it was left.
     const auto& unlocked = *Economy()->_unlockSceneList;
     EXPECT_NE(std::find(unlocked.begin(), unlocked.end(), "scene2"), unlocked.end());
