@@ -498,9 +498,17 @@ void GameManager::SwitchFailed(const std::string& sceneName) {
     ++failedSwitches;
     const std::string back = _returnScene;
     if (back.empty() || back == sceneName) {
-        // Nowhere to go back to: the bar stays, and the error says why.
+        // Nowhere to go back to: the player gets the input back where it stands, and the error
+        // says why.
         Fun::LogError("GameManager: the scene \"" + sceneName + "\" could not be loaded and there is no restaurant to go back to");
         _switchBusy = false;
+        _changing = false;
+        _returnScene.clear();
+        SimulationHooks& hooks = SimulationHooks::Get();
+        if (hooks.loadingActive && hooks.loadingActive()) hooks.hideLoading();
+        SetPlayerController(true);
+        if (PlayerMove* player = PlayerMove::Instance()) player->SetMoveState(true);
+        _gameState = EGameState::Playing;
         return;
     }
     Fun::LogError("GameManager: the scene \"" + sceneName + "\" could not be loaded; back to \"" + back + "\"");
