@@ -15,7 +15,10 @@
 #include "engine/system/StoredSettings.h"
 #include "engine/web/WebRequest.h"
 #include "screens/UIMain.h"
+#include "simulation/Chair.h"
+#include "simulation/ExtraRewardByScene.h"
 #include "simulation/GameManager.h"
+#include "simulation/Guest.h"
 #include "simulation/OutScene.h"
 #include "simulation/PlayerTrigger.h"
 #include "startup/XMLRoot.h"
@@ -150,6 +153,20 @@ TEST_F(StreetPlayTest, BuysTheSecondRestaurantWithMoneyPlaysThereAndComesBack) {
     EXPECT_EQ(Placed("scene2"), kFirstFive);
     // The first restaurant opens again and its guests come.
     EXPECT_TRUE(StepUntil([&] { return !Guests().empty(); }, 60 * 10, "a guest in the first restaurant"));
+
+    // Straight to the other restaurant, as the restaurant map does: the guests of the one left
+    // go back to the pool, and the other's money is as it was left.
+    const int extrasBefore = ExtraRewardByScene::Instance()->initCalls;
+    Flow()->LoadSceneByName("scene2");
+    ASSERT_TRUE(StepUntil([&] { return InRestaurant("scene2"); }, 60 * 10, "in the second restaurant by the map"));
+    EXPECT_EQ(SceneNamed("scene1"), nullptr);
+    EXPECT_EQ(Economy()->Money(), money2);
+    EXPECT_EQ(ExtraRewardByScene::Instance()->initCalls, extrasBefore + 1);
+    for (Guest* guest : Guests()) {
+        if (const Chair* seat = guest->_sitChair.Get()) {
+            EXPECT_EQ(seat->gameObject()->scene(), SceneNamed("scene2")) << "a guest of scene1 left over";
+        }
+    }
     EXPECT_EQ(Errors(), 0) << ErrorText();
 }
 
