@@ -9,6 +9,12 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
+#include <glm/geometric.hpp>
+
+#include "core/DateTime.h"
+#include "data/BuffDataBase.h"
 #include "data/Common.h"
 #include "data/GameData.h"
 #include "engine/object/Scene.h"
@@ -136,6 +142,9 @@ TEST_F(StreetPlayTest, BuysTheSecondRestaurantWithMoneyPlaysThereAndComesBack) {
     EXPECT_EQ(static_cast<int>(engine_->scenes().FindObjectsOfType<PlayerTrigger>(true).size()), 1);
 
     ASSERT_TRUE(ServeAGuest("scene2", 240.0)) << ErrorText();
+    // A lucky-cat card drawn here: the cat comes at the next entry by the map.
+    BuffDataBase::SaveBuffData(std::make_shared<BuffDataBase>(BuffDataBase::kLuckyCat, EBuffType::IncomeNum, 2.0f,
+                                                              true, DateTime(), -1.0f));
     const int money2 = Economy()->MoneyOf("scene2");
     EXPECT_EQ(Economy()->MoneyOf("scene1"), money1 - 2000) << "income goes to the restaurant that earns it";
     EXPECT_EQ(Placed("scene1"), placed1);
@@ -162,6 +171,12 @@ TEST_F(StreetPlayTest, BuysTheSecondRestaurantWithMoneyPlaysThereAndComesBack) {
     EXPECT_EQ(SceneNamed("scene1"), nullptr);
     EXPECT_EQ(Economy()->Money(), money2);
     EXPECT_EQ(ExtraRewardByScene::Instance()->initCalls, extrasBefore + 1);
+    // The lucky cat walks among the second restaurant's furniture.
+    engine::SceneObject* cat = ExtraRewardByScene::Instance()->_sceneCat.Get();
+    ASSERT_NE(cat, nullptr);
+    const glm::vec3 catStart = cat->transform()->position();
+    StepSeconds(3.0);
+    EXPECT_GT(glm::distance(cat->transform()->position(), catStart), 0.5f) << "the cat does not walk";
     for (Guest* guest : Guests()) {
         if (const Chair* seat = guest->_sitChair.Get()) {
             EXPECT_EQ(seat->gameObject()->scene(), SceneNamed("scene2")) << "a guest of scene1 left over";
@@ -182,7 +197,14 @@ TEST_F(StreetPlayTest, BuysTheSecondRestaurantWithACoupon) {
     ASSERT_TRUE(StepUntil([&] { return InRestaurant("scene2"); }, 60 * 10, "in the second restaurant"));
     EXPECT_EQ(Economy()->_coupon, 1);
     EXPECT_EQ(Economy()->MoneyOf("scene1"), money1) << "a coupon costs no money";
-    ASSERT_TRUE(ServeAGuest("scene2", 240.0)) << ErrorText();
+    const double entered = gameTime();
+    ASSERT_TRUE(ServeAGuest("scene2", 100.0)) << ErrorText();
+    // Entered from the street: the money heap shows after its interval, at its point.
+    ExtraRewardByScene* extras = ExtraRewardByScene::Instance();
+    ASSERT_TRUE(StepUntil([&] { return extras->_sceneMoneyHeap.Get() && extras->_sceneMoneyHeap->activeSelf(); },
+                          60 * 130, "the money heap"));
+    EXPECT_NEAR(gameTime() - entered, 120.0, 1.5);
+    EXPECT_TRUE(Near(extras->_sceneMoneyHeap.Get(), At("scene2/Points/MoneyHeapPoint"), 0.1f));
     EXPECT_EQ(Errors(), 0) << ErrorText();
 }
 
