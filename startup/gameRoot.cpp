@@ -617,8 +617,27 @@ void gameRoot::BindSceneSwitchHooks() {
     sim.hideOutSceneHud = [street] {
         if (UIOutScene* hud = street()) hud->OnHide();
     };
-    // The restaurant map and the HUD's buff panels are not in the game yet; their hooks stay
-    // unbound.
+    // The HUD's panels of the timed income buff.
+    const auto game = []() -> UIGame* {
+        const UIMain* main = UIMain::inst();
+        return main ? main->_uiGame.Get() : nullptr;
+    };
+    sim.showTVBuffPanel = [game](float left, std::function<void()> end) {
+        if (UIGame* hud = game()) hud->ShowTVBuffPanel(left, std::move(end));
+    };
+    sim.showIncomeProgressPanel = [game](float fraction, float left, std::function<void()> end) {
+        if (UIGame* hud = game()) hud->ShowIncomeProgressPanel(fraction, left, std::move(end));
+    };
+    sim.closeTVBuffPanel = [game] {
+        if (UIGame* hud = game()) hud->CloseTVBuffPanel();
+    };
+    sim.closeIncomeProgressPanel = [game] {
+        if (UIGame* hud = game()) hud->CloseIncomeProgressPanel();
+    };
+    sim.refreshIncomeBuff = [game] {
+        if (UIGame* hud = game()) hud->RefreshIncomeBuff();
+    };
+    // The restaurant map is not in the game yet; its hooks stay unbound.
 }
 
 void gameRoot::ResetRunState() {
