@@ -208,6 +208,24 @@ TEST_F(StreetPlayTest, BuysTheSecondRestaurantWithACoupon) {
     EXPECT_EQ(Errors(), 0) << ErrorText();
 }
 
+TEST_F(StreetPlayTest, WithoutMoneyOrCouponTheDoorStaysShut) {
+    ASSERT_TRUE(OpenRestaurant(kFirstFive, {}));
+    ASSERT_LT(Economy()->Money(), 2000);
+    ASSERT_EQ(Economy()->_coupon, 0);
+    ASSERT_TRUE(WalkOut());
+    ASSERT_TRUE(BuySecondRestaurant("AdsBtn"));
+    StepFrames(30);
+    EXPECT_TRUE(UnlockShown()) << "no advert to pay with: the offer stays";
+    const auto& unlocked = *Economy()->_unlockSceneList;
+    EXPECT_EQ(std::find(unlocked.begin(), unlocked.end(), "scene2"), unlocked.end());
+    ASSERT_TRUE(Tap(std::string(kUnlock) + "/Panel/RefuseBtn"));
+    StepFrames(2);
+    EXPECT_FALSE(UnlockShown());
+    EXPECT_TRUE(PlayerCanMove());
+    EXPECT_TRUE(InStreet());
+    EXPECT_FALSE(Flow()->switching());
+}
+
 TEST_F(StreetPlayTest, PastOneHundredCardsTheLaterRestaurantsAreFetchedAheadOnce) {
     ASSERT_TRUE(OpenRestaurant(kFirstFive, {}));
     const auto* cards = Tables()->cardDic.get("scene1");
