@@ -11,6 +11,7 @@ const bool registered = engine::TypeRegistry::Register<UIMain>("UIMain")
                             .Field("_uiCooking", &UIMain::_uiCooking)
                             .Field("_uiItemUpgrate", &UIMain::_uiItemUpgrate)
                             .Field("_uiSceneSelect", &UIMain::_uiSceneSelect)
+                            .Field("_uiDrawCard", &UIMain::_uiDrawCard)
                             .Field("_canvasScaler", &UIMain::_canvasScaler)
                             .Done();
 }

@@ -23,6 +23,8 @@ public:
     // The upgrade screen and the restaurant map; hidden when the loading bar ends.
     engine::Handle<BaseUI> _uiItemUpgrate;
     engine::Handle<BaseUI> _uiSceneSelect;
+    // The card draw (upgrades/UIDrawCard).
+    engine::Handle<BaseUI> _uiDrawCard;
     // The canvas scaler of the screens; its own object's when not set.
     engine::Handle<engine::CanvasScaler> _canvasScaler;
 
