@@ -60,6 +60,8 @@ bool KeyOwned(const GameData& data, const std::string& scene) {
 
 void UIDrawCard::Awake() { _instance = this; }
 
+void UIDrawCard::OnAfterLoad() { _instance = this; }
+
 void UIDrawCard::OnInit() {
     BaseUI::OnInit();
     if (engine::Button* refuse = _refuseBtn.Get()) refuse->onClick().AddListener([this] { GetFreeCard(); });

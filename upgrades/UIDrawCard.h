@@ -50,6 +50,8 @@ public:
     // The registered screen; null before the boot scene made it.
     static UIDrawCard* inst() { return _instance.Get(); }
     void Awake() override;
+    // Made inactive with the boot scene: registered once loaded, before its first showing.
+    void OnAfterLoad() override;
     void OnInit() override;
     void OnShow(const std::any& tuple) override;
     void OnHide() override;
