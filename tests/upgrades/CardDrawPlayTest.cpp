@@ -239,3 +239,70 @@ TEST_F(DrawScreenPlayTest, AScoreTargetOfZeroShowsAFullBar) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first restaurant's card tutorial through the screen, on a fresh save.
+class DrawTutorialPlayTest : public PlayFixture {
+protected:
+    void SetUp() override {
+        PlayFixture::SetUp();
+        ASSERT_TRUE(BootToPlay());
+        for (int id = 1; id <= 5; ++id) {
+            Economy()->SavePurchasedFurniture(id);
+            Economy()->SaveUnlockFurniture("scene1", id);
+            Economy()->SaveUnlockCard(id);
+        }
+        draw = UIDrawCard::inst();
+        ASSERT_TRUE(draw);
+    }
+    UIDrawCard* draw = nullptr;
+};
+
+TEST_F(DrawTutorialPlayTest, TheTutorialDrawsTakeTheirFixedCardsWithoutAnAdvert) {
+    // First: one card, laid out in 2.3 s of real time, taken by the plain button alone.
+    SimulationHooks::Get().openDrawCard(0);
+    ASSERT_TRUE(Tap(kDrawBtn));
+    const float tapped = engine::Time::unscaledTime();
+    ASSERT_TRUE(StepUntil([&] { return draw->stage() == UIDrawCard::Stage::Choosing; }, 600, "one card landed"));
+    EXPECT_NEAR(engine::Time::unscaledTime() - tapped, 2.3f, 0.1f);
+    EXPECT_EQ(draw->draw().kind, CardDraw::Kind::FirstGuide);
+    ASSERT_EQ(draw->draw().cards.size(), 1u);
+    EXPECT_EQ(draw->draw().cards[0].id, "1001");
+    EXPECT_FALSE(draw->advertFace());
+    EXPECT_FALSE(draw->_refuseBtn->gameObject()->activeSelf());
+    EXPECT_FALSE(draw->basePanel->activeSelf()) << "hidden when the last card has flown up";
+    ASSERT_TRUE(Tap(kGetBtn));
+    ASSERT_TRUE(StepUntil([&] { return !draw->showing(); }, 600, "closed"));
+    EXPECT_EQ(Economy()->CardNum(), 6);
+    EXPECT_TRUE(engine::StoredSettings::HasKey("FirstCardGuide"));
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+
+    // Second: the first press turns the extra cards, the second takes all three. Cook1's staff
+    // row is gone from the table: that card is taken without its change and the screen still
+    // closes with time running.
+    SceneHireLevel* hire = Tables()->hireLevelDic.get("scene1");
+    ASSERT_TRUE(hire);
+    std::erase_if(hire->HireData, [](const HierarchyHireLevel& r) { return r.name == "Cook1"; });
+    SimulationHooks::Get().openDrawCard(0);
+    ASSERT_TRUE(Tap(kDrawBtn));
+    ASSERT_TRUE(StepUntil([&] { return draw->stage() == UIDrawCard::Stage::Choosing; }, 600, "three cards landed"));
+    EXPECT_EQ(draw->draw().kind, CardDraw::Kind::SecondGuide);
+    std::vector<std::string> ids;
+    for (const Card& card : draw->draw().cards) ids.push_back(card.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"1021", "1011", "1005"}));
+    ASSERT_TRUE(Tap(kGetBtn));
+    ASSERT_TRUE(StepUntil([&] { return draw->_curCardItemList[2]->faceUp(); }, 600, "extra cards turned"));
+    EXPECT_EQ(Economy()->CardNum(), 6) << "the first press takes nothing";
+    ASSERT_TRUE(Tap(kGetBtn));
+    ASSERT_TRUE(StepUntil([&] { return !draw->showing(); }, 600, "closed"));
+    EXPECT_EQ(Economy()->CardNum(), 9);
+    EXPECT_TRUE(engine::StoredSettings::HasKey("SecondCardGuide"));
+    EXPECT_FALSE(UpDataBase::GetUpData("Cook1")) << "no row, no record";
+    EXPECT_TRUE(UpDataBase::GetUpData("EggBacon"));
+    EXPECT_TRUE(Logged(engine::LogType::Error, "has no level-1 staff row"));
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_FALSE(User()->launchDrawCard());
+}
+
+}  // namespace
