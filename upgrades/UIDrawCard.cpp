@@ -291,7 +291,8 @@ engine::Routine UIDrawCard::GetAllCardCor() {
 }
 
 void UIDrawCard::GetFreeCard() {
-    if (clickBtn || stage_ != Stage::Choosing) return;
+    // An advert that ended without its reward leaves the free card to take.
+    if (clickBtn || (stage_ != Stage::Choosing && stage_ != Stage::AdvertPending)) return;
     SetShown(_getBtn, false);
     clickBtn = true;
     stage_ = Stage::Taking;

@@ -221,6 +221,29 @@ TEST_F(DrawScreenPlayTest, AnAdvertRewardAfterTheDrawClosedGivesNothing) {
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
 }
 
+TEST_F(DrawScreenPlayTest, AnAdvertEndedWithoutItsRewardLeavesTheFreeCard) {
+    platform::NativeStandIns::ads().settings().rewardEnd = platform::NativeAdsManager::RewardEnd::Interrupted;
+    SimulationHooks::Get().openDrawCard(0);
+    ASSERT_TRUE(Tap(kDrawBtn));
+    ASSERT_TRUE(StepUntil([&] { return draw->stage() == UIDrawCard::Stage::Choosing; }, 600, "landed"));
+    ASSERT_TRUE(StepUntil([] { return platform::NativeStandIns::ads().rewardedReady(); }, 600, "an advert loaded"));
+    ASSERT_TRUE(Tap(kGetBtn));
+    ASSERT_TRUE(StepUntil([] { return platform::NativeStandIns::ads().showingFullScreen(); }, 600, "the advert plays"));
+    ASSERT_TRUE(StepUntil([] { return !platform::NativeStandIns::ads().showingFullScreen(); }, 60 * 20, "the advert ended"));
+    StepFrames(10);
+    EXPECT_TRUE(draw->showing());
+    EXPECT_TRUE(draw->advertFace()) << "the screen is as it was";
+    EXPECT_FALSE(draw->_curCardItemList[1]->faceUp());
+    const int drawn = Economy()->CardNum();
+    const int closings = User()->drawCard();
+    ASSERT_TRUE(Tap(kRefuseBtn));
+    ASSERT_TRUE(StepUntil([&] { return User()->drawCard() > closings; }, 600, "closed after the free card"));
+    const int synthetic = CardDraw::IsSynthetic(draw->draw().cards[0]) ? 1 : 0;
+    EXPECT_EQ(Economy()->CardNum(), drawn + 1 - synthetic);
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    platform::NativeStandIns::ads().settings().rewardEnd = platform::NativeAdsManager::RewardEnd::Rewarded;
+}
+
 TEST_F(DrawScreenPlayTest, AScoreTargetOfZeroShowsAFullBar) {
     SceneUpTarget* targets = Tables()->upTargetDic.get("scene1");
     ASSERT_TRUE(targets);
