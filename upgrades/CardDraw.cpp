@@ -160,13 +160,16 @@ std::vector<Card> CardDraw::NormalCards(const State& state, int num) {
     };
     auto fromNext = [&](int r) {
         buildNext();
-        if (static_cast<int>(needRandom2.size()) < r) TakeAll(needRandom2, show);
-        else RandomPicks(needRandom2, show, r);
+        if (static_cast<int>(needRandom2.size()) < r)
+            TakeAll(needRandom2, show);
+        else
+            RandomPicks(needRandom2, show, r);
     };
 
     if (mustChoose.empty()) {
         if (static_cast<int>(needRandom.size()) >= num) {
-            auto staff = std::find_if(needRandom.begin(), needRandom.end(), [](const Card& card) { return card.type == "2"; });
+            auto staff =
+                std::find_if(needRandom.begin(), needRandom.end(), [](const Card& card) { return card.type == "2"; });
             int picks = num;
             if (staff != needRandom.end()) {
                 show.push_back(*staff);
@@ -267,9 +270,8 @@ std::vector<std::string> CardDraw::CheckLevels(const std::map<int, std::vector<C
         auto level1 = levels.find(1);
         for (const auto* list : {&FirstGuideIds(), &SecondGuideIds(), &ThirdGuideIds()}) {
             for (const std::string& id : *list) {
-                const bool found = level1 != levels.end() &&
-                                   std::any_of(level1->second.begin(), level1->second.end(),
-                                               [&](const Card& c) { return c.id == id; });
+                const bool found = level1 != levels.end() && std::any_of(level1->second.begin(), level1->second.end(),
+                                                                         [&](const Card& c) { return c.id == id; });
                 if (!found) problems.push_back("tutorial card " + id + " is not in level 1");
             }
         }

@@ -205,7 +205,8 @@ std::vector<std::string> CardEffects::CheckRows(const std::string& scene) {
     if (!cards) return problems;
     for (const Card& card : cards->cardData) {
         const bool missing = (card.type == "1" && !FurnitureRow(scene, card)) ||
-                             (card.type == "2" && !StaffRow(scene, card)) || (card.type == "3" && !DishRow(scene, card));
+                             (card.type == "2" && !StaffRow(scene, card)) ||
+                             (card.type == "3" && !DishRow(scene, card));
         if (missing) problems.push_back("card " + card.id + " \"" + card.name + "\" has no level-1 row in its table");
     }
     return problems;

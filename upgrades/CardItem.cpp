@@ -61,10 +61,14 @@ void CardItem::Init(const Card& card, int cardIndex, UIDrawCard* owner) {
         desc = Text(1013);
     } else if (t == "2") {
         titleKey_ = 1009;
-        if (Has(n, "Cook")) desc = Text(1014);
-        else if (Has(n, "Cash")) desc = Text(1016);
-        else if (Has(n, "Waiter")) desc = Text(1015);
-        else keepDesc = true;
+        if (Has(n, "Cook"))
+            desc = Text(1014);
+        else if (Has(n, "Cash"))
+            desc = Text(1016);
+        else if (Has(n, "Waiter"))
+            desc = Text(1015);
+        else
+            keepDesc = true;
     } else if (t == "3") {
         titleKey_ = 1010;
         desc = Text(241);
@@ -73,19 +77,30 @@ void CardItem::Init(const Card& card, int cardIndex, UIDrawCard* owner) {
         desc = "+" + card.num;
     } else if (t == "5") {
         titleKey_ = 1011;
-        if (Has(n, "incomePct")) desc = Text(205) + "+" + card.num + "%";
-        else if (Has(n, "eatingPct")) desc = Text(305) + "+" + card.num + "%";
-        else keepDesc = true;
+        if (Has(n, "incomePct"))
+            desc = Text(205) + "+" + card.num + "%";
+        else if (Has(n, "eatingPct"))
+            desc = Text(305) + "+" + card.num + "%";
+        else
+            keepDesc = true;
     } else if (t == "6") {
         keepDesc = false;
-        if (Has(n, "luckyCat")) titleKey_ = 255, desc = Text(1017) + "+" + card.num;
-        else if (Has(n, "advertising")) titleKey_ = 1003, desc = std::to_string(AdvertSeconds()) + "s " + Text(205) + "+" + card.num + "%";
-        else if (Has(n, "bigEater")) titleKey_ = 1004, desc = card.num + "% " + Text(1018);
-        else if (Has(n, "chefTraining")) titleKey_ = 1005, desc = Text(1019) + "+" + card.num + "% ";
-        else if (Has(n, "cashierTraining")) titleKey_ = 1006, desc = Text(1020) + "+" + card.num + "% ";
-        else if (Has(n, "waiterTraining")) titleKey_ = 1007, desc = Text(1021) + "+" + card.num + "% ";
-        else if (Has(n, "sceneKey")) titleKey_ = 1028, desc = Text(1029);
-        else keepDesc = true;
+        if (Has(n, "luckyCat"))
+            titleKey_ = 255, desc = Text(1017) + "+" + card.num;
+        else if (Has(n, "advertising"))
+            titleKey_ = 1003, desc = std::to_string(AdvertSeconds()) + "s " + Text(205) + "+" + card.num + "%";
+        else if (Has(n, "bigEater"))
+            titleKey_ = 1004, desc = card.num + "% " + Text(1018);
+        else if (Has(n, "chefTraining"))
+            titleKey_ = 1005, desc = Text(1019) + "+" + card.num + "% ";
+        else if (Has(n, "cashierTraining"))
+            titleKey_ = 1006, desc = Text(1020) + "+" + card.num + "% ";
+        else if (Has(n, "waiterTraining"))
+            titleKey_ = 1007, desc = Text(1021) + "+" + card.num + "% ";
+        else if (Has(n, "sceneKey"))
+            titleKey_ = 1028, desc = Text(1029);
+        else
+            keepDesc = true;
     }
     if (titleKey_ != 0)
         if (engine::Text* title = _titleText.Get()) title->SetText(Text(titleKey_));
@@ -174,16 +189,20 @@ void CardItem::RotateSelf(bool switchShiny) {
             return;
         }
         f->SetLocalEulerAngles(glm::vec3(0.0f, -90.0f, 0.0f));
-        engine::TweenShortcuts::LocalRotate(f, glm::vec3(0.0f), card->_rotateTime).SetUnscaled().OnComplete([self, shine] {
-            if (CardItem* c = self.Get(); c && shine) c->PlayShiny();
-        });
+        engine::TweenShortcuts::LocalRotate(f, glm::vec3(0.0f), card->_rotateTime)
+            .SetUnscaled()
+            .OnComplete([self, shine] {
+                if (CardItem* c = self.Get(); c && shine) c->PlayShiny();
+            });
     };
     if (!back || !front) {
         // A template without faces still turns, at once.
         second();
         return;
     }
-    engine::TweenShortcuts::LocalRotate(back, glm::vec3(0.0f, 90.0f, 0.0f), _rotateTime).SetUnscaled().OnComplete(second);
+    engine::TweenShortcuts::LocalRotate(back, glm::vec3(0.0f, 90.0f, 0.0f), _rotateTime)
+        .SetUnscaled()
+        .OnComplete(second);
 }
 
 void CardItem::PlayBreathAni() {
@@ -205,9 +224,10 @@ void CardItem::KillBreathAni() {
 void CardItem::PlayFadeAni() {
     engine::Handle<CardItem> self = this;
     _tempAmount = _defAmount;
-    engine::Tweens::Float(_defAmount, _tarAmount, fadeTime, [self](float v) {
-        if (CardItem* card = self.Get()) card->_tempAmount = v;
-    })
+    engine::Tweens::Float(_defAmount, _tarAmount, fadeTime,
+                          [self](float v) {
+                              if (CardItem* card = self.Get()) card->_tempAmount = v;
+                          })
         .SetEase(engine::Ease::Linear)
         .SetUnscaled()
         .SetTarget(engine::Handle<engine::Object>(this));

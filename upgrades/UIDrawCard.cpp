@@ -37,8 +37,10 @@ const bool registered = engine::TypeRegistry::Register<UIDrawCard>("UIDrawCard")
 template <class T>
 void SetShown(const engine::Handle<T>& handle, bool shown) {
     if (T* c = handle.Get()) {
-        if constexpr (std::is_same_v<T, engine::SceneObject>) c->SetActive(shown);
-        else c->gameObject()->SetActive(shown);
+        if constexpr (std::is_same_v<T, engine::SceneObject>)
+            c->SetActive(shown);
+        else
+            c->gameObject()->SetActive(shown);
     }
 }
 

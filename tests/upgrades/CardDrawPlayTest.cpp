@@ -18,8 +18,8 @@
 #include "services/MyAds.h"
 #include "simulation/CreateExpressBox.h"
 #include "simulation/SimulationHooks.h"
-#include "support/RestaurantFixture.h"
 #include "startup/XMLRoot.h"
+#include "support/RestaurantFixture.h"
 #include "upgrades/UIDrawCard.h"
 
 namespace {
@@ -130,9 +130,10 @@ TEST_F(CardDrawPlayTest, ServingToTheTargetOpensTheDrawAndTheAdvertTakesEveryCar
         }
     }
     EXPECT_GE(BoxCount(), furniture) << "a delivery box for each new piece (had " << boxesBefore << ")";
-    EXPECT_EQ(Economy()->CardNum(), 5 + 3 - static_cast<int>(std::count_if(cards.begin(), cards.end(), [](const Card& c) {
-                                          return CardDraw::IsSynthetic(c);
-                                      })));
+    EXPECT_EQ(Economy()->CardNum(),
+              5 + 3 - static_cast<int>(std::count_if(cards.begin(), cards.end(), [](const Card& c) {
+                  return CardDraw::IsSynthetic(c);
+              })));
     std::string firstError;
     EXPECT_EQ(ErrorsBesideStaff(firstError), 0) << firstError;
 }
@@ -155,7 +156,8 @@ protected:
     // Draw, land, and take the free card; the screen closes.
     ::testing::AssertionResult TakeFreeCard() {
         if (auto tapped = Tap(kDrawBtn); !tapped) return tapped;
-        if (auto landed = StepUntil([&] { return draw->stage() == UIDrawCard::Stage::Choosing; }, 600, "landed"); !landed)
+        if (auto landed = StepUntil([&] { return draw->stage() == UIDrawCard::Stage::Choosing; }, 600, "landed");
+            !landed)
             return landed;
         const int closings = User()->drawCard();
         if (auto tapped = Tap(kRefuseBtn); !tapped) return tapped;
@@ -229,7 +231,8 @@ TEST_F(DrawScreenPlayTest, AnAdvertEndedWithoutItsRewardLeavesTheFreeCard) {
     ASSERT_TRUE(StepUntil([] { return platform::NativeStandIns::ads().rewardedReady(); }, 600, "an advert loaded"));
     ASSERT_TRUE(Tap(kGetBtn));
     ASSERT_TRUE(StepUntil([] { return platform::NativeStandIns::ads().showingFullScreen(); }, 600, "the advert plays"));
-    ASSERT_TRUE(StepUntil([] { return !platform::NativeStandIns::ads().showingFullScreen(); }, 60 * 20, "the advert ended"));
+    ASSERT_TRUE(
+        StepUntil([] { return !platform::NativeStandIns::ads().showingFullScreen(); }, 60 * 20, "the advert ended"));
     StepFrames(10);
     EXPECT_TRUE(draw->showing());
     EXPECT_TRUE(draw->advertFace()) << "the screen is as it was";

@@ -87,8 +87,10 @@ TEST_F(CardDrawTest, TutorialDrawsAreTheFixedListsInOrder) {
         s.thirdGuideDone = c.third;
         const CardDraw::Draw draw = CardDraw::Build(s);
         EXPECT_EQ(draw.kind, c.kind);
-        if (!c.ids.empty()) EXPECT_EQ(Ids(draw.cards), c.ids);
-        else EXPECT_EQ(draw.cards.size(), 3u);
+        if (!c.ids.empty())
+            EXPECT_EQ(Ids(draw.cards), c.ids);
+        else
+            EXPECT_EQ(draw.cards.size(), 3u);
     }
     // Only in the first restaurant.
     CardDraw::State other = FirstRestaurant();
@@ -151,7 +153,9 @@ TEST_F(CardDrawTest, TheNormalRuleWithItsPoolsAndFillers) {
     };
     const Case cases[] = {
         {"below level 0: all from level 1 (next pool)",
-         [](CardDraw::State& s) { s.drawn = {1, 2}; },
+         [](CardDraw::State& s) {
+             s.drawn = {1, 2};
+         },
          {},
          {"1001", "1002", "1003", "1005", "1009", "1011", "1021"}},
         {"at level 0's size: the staff card of level 1 is the free card",
@@ -271,12 +275,12 @@ TEST_F(CardDrawTest, TheTableCheckNamesWhatIsWrong) {
     std::map<int, std::vector<Card>> levels = FirstRestaurant().levels;
     EXPECT_TRUE(CardDraw::CheckLevels(levels, true).empty());
 
-    levels.erase(2);                               // a gap
-    levels[1].erase(levels[1].begin());            // tutorial id 1001 gone
-    levels[3].push_back(C(3001, 3));               // a repeated id
+    levels.erase(2);                     // a gap
+    levels[1].erase(levels[1].begin());  // tutorial id 1001 gone
+    levels[3].push_back(C(3001, 3));     // a repeated id
     levels[3].push_back(C(0, 3));
-    levels[3].back().id = "x7";                    // not an integer
-    levels[3].push_back(C(3100, 3, "1", "2", "y")); // a father that is not an integer
+    levels[3].back().id = "x7";                      // not an integer
+    levels[3].push_back(C(3100, 3, "1", "2", "y"));  // a father that is not an integer
     const std::vector<std::string> problems = CardDraw::CheckLevels(levels, true);
     const auto mentions = [&](const std::string& text) {
         return std::any_of(problems.begin(), problems.end(),

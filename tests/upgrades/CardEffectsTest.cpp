@@ -9,6 +9,7 @@
 #include "data/UpDataBase.h"
 #include "upgrades/CardDraw.h"
 #include "upgrades/CardEffects.h"
+#include "upgrades/UIDrawCard.h"
 
 namespace {
 
@@ -66,7 +67,8 @@ TEST_F(CardEffectsTest, EachKindOfCardChangesWhatItNames) {
     EXPECT_TRUE(out[6].luckyCat);
     // The key: counted and marked, but never recorded as a drawn card.
     EXPECT_EQ(data->_keyCount, 1);
-    EXPECT_NE(std::find(data->_sceneKeyList->begin(), data->_sceneKeyList->end(), "scene1"), data->_sceneKeyList->end());
+    EXPECT_NE(std::find(data->_sceneKeyList->begin(), data->_sceneKeyList->end(), "scene1"),
+              data->_sceneKeyList->end());
     EXPECT_FALSE(out[7].recorded);
     EXPECT_FALSE(out[8].recorded);
     for (int id : {1001, 1021, 1011, 1004, 1009, 1012, 2012}) EXPECT_TRUE(Drawn(id)) << id;
@@ -152,6 +154,25 @@ TEST_F(CardEffectsTest, OneSaveHoldsEveryTakenCardAndClearsTheOpenDraw) {
     EXPECT_TRUE(records->contains("Huapen1"));
     EXPECT_TRUE(records->contains("Cook1"));
     EXPECT_EQ(saved->diamond(), UserData().diamond() + 20);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CardEffectsTest, TheLoadedTablesAreCheckedForWhatTheDrawNeeds) {
+    UIDrawCard::CheckTables();
+    EXPECT_EQ(CountLogs(engine::LogType::Error), 0) << "the bundled tables are sound";
+
+    SceneCard* cards = xml_->cardDic.get("scene1");
+    ASSERT_TRUE(cards);
+    std::erase_if(cards->cardData, [](const Card& c) { return c.id == "1005" || c.LEVEL == "3"; });
+    std::erase_if(xml_->foodLevelDic.get("scene1")->foodData,
+                  [](const HierarchyFoodLevel& r) { return r.name == "Cutlet"; });
+    UIDrawCard::CheckTables();
+    EXPECT_TRUE(Logged(engine::LogType::Error, "tutorial card 1005 is not in level 1"));
+    EXPECT_TRUE(Logged(engine::LogType::Error, "level 3 is missing"));
+    EXPECT_TRUE(Logged(engine::LogType::Error, "\"Cutlet\" has no level-1 row"));
 }
 
 }  // namespace

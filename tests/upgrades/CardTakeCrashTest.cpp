@@ -41,6 +41,9 @@ protected:
             engine::AppPaths::SetDataFolder(memoryFolder_);
             MakeStore();
             StartPlayer();
+            // The new start's state is on disk before any kill.
+            UserData::inst->SetNeedsave(true);
+            ASSERT_TRUE(UserData::saveuserData());
         }
     }
     void TearDown() override {
@@ -89,8 +92,8 @@ protected:
         if (card.type == "1") {
             const bool own = owned && std::find(owned->begin(), owned->end(), id) != owned->end();
             if (own != isDrawn || record != isDrawn)
-                return ::testing::AssertionFailure() << "furniture " << card.id << " drawn " << isDrawn << " owned " << own
-                                                     << " record " << record;
+                return ::testing::AssertionFailure()
+                       << "furniture " << card.id << " drawn " << isDrawn << " owned " << own << " record " << record;
         } else if ((card.type == "2" || card.type == "3") && record != isDrawn) {
             // A name may come twice (Cook1 and Cook2 differ; dishes are unique).
             return ::testing::AssertionFailure() << "card " << card.id << " drawn " << isDrawn << " record " << record;
@@ -135,9 +138,13 @@ TEST_F(CardTakeCrash, AKillWhileTakingCardsLeavesEachCardWholeOrUntaken) {
         StartPlayer();
         if (GameData::Instance()->CardNum() + 3 > static_cast<int>(sequence.size())) {
             // All taken: begin again on a fresh save.
-            for (const auto& entry : fs::directory_iterator(fs::path(tbl_db::FilePath("x")).parent_path())) fs::remove_all(entry.path());
+            for (const auto& entry : fs::directory_iterator(fs::path(tbl_db::FilePath("x")).parent_path()))
+                fs::remove_all(entry.path());
             MakeStore();
             StartPlayer();
+            // The new start's state is on disk before any kill.
+            UserData::inst->SetNeedsave(true);
+            ASSERT_TRUE(UserData::saveuserData());
         }
         int pipeFds[2];
         ASSERT_EQ(pipe(pipeFds), 0);
