@@ -84,7 +84,6 @@ void CardItem::Init(const Card& card, int cardIndex, UIDrawCard* owner) {
         else
             keepDesc = true;
     } else if (t == "6") {
-        keepDesc = false;
         if (Has(n, "luckyCat"))
             titleKey_ = 255, desc = Text(1017) + "+" + card.num;
         else if (Has(n, "advertising"))

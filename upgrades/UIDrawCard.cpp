@@ -203,18 +203,16 @@ bool UIDrawCard::advertFace() const {
 void UIDrawCard::AniFinish() {
     if (stage_ != Stage::Flying) return;
     SimulationHooks& hooks = SimulationHooks::Get();
-    const bool first = FirstScene();
     bool plain = true;
     if (_draw.kind == CardDraw::Kind::FirstGuide) {
         hooks.openGuideMask(1, _getBtn ? _getBtn->GetComponent<engine::RectTransform>() : nullptr);
         hooks.showDialogue(glm::vec3(0.0f, 500.0f, 0.0f), 1002, {}, true);
     } else if (_draw.kind == CardDraw::Kind::SecondGuide) {
         hooks.openGuideMask(1, _getBtn ? _getBtn->GetComponent<engine::RectTransform>() : nullptr);
-    } else if (_draw.kind == CardDraw::Kind::SceneKey) {
-    } else {
+    } else if (_draw.kind != CardDraw::Kind::SceneKey) {
+        // A normal draw (and the third tutorial draw): the advert face and the free card.
         plain = false;
     }
-    (void)first;
     SetShown(_chooseCardText, !plain);
     SetShown(_btnAdsRect, !plain);
     SetShown(_btnGetRect, plain);
