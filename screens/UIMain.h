@@ -59,6 +59,8 @@ public:
     engine::Handle<UIFailHint> _uiFailHint;
     engine::Handle<UITextHint> uiTextHint;
     engine::Handle<UIYesNo> uiYesNo;
+    // The card draw (upgrades/UIDrawCard).
+    engine::Handle<BaseUI> _uiDrawCard;
     // The canvas scaler of the screens; its own object's when not set.
     engine::Handle<engine::CanvasScaler> _canvasScaler;
 

@@ -315,7 +315,8 @@ bool GameManager::StopDrawCard() const {
     const GameData* data = GameData::Instance();
     if (!data) return false;
     const std::string scene = Common::GetCurSceneName();
-    if (data->CardNum() != Common::GetSceneCardNum(scene)) return false;
+    // At or past the table's count: a shortened table still stops once the key is owned.
+    if (data->CardNum() < Common::GetSceneCardNum(scene)) return false;
     const TextList* keys = data->_sceneKeyList.get();
     return keys && std::find(keys->begin(), keys->end(), scene) != keys->end();
 }

@@ -43,6 +43,8 @@
 #include "startup/WWWRoot.h"
 #include "startup/XMLRoot.h"
 #include "startup/globalData.h"
+#include "upgrades/CardItem.h"
+#include "upgrades/UIDrawCard.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<gameRoot>("gameRoot")
@@ -480,6 +482,22 @@ void gameRoot::BindSimulationHooks() {
     sim.showBannerAds = [] {
         if (MyAds* ads = MyAds::Existing()) ads->ShowBannerAds();
     };
+    // The card draw: opened with the score it consumes, or queued while it is up.
+    sim.drawCardActive = [] {
+        const UIDrawCard* draw = UIDrawCard::inst();
+        return draw && draw->showing();
+    };
+    sim.openDrawCard = [](int score) {
+        if (UIDrawCard* draw = UIDrawCard::inst()) draw->OnOpen(score);
+        else Fun::LogError("gameRoot: UIMain has no card draw to open");
+    };
+    sim.delayOpenDrawCard = [](int score) {
+        if (UIDrawCard* draw = UIDrawCard::inst()) draw->DelayOpen(score);
+    };
+    CardItem::localText = [](int key) {
+        GPLocalizeMgr* texts = GPLocalizeMgr::inst();
+        return texts ? texts->GetLocalizedValue(key) : std::string();
+    };
     {
         // The tutorial overlay, its spotlights and the texts of the screens.
         const auto guide = []() -> UIGuide* {
@@ -526,7 +544,7 @@ void gameRoot::BindSimulationHooks() {
             return glm::vec2(static_cast<float>(UIMain::UIWidth()), static_cast<float>(UIMain::UIHeight()));
         };
     }
-    // The card draw and the developer list are not in the game yet; their hooks stay unbound.
+    // The developer list is not in the game yet; its hooks stay unbound.
 
     // Scene bundles: the versioned-resource table and the scene loader.
     sim.sceneBundleKey = [](const std::string& bundleName) -> std::string {
