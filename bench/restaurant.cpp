@@ -4,6 +4,10 @@
 // so a 60 Hz frame may cost at most 16.7 us.
 //
 // RESTAURANT_BENCH_PLAY_SECONDS shortens (or lengthens) the played stretch (default 600).
+// The player brain's own searches (its path corners, its choice of the next job) are a few per
+// cent of the played stretch and are counted with it; the ledger is off. The run's end (frames,
+// money, guests served, payments, the player's position) is printed too: a faster build must
+// end the same run at the same place.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
