@@ -4,14 +4,21 @@
 // so a 60 Hz frame may cost at most 16.7 us.
 //
 // RESTAURANT_BENCH_PLAY_SECONDS shortens (or lengthens) the played stretch (default 600).
+// The player brain's own searches (its path corners, its choice of the next job) are a few per
+// cent of the played stretch and are counted with it; the ledger is off. The run's end (frames,
+// money, guests served, payments, the player's position) is printed too: a faster build must
+// end the same run at the same place.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
 
+#include "data/GameData.h"
 #include "engine/navigation/NavigationSystem.h"
+#include "engine/object/Transform.h"
 #include "engine/system/Log.h"
 #include "platform/Platform.h"
 #include "simulation/Chair.h"
@@ -75,6 +82,28 @@ public:
         return c;
     }
     int Seats() const { return SeatCount(); }
+    // Where the run ended up, to tell that a faster build plays the same run: frames, money,
+    // guests served and payments taken by the player, and the player's position (mm).
+    struct Outcome {
+        double frames = 0, money = 0, visits = 0, payments = 0, playerX = 0, playerZ = 0;
+    };
+    Outcome Result() const {
+        Outcome o;
+        o.frames = static_cast<double>(frame());
+        o.money = Economy() ? Economy()->Money() : -1;
+        auto count = [this](RestaurantFixture::Turn t) {
+            auto found = turns.find(static_cast<int>(t));
+            return found == turns.end() ? 0.0 : static_cast<double>(found->second);
+        };
+        o.visits = count(RestaurantFixture::Turn::Served);
+        o.payments = count(RestaurantFixture::Turn::TookPayment);
+        if (const engine::SceneObject* player = PlayerObject()) {
+            const glm::vec3 at = player->transform()->position();
+            o.playerX = std::round(at.x * 1000.0f);
+            o.playerZ = std::round(at.z * 1000.0f);
+        }
+        return o;
+    }
 };
 
 // CPU microseconds per unit beside the target, as BenchFigures prints them.
@@ -137,6 +166,13 @@ void BM_TenMinutesOfPlay(benchmark::State& state) {
         const double cpu = ThreadCpuSeconds();
         while (play.Now() - begin < seconds) play.Turn();
         const double cpuSeconds = ThreadCpuSeconds() - cpu;
+        const Restaurant::Outcome outcome = play.Result();
+        state.counters["frames"] = outcome.frames;
+        state.counters["money"] = outcome.money;
+        state.counters["served"] = outcome.visits;
+        state.counters["payments"] = outcome.payments;
+        state.counters["player_x_mm"] = outcome.playerX;
+        state.counters["player_z_mm"] = outcome.playerZ;
         state.counters["navmesh_builds"] = engine::NavigationSystem::Instance().rebuildCount();
         const double played = play.Now() - begin;
         state.counters["game_s"] = played;

@@ -148,13 +148,16 @@ bool Animator::CheckLayer(int layer, const char* use) const {
 }
 
 int Animator::ResolveParameter(std::string_view name, int hash, AnimatorParameterType type, const char* use) const {
-    const std::string label = name.empty() ? "#" + std::to_string(hash) : std::string(name);
+    // Called for every parameter set each frame: the label is made only for a warning.
+    auto labelOf = [&] { return name.empty() ? "#" + std::to_string(hash) : std::string(name); };
     if (!controller_) {
+        const std::string label = labelOf();
         WarnOnce("nocontroller", std::string(use) + " \"" + label + "\": the animator has no controller");
         return -1;
     }
     const int i = name.empty() ? controller_->FindParameter(hash) : controller_->FindParameter(name);
     if (i < 0) {
+        const std::string label = labelOf();
         WarnOnce("param:" + label, std::string(use) + ": parameter \"" + label + "\" does not exist");
         return -1;
     }
@@ -162,6 +165,7 @@ int Animator::ResolveParameter(std::string_view name, int hash, AnimatorParamete
     const bool ok = actual == type || (type == AnimatorParameterType::Bool &&
                                        actual == AnimatorParameterType::Trigger && std::string_view(use) == "GetBool");
     if (!ok) {
+        const std::string label = labelOf();
         WarnOnce("type:" + label + use, std::string(use) + ": parameter \"" + label + "\" is of another type");
         return -1;
     }
@@ -169,8 +173,9 @@ int Animator::ResolveParameter(std::string_view name, int hash, AnimatorParamete
 }
 
 bool Animator::ResolveState(std::string_view name, int hash, int& layer, int& state, const char* use) {
-    const std::string label = name.empty() ? "#" + std::to_string(hash) : std::string(name);
+    auto labelOf = [&] { return name.empty() ? "#" + std::to_string(hash) : std::string(name); };
     if (!controller_) {
+        const std::string label = labelOf();
         WarnOnce("nocontroller", std::string(use) + " \"" + label + "\": the animator has no controller");
         return false;
     }
@@ -188,6 +193,7 @@ bool Animator::ResolveState(std::string_view name, int hash, int& layer, int& st
     } else {
         return false;
     }
+    const std::string label = labelOf();
     WarnOnce("state:" + label, std::string(use) + ": state \"" + label + "\" could not be found");
     return false;
 }
@@ -468,7 +474,7 @@ void Animator::AdvanceLayer(int layer, double step) {
 
 bool Animator::ConditionsHold(const AnimatorTransition& t) const {
     for (const AnimatorCondition& c : t.conditions) {
-        const int i = controller_->FindParameter(c.parameter);
+        const int i = controller_->ParameterOf(c);
         if (i < 0) return false;
         const ParamValue& v = params_[static_cast<std::size_t>(i)];
         float value = 0.0f;
@@ -510,7 +516,7 @@ const AnimatorTransition* Animator::FindTransition(int layer, double prevTime, d
         if (t.conditions.empty() && !t.hasExitTime) return false;
         // The exit time is the cheap test and rules most transitions out: before the name lookup.
         if (t.hasExitTime && !ExitReached(s, prevTime, curTime, t.exitTime)) return false;
-        if (data.FindState(t.to) < 0) return false;
+        if (data.DestinationOf(t) < 0) return false;
         return ConditionsHold(t);
     };
     for (const AnimatorTransition& t : data.anyStateTransitions) {
@@ -524,12 +530,12 @@ const AnimatorTransition* Animator::FindTransition(int layer, double prevTime, d
 
 void Animator::StartTransition(int layer, const AnimatorTransition& t) {
     for (const AnimatorCondition& c : t.conditions) {
-        const int i = controller_->FindParameter(c.parameter);
+        const int i = controller_->ParameterOf(c);
         if (i >= 0 && controller_->parameters()[static_cast<std::size_t>(i)].type == AnimatorParameterType::Trigger)
             params_[static_cast<std::size_t>(i)].b = false;
     }
     const AnimatorControllerLayer& data = controller_->layers()[static_cast<std::size_t>(layer)];
-    const int dest = data.FindState(t.to);
+    const int dest = data.DestinationOf(t);
     const LayerRuntime& l = layers_[static_cast<std::size_t>(layer)];
     const double sourceLength = data.states[static_cast<std::size_t>(l.current.state)].clip.length;
     const double destLength = data.states[static_cast<std::size_t>(dest)].clip.length;

@@ -75,6 +75,12 @@ int AnimatorControllerLayer::FindState(std::string_view stateName) const {
     return i >= 0 && states[static_cast<std::size_t>(i)].name == stateName ? i : -1;
 }
 
+int AnimatorControllerLayer::DestinationOf(const AnimatorTransition& t) const {
+    const int i = t.toIndex;
+    if (i >= 0 && i < static_cast<int>(states.size()) && states[static_cast<std::size_t>(i)].name == t.to) return i;
+    return t.toIndex = FindState(t.to);
+}
+
 bool AnimatorController::AddParameter(AnimatorParameter p) {
     p.nameHash = StringToHash(p.name);
     if (p.name.empty() || parameterByHash_.count(p.nameHash)) {
@@ -212,6 +218,13 @@ int AnimatorController::FindParameter(int hash) const {
 int AnimatorController::FindParameter(std::string_view parameterName) const {
     const int i = FindParameter(StringToHash(parameterName));
     return i >= 0 && parameters_[static_cast<std::size_t>(i)].name == parameterName ? i : -1;
+}
+
+int AnimatorController::ParameterOf(const AnimatorCondition& c) const {
+    const int i = c.parameterIndex;
+    if (i >= 0 && i < static_cast<int>(parameters_.size()) && parameters_[static_cast<std::size_t>(i)].name == c.parameter)
+        return i;
+    return c.parameterIndex = FindParameter(c.parameter);
 }
 
 int AnimatorController::FindLayer(std::string_view layerName) const {

@@ -34,6 +34,8 @@ struct AnimatorCondition {
     std::string parameter;
     AnimatorConditionMode mode = AnimatorConditionMode::If;
     float threshold = 0.0f;
+    // The parameter's index found last (checked against the name before use).
+    mutable int parameterIndex = -1;
 };
 
 // A transition from one state (or from any state) to another. It fires when every condition
@@ -51,6 +53,8 @@ struct AnimatorTransition {
     bool fixedDuration = false;   // duration in seconds; otherwise a fraction of the source clip
     float offset = 0.0f;          // normalised start time in the destination
     bool canTransitionToSelf = false;  // any-state only: may re-enter the state already playing
+    // The destination's index found last (checked against the name before use).
+    mutable int toIndex = -1;
 
     AnimatorTransition& If(std::string parameter) { return When(std::move(parameter), AnimatorConditionMode::If); }
     AnimatorTransition& IfNot(std::string parameter) {
@@ -110,6 +114,8 @@ struct AnimatorControllerLayer {
 
     int FindState(std::string_view stateName) const;
     int FindState(int hash) const;
+    // FindState(transition.to), remembered in the transition: animators ask every step.
+    int DestinationOf(const AnimatorTransition& transition) const;
 };
 
 // The state machine description an Animator runs: parameters with defaults and layers of
@@ -147,6 +153,8 @@ public:
     AnimatorControllerLayer* layer(int index);
     int FindParameter(std::string_view parameterName) const;
     int FindParameter(int hash) const;
+    // FindParameter(condition.parameter), remembered in the condition.
+    int ParameterOf(const AnimatorCondition& condition) const;
     int FindLayer(std::string_view layerName) const;
 
     // Logs every problem found (unknown states or parameters, conditions that do not suit their

@@ -61,7 +61,7 @@ const bool registered =
 
 bool Ignored(const SceneObject* o) {
     for (auto& c : o->components()) {
-        auto* ig = dynamic_cast<ILayoutIgnorer*>(c.get());
+        auto* ig = ComponentCast<ILayoutIgnorer>(c.get());
         if (ig && c->isActiveAndEnabled() && !c->IsDestroying() && ig->ignoreLayout()) return true;
     }
     return false;

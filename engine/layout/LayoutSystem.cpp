@@ -26,20 +26,20 @@ bool Live(const Component* c) { return c->isActiveAndEnabled() && !c->IsDestroyi
 bool HasEnabledGroup(const RectTransform* rt) {
     if (!rt || !rt->gameObject()) return false;
     for (auto& c : rt->gameObject()->components())
-        if (dynamic_cast<ILayoutGroup*>(c.get()) && Live(c.get())) return true;
+        if (ComponentCast<ILayoutGroup>(c.get()) && Live(c.get())) return true;
     return false;
 }
 
 bool HasAnyGroup(const RectTransform* rt) {
     for (auto& c : rt->gameObject()->components())
-        if (dynamic_cast<ILayoutGroup*>(c.get())) return true;
+        if (ComponentCast<ILayoutGroup>(c.get())) return true;
     return false;
 }
 
 bool HasController(const RectTransform* rt) {
     if (!rt || !rt->gameObject()) return false;
     for (auto& c : rt->gameObject()->components())
-        if (dynamic_cast<ILayoutController*>(c.get()) && Live(c.get())) return true;
+        if (ComponentCast<ILayoutController>(c.get()) && Live(c.get())) return true;
     return false;
 }
 
@@ -47,7 +47,7 @@ template <class T>
 std::vector<Handle<Component>> LiveComponents(const SceneObject* o) {
     std::vector<Handle<Component>> out;
     for (auto& c : o->components())
-        if (dynamic_cast<T*>(c.get()) && Live(c.get())) out.emplace_back(c.get());
+        if (ComponentCast<T>(c.get()) && Live(c.get())) out.emplace_back(c.get());
     return out;
 }
 
@@ -112,7 +112,7 @@ std::size_t Signature(Component* c) {
         Mix(seed, crt->pivot());
         Mix(seed, glm::vec2(crt->localScale()));
         for (auto& cc : child->components())
-            if (auto* ig = dynamic_cast<ILayoutIgnorer*>(cc.get()))
+            if (auto* ig = ComponentCast<ILayoutIgnorer>(cc.get()))
                 Mix(seed, static_cast<std::size_t>(Live(cc.get()) && ig->ignoreLayout()));
     }
     return seed;

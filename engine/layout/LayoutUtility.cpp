@@ -18,7 +18,7 @@ float Property(const RectTransform* rect, Getter get, float fallback) {
     float result = fallback;
     int best = INT_MIN;
     for (auto& c : rect->gameObject()->components()) {
-        auto* e = dynamic_cast<ILayoutElement*>(c.get());
+        auto* e = ComponentCast<ILayoutElement>(c.get());
         if (!e || !c->isActiveAndEnabled() || c->IsDestroying()) continue;
         const int priority = e->layoutPriority();
         if (priority < best) continue;

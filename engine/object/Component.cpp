@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 
 #include "engine/frame/Engine.h"
 #include "engine/system/Log.h"
@@ -12,6 +14,13 @@
 namespace engine {
 
 Component::~Component() = default;
+
+std::uint32_t Component::AssignTypeKey() const {
+    static std::unordered_map<std::type_index, std::uint32_t> keys;
+    auto [it, fresh] = keys.try_emplace(std::type_index(typeid(*this)), static_cast<std::uint32_t>(keys.size() + 1));
+    typeKey_ = it->second;
+    return typeKey_;
+}
 
 Transform* Component::transform() const { return owner_ ? owner_->transform() : nullptr; }
 

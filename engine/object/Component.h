@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "engine/object/Handle.h"
 #include "engine/object/MessageArg.h"
@@ -107,6 +108,10 @@ public:
     // Runs fn, catching and logging anything it throws. Used for every hook and callback.
     static void Guard(const char* what, const Object* context, const std::function<void()>& fn);
 
+    // A small number for this component's dynamic type (1, 2, ... in order of first use), the
+    // key of ComponentCast's tables. Asked only of attached, fully built components.
+    std::uint32_t dynamicTypeKey() const { return typeKey_ ? typeKey_ : AssignTypeKey(); }
+
 protected:
     Component() = default;
 
@@ -120,8 +125,10 @@ private:
     void SyncEnabledState();
     void RunStart();
     void RunDestroy();
+    std::uint32_t AssignTypeKey() const;
 
     SceneObject* owner_ = nullptr;
+    mutable std::uint32_t typeKey_ = 0;
     bool enabled_ = true;
     bool enabledState_ = false;
     bool awoken_ = false;
@@ -139,6 +146,31 @@ template <class T> constexpr std::uint8_t Component::FrameHooksOf() {
     if constexpr (!std::is_same_v<decltype(&T::Update), Base>) hooks |= kUpdateHook;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Base>) hooks |= kLateUpdateHook;
     return hooks;
+}
+
+// dynamic_cast<T*>(c) for a component, with the misses remembered per dynamic type: lookups walk
+// every component of many objects each frame (UI ray casts, GetComponent, event handlers), and
+// a failing dynamic_cast compares type names all the way up the hierarchy. A hit is still cast
+// for real.
+template <class T>
+T* ComponentCast(Component* c) {
+    if (!c) return nullptr;
+    if constexpr (std::is_base_of_v<T, Component>) {
+        return c;
+    } else {
+        // Per target type, by dynamic type key: 0 not asked yet, 1 is a T, -1 is not.
+        static std::vector<std::int8_t> known;
+        const std::uint32_t key = c->dynamicTypeKey();
+        if (key >= known.size()) known.resize(key + 1, 0);
+        if (known[key] < 0) return nullptr;
+        T* t = dynamic_cast<T*>(c);
+        known[key] = t ? 1 : -1;
+        return t;
+    }
+}
+template <class T>
+const T* ComponentCast(const Component* c) {
+    return ComponentCast<T>(const_cast<Component*>(c));
 }
 
 }  // namespace engine

@@ -6,15 +6,11 @@ namespace engine {
 
 namespace {
 
-struct SlotEntry {
-    Object* object = nullptr;
-    std::uint32_t generation = 1;
-};
-
-// Slot 0 is never used, so a default handle is always empty.
-std::vector<SlotEntry>& Slots() {
-    static std::vector<SlotEntry> slots(1);
-    return slots;
+// Slot 0 is never used, so a default handle is always empty. Never freed: objects that outlive
+// main's statics still find their slots.
+std::vector<Object::SlotEntry>& Slots() {
+    static auto* slots = new std::vector<Object::SlotEntry>(1);
+    return *slots;
 }
 
 std::vector<std::uint32_t>& FreeSlots() {
@@ -36,6 +32,8 @@ Object::Object() : instanceId_(nextInstanceId++) {
     } else {
         slot_ = static_cast<std::uint32_t>(slots.size());
         slots.emplace_back();
+        slotData_ = slots.data();
+        slotCount_ = static_cast<std::uint32_t>(slots.size());
     }
     slots[slot_].object = this;
     generation_ = slots[slot_].generation;
@@ -49,13 +47,6 @@ Object::~Object() {
     if (entry.generation == 0) entry.generation = 1;
     FreeSlots().push_back(slot_);
     --liveCount;
-}
-
-Object* Object::Lookup(std::uint32_t slot, std::uint32_t generation) {
-    const auto& slots = Slots();
-    if (slot == 0 || slot >= slots.size()) return nullptr;
-    const auto& entry = slots[slot];
-    return entry.generation == generation ? entry.object : nullptr;
 }
 
 std::size_t Object::LiveCount() { return liveCount; }

@@ -26,7 +26,17 @@ public:
     // Counts destroy requests and reparentings, so caches of who-is-above-whom know to look again.
     static std::uint64_t structureChanges() { return structureChanges_; }
 
-    static Object* Lookup(std::uint32_t slot, std::uint32_t generation);
+    // One entry of the slot table.
+    struct SlotEntry {
+        Object* object = nullptr;
+        std::uint32_t generation = 1;
+    };
+    // Every handle's Get comes here: inline over the slot table.
+    static Object* Lookup(std::uint32_t slot, std::uint32_t generation) {
+        if (slot == 0 || slot >= slotCount_) return nullptr;
+        const SlotEntry& entry = slotData_[slot];
+        return entry.generation == generation ? entry.object : nullptr;
+    }
     // Number of live objects, for leak checks in tests.
     static std::size_t LiveCount();
 
@@ -40,6 +50,10 @@ protected:
     static inline std::uint64_t structureChanges_ = 0;
 
 private:
+    // The slot table's storage, kept in step by Object.cpp (slot 0 is never used).
+    static inline const SlotEntry* slotData_ = nullptr;
+    static inline std::uint32_t slotCount_ = 0;
+
     friend class SceneObject;
     friend class Engine;
     std::uint32_t slot_ = 0;

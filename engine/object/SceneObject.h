@@ -158,7 +158,7 @@ T* SceneObject::AddComponent(Args&&... args) {
 template <class T>
 T* SceneObject::GetComponent() const {
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return t;
+        if (auto* t = ComponentCast<T>(c.get()); t && !c->IsDestroying()) return t;
     return nullptr;
 }
 
@@ -175,7 +175,7 @@ template <class T>
 std::vector<T*> SceneObject::GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) out.push_back(t);
+        if (auto* t = ComponentCast<T>(c.get()); t && !c->IsDestroying()) out.push_back(t);
     return out;
 }
 

@@ -76,11 +76,30 @@ std::uint64_t Transform::worldVersion() const {
     return v;
 }
 
+const glm::mat4& Transform::WorldMatrix(std::uint64_t& version) const {
+    // Positions are read far more often than they change (every guest, slot and collider asks
+    // each frame): the product along the parent chain is kept until some transform on it moves.
+    const Transform* p = parent();
+    const glm::mat4* above = nullptr;
+    std::uint64_t v = version_;
+    if (p) {
+        std::uint64_t pv = 0;
+        above = &p->WorldMatrix(pv);
+        v = std::max(v, pv);
+    }
+    if (v != worldKey_) {
+        const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                                glm::scale(glm::mat4(1.0f), localScale_);
+        world_ = above ? *above * local : local;
+        worldKey_ = v;
+    }
+    version = v;
+    return world_;
+}
+
 glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
-    if (Transform* p = parent()) return p->localToWorldMatrix() * local;
-    return local;
+    std::uint64_t version = 0;
+    return WorldMatrix(version);
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }

@@ -75,6 +75,9 @@ public:
     static glm::vec3 QuatToEuler(const glm::quat& q);
 
 private:
+    // The world matrix, kept until this transform's world version moves on; also gives that version.
+    const glm::mat4& WorldMatrix(std::uint64_t& version) const;
+
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
@@ -82,6 +85,9 @@ private:
     // any change on that chain.
     std::uint64_t version_ = ++versionCounter_;
     static inline std::uint64_t versionCounter_ = 0;
+    // Versions start at 1: a fresh transform computes its matrix on first use.
+    mutable glm::mat4 world_{1.0f};
+    mutable std::uint64_t worldKey_ = 0;
 };
 
 }  // namespace engine

@@ -51,6 +51,7 @@ protected:
     void ShapeChanged() { shapeValid_ = false; }
 
 private:
+    friend class Physics;
     void RefreshShape() const;
 
     bool isTrigger_ = false;
@@ -61,6 +62,8 @@ private:
     mutable std::uint64_t bodyKey_ = 0;
     mutable bool bodyValid_ = false;
     mutable Handle<SceneObject> body_;
+    // Object::structureChanges() + 1 when no object up the chain was being destroyed (0: not known).
+    mutable std::uint64_t liveChainKey_ = 0;
 };
 
 }  // namespace engine

@@ -111,8 +111,13 @@ bool Physics::HitsTriggers(QueryTriggerInteraction q) const {
 
 bool Physics::Participates(const Collider& collider) {
     if (!collider.isActiveAndEnabled() || collider.IsDestroying()) return false;
+    // Asked of every collider each step: the walk up the chain is done again only after some
+    // destroy request or reparenting (both move structureChanges on).
+    const std::uint64_t key = Object::structureChanges() + 1;
+    if (collider.liveChainKey_ == key) return true;
     for (const SceneObject* o = collider.gameObject(); o; o = o->parent())
         if (o->IsDestroying()) return false;
+    collider.liveChainKey_ = key;
     return true;
 }
 
@@ -120,7 +125,7 @@ SceneObject* Physics::BodyOf(const Collider& collider) {
     for (SceneObject* o = collider.gameObject(); o; o = o->parent()) {
         for (auto& c : o->components()) {
             if (c->IsDestroying() || !c->isActiveAndEnabled()) continue;
-            if (dynamic_cast<const Rigidbody*>(c.get()) || dynamic_cast<const CharacterController*>(c.get())) return o;
+            if (ComponentCast<Rigidbody>(c.get()) || ComponentCast<CharacterController>(c.get())) return o;
         }
     }
     return nullptr;
@@ -489,10 +494,16 @@ void Physics::Send(TriggerEvent event, const Handle<Collider>& to, const Handle<
         if (!self || !o || !Participates(*self) || !Participates(*o)) return;
         Component* c = receivers[i].Get();
         if (!c || !c->isActiveAndEnabled()) continue;
-        Component::Guard(name, c, [&] {
-            if (event == TriggerEvent::Enter) c->OnTriggerEnter(o);
-            else if (event == TriggerEvent::Stay) c->OnTriggerStay(o);
-            else c->OnTriggerExit(o);
+        // One reference captured: the guarded call fits in std::function without an allocation.
+        const struct {
+            TriggerEvent event;
+            Component* receiver;
+            Collider* other;
+        } call{event, c, o};
+        Component::Guard(name, c, [&call] {
+            if (call.event == TriggerEvent::Enter) call.receiver->OnTriggerEnter(call.other);
+            else if (call.event == TriggerEvent::Stay) call.receiver->OnTriggerStay(call.other);
+            else call.receiver->OnTriggerExit(call.other);
         });
     }
 }

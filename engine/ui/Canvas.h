@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/object/Component.h"
 
 namespace engine {
@@ -16,6 +18,10 @@ class RectTransform;
 class Canvas : public Component {
 public:
     enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
+
+    Canvas() { ++made_; }
+    // Canvases made so far: a tree with none stays without one until this (or the hierarchy) changes.
+    static std::uint64_t madeCount() { return made_; }
 
     void Awake() override;
     void OnEnable() override;
@@ -55,6 +61,7 @@ private:
     bool overrideSorting_ = false;
     int sortingOrder_ = 0;
     float scaleFactor_ = 1.0f;
+    static inline std::uint64_t made_ = 0;
 };
 
 }  // namespace engine

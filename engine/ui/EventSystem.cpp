@@ -37,7 +37,7 @@ void Visit(SceneObject* o, const Canvas* canvas, int order, const glm::vec2& p, 
     if (!o->activeSelf() || o->IsDestroying()) return;
     // Walked for every object of every scene while a finger moves: no list built per object.
     for (const auto& component : o->components()) {
-        auto* c = dynamic_cast<Canvas*>(component.get());
+        auto* c = ComponentCast<Canvas>(component.get());
         if (!c || component->IsDestroying() || !c->enabled()) continue;
         if (!canvas || c->overrideSorting()) order = c->sortingOrder();
         canvas = c;
@@ -45,7 +45,7 @@ void Visit(SceneObject* o, const Canvas* canvas, int order, const glm::vec2& p, 
     }
     if (canvas) {
         for (const auto& component : o->components()) {
-            auto* g = dynamic_cast<Graphic*>(component.get());
+            auto* g = ComponentCast<Graphic>(component.get());
             if (!g || component->IsDestroying() || !g->isActiveAndEnabled()) continue;
             const int depth = counter++;
             if (g->raycastTarget() && g->IsHitBy(p, nullptr)) {
@@ -119,13 +119,35 @@ std::vector<RaycastResult> EventSystem::RaycastAll(const glm::vec2& p) {
     for (int i = 0; i < scenes.sceneCount(); ++i) {
         Scene* s = scenes.GetSceneAt(i);
         if (!s || !s->isLoaded()) continue;
-        for (SceneObject* root : s->GetRootGameObjects()) Visit(root, nullptr, 0, p, counter, out);
+        for (SceneObject* root : s->GetRootGameObjects())
+            if (MayHoldCanvas(root)) Visit(root, nullptr, 0, p, counter, out);
     }
     std::stable_sort(out.begin(), out.end(), [](const RaycastResult& a, const RaycastResult& b) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
         return a.depth > b.depth;
     });
     return out;
+}
+
+bool EventSystem::MayHoldCanvas(SceneObject* root) {
+    if (canvasTreesMade_ != Canvas::madeCount() || canvasTreesStructure_ != Object::structureChanges()) {
+        canvasTrees_.clear();
+        canvasTreesMade_ = Canvas::madeCount();
+        canvasTreesStructure_ = Object::structureChanges();
+    }
+    auto [it, fresh] = canvasTrees_.try_emplace(Handle<SceneObject>(root), false);
+    if (fresh) {
+        // Any canvas counts, enabled or not, active or not: the walk decides the rest.
+        auto holds = [](auto& self, const SceneObject* o) -> bool {
+            for (const auto& c : o->components())
+                if (ComponentCast<Canvas>(c.get())) return true;
+            for (const auto& child : o->children())
+                if (self(self, child.get())) return true;
+            return false;
+        };
+        it->second = holds(holds, root);
+    }
+    return it->second;
 }
 
 void EventSystem::ProcessEnterExit(PointerEventData& d, SceneObject* newEnter) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -74,6 +75,13 @@ private:
     void ProcessEnterExit(PointerEventData& data, SceneObject* newEnter);
     PointerEventData& Prepare(int pointerId, const glm::vec2& screenPoint);
 
+    // Whether a root's tree holds any canvas, kept while no canvas is made and nothing is
+    // reparented or destroyed: trees without one (the 3-D world) are not walked by ray casts.
+    bool MayHoldCanvas(SceneObject* root);
+    std::unordered_map<Handle<SceneObject>, bool> canvasTrees_;
+    std::uint64_t canvasTreesMade_ = 0;
+    std::uint64_t canvasTreesStructure_ = 0;
+
     std::map<int, PointerEventData> pointers_;
     Handle<SceneObject> selected_;
     bool selecting_ = false;
@@ -85,7 +93,7 @@ template <class T>
 bool EventSystem::CanHandle(const SceneObject* object) {
     if (!object) return false;
     for (auto& c : object->components())
-        if (dynamic_cast<T*>(c.get()) && c->isActiveAndEnabled() && !c->IsDestroying()) return true;
+        if (ComponentCast<T>(c.get()) && c->isActiveAndEnabled() && !c->IsDestroying()) return true;
     return false;
 }
 
@@ -101,11 +109,11 @@ bool EventSystem::Execute(SceneObject* object, const std::function<void(T&)>& fn
     if (!object) return false;
     std::vector<Handle<Component>> targets;
     for (auto& c : object->components())
-        if (dynamic_cast<T*>(c.get()) && c->isActiveAndEnabled() && !c->IsDestroying()) targets.emplace_back(c.get());
+        if (ComponentCast<T>(c.get()) && c->isActiveAndEnabled() && !c->IsDestroying()) targets.emplace_back(c.get());
     for (auto& h : targets) {
         Component* c = h.Get();
         if (!c || !c->isActiveAndEnabled()) continue;
-        Component::Guard("UI event handler", c, [&] { fn(*dynamic_cast<T*>(c)); });
+        Component::Guard("UI event handler", c, [&] { fn(*ComponentCast<T>(c)); });
     }
     return !targets.empty();
 }

@@ -47,12 +47,12 @@ bool Graphic::Raycast(const glm::vec2& sp, const CameraView* eventCamera) const 
         bool keepGoing = true;
         for (auto& c : o->components()) {
             if (c->IsDestroying()) continue;
-            if (auto* cv = dynamic_cast<Canvas*>(c.get()); cv && cv->enabled() && cv->overrideSorting())
+            if (auto* cv = ComponentCast<Canvas>(c.get()); cv && cv->enabled() && cv->overrideSorting())
                 keepGoing = false;
-            auto* filter = dynamic_cast<ICanvasRaycastFilter*>(c.get());
+            auto* filter = ComponentCast<ICanvasRaycastFilter>(c.get());
             if (!filter || !c->enabled()) continue;
             bool valid = true;
-            if (auto* group = dynamic_cast<CanvasGroup*>(c.get())) {
+            if (auto* group = ComponentCast<CanvasGroup>(c.get())) {
                 if (ignoreParentGroups) continue;
                 ignoreParentGroups = group->ignoreParentGroups();
                 valid = group->IsRaycastLocationValid(sp, eventCamera);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include <glm/gtc/epsilon.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
@@ -58,6 +62,54 @@ TEST_F(Hierarchy, WorldPoseThroughParents) {
     ExpectNear(parent->transform()->forward(), {1, 0, 0});
     ExpectNear(child->transform()->lossyScale(), {2, 2, 2});
     ExpectNear(parent->transform()->InverseTransformPoint({3, 0, 0}), {0, 0, 1});
+}
+
+// The world pose composed by hand from the local values up the chain.
+glm::mat4 ComposedByHand(const Transform* t) {
+    glm::mat4 m(1.0f);
+    for (; t; t = t->parent()) {
+        const glm::mat4 local = glm::translate(glm::mat4(1.0f), t->localPosition()) *
+                                glm::mat4_cast(t->localRotation()) * glm::scale(glm::mat4(1.0f), t->localScale());
+        m = local * m;
+    }
+    return m;
+}
+
+// World poses are kept between reads: every kind of change anywhere up the chain shows at once
+// in the leaf, read just before and just after.
+TEST_F(Hierarchy, WorldPoseFollowsEveryChangeUpTheChain) {
+    auto* root = SceneObject::Create("root");
+    auto* mid = SceneObject::Create("mid", root);
+    auto* leaf = SceneObject::Create("leaf", mid);
+    auto* other = SceneObject::Create("other");
+    other->transform()->SetPosition({0, 5, 0});
+    mid->transform()->SetLocalPosition({1, 0, 0});
+    leaf->transform()->SetLocalPosition({0, 0, 2});
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"root moved", [&] { root->transform()->SetPosition({3, 0, 0}); }},
+        {"root turned", [&] { root->transform()->SetEulerAngles({0, 90, 0}); }},
+        {"mid scaled", [&] { mid->transform()->SetLocalScale({2, 1, 2}); }},
+        {"mid turned", [&] { mid->transform()->SetLocalRotation(Transform::EulerToQuat({30, 0, 0})); }},
+        {"leaf moved", [&] { leaf->transform()->Translate({0, 1, 0}); }},
+        {"mid moved to another parent", [&] { mid->SetParent(other, false); }},
+        {"the new parent moved", [&] { other->transform()->SetLocalPosition({-4, 0, 1}); }},
+        {"leaf moved to the root", [&] { leaf->SetParent(root, true); }},
+        {"leaf made a root", [&] { leaf->SetParent(nullptr, false); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        const glm::vec3 before = leaf->transform()->position();
+        ExpectNear(before, glm::vec3(ComposedByHand(leaf->transform())[3]));
+        c.apply();
+        const glm::mat4 expected = ComposedByHand(leaf->transform());
+        ExpectNear(leaf->transform()->position(), glm::vec3(expected[3]));
+        ExpectNear(leaf->transform()->TransformPoint({1, 1, 1}), glm::vec3(expected * glm::vec4(1, 1, 1, 1)));
+        ExpectNear(mid->transform()->position(), glm::vec3(ComposedByHand(mid->transform())[3]));
+    }
 }
 
 TEST_F(Hierarchy, ReparentKeepsWorldPoseOrLocalValues) {

@@ -101,6 +101,50 @@ TEST_F(UiEvents, CanvasGroupBlocksRaycastsButAlphaDoesNot) {
     EXPECT_FALSE(ui.button->IsInteractable());
 }
 
+// Ray casts pass over trees that hold no canvas; a canvas that turns up in such a tree later
+// (made there, or moved in from elsewhere) is hit from then on.
+TEST_F(UiEvents, ACanvasThatTurnsUpInAWorldTreeIsHit) {
+    auto* es = EventSystem::current();
+    const glm::vec2 centre(540, 960);
+    struct Case {
+        const char* what;
+        bool moveIn;  // the canvas tree is made on its own, then put under the world tree
+    };
+    for (const Case& c : {Case{"made inside", false}, Case{"moved in", true}}) {
+        SCOPED_TRACE(c.what);
+        auto* world = SceneObject::Create(std::string("World ") + c.what);
+        auto* props = SceneObject::Create("Props", world);
+        SceneObject::Create("Chair", props);
+        EXPECT_TRUE(es->RaycastAll(centre).empty()) << "nothing of the UI yet";
+
+        SceneObject* hud = nullptr;
+        if (c.moveIn) {
+            hud = MakeCanvas("Hud");
+            EXPECT_TRUE(es->RaycastAll(centre).empty()) << "a canvas with no graphic";
+            auto* panel = MakeFullScreen("Panel", hud);
+            AddImage(panel);
+            ASSERT_EQ(es->RaycastAll(centre).size(), 1u);
+            hud->SetParent(props, false);
+        } else {
+            hud = SceneObject::Create("Hud", props);
+            hud->AddComponent<Canvas>();
+            AddImage(MakeFullScreen("Panel", hud));
+        }
+        const auto hits = es->RaycastAll(centre);
+        ASSERT_EQ(hits.size(), 1u);
+        EXPECT_EQ(hits[0].gameObject.Get()->name(), "Panel");
+        EXPECT_TRUE(hits[0].gameObject.Get()->IsChildOf(world));
+
+        // Switched off, then gone: the tree is passed over again.
+        hud->GetComponent<Canvas>()->SetEnabled(false);
+        EXPECT_TRUE(es->RaycastAll(centre).empty());
+        hud->GetComponent<Canvas>()->SetEnabled(true);
+        EXPECT_EQ(es->RaycastAll(centre).size(), 1u);
+        SceneObject::DestroyImmediate(world);
+        EXPECT_TRUE(es->RaycastAll(centre).empty());
+    }
+}
+
 TEST_F(UiEvents, SortingOrderBeatsSiblingOrderAcrossCanvases) {
     // Two root canvases: the one created first sorts higher.
     auto* top = MakeCanvas("Top");
