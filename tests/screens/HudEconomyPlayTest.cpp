@@ -32,7 +32,7 @@ protected:
         Play([&] { return ++frames > limit; }, limit + 2, "settling");
     }
     // What differs between the HUD and the economy, empty when they agree.
-    std::string Mismatches(const UIGame* hud, int target) const {
+    std::string Mismatches(const UIGame* hud, int target) {
         std::ostringstream out;
         const GameData* economy = Economy();
         if (hud->_moneyText->text() != ToolClass::ValueConvert(economy->Money()))
@@ -43,6 +43,7 @@ protected:
             out << " coupons " << hud->_couponText->text() << " vs " << economy->_coupon << ";";
         const int score = economy->CurScore();
         if (score < target) {
+            ++levelChecks;
             const float ratio = static_cast<float>(score) / static_cast<float>(target);
             if (std::fabs(hud->levelProgress - ratio) > 1e-5f)
                 out << " level bar value " << hud->levelProgress << " vs " << score << "/" << target << ";";
@@ -56,6 +57,7 @@ protected:
         if (hud->_levelProgressPanel->localScale().x != 1.0f) out << " level panel still raised;";
         return out.str();
     }
+    int levelChecks = 0;
 };
 
 TEST_F(HudEconomyPlayTest, AfterEveryPaymentTheHudReadsTheEconomy) {
@@ -87,6 +89,7 @@ TEST_F(HudEconomyPlayTest, AfterEveryPaymentTheHudReadsTheEconomy) {
         EXPECT_EQ(Economy()->Money(), ledger.startMoney + ledger.paid) << "payment " << checked;
     }
     EXPECT_GE(checked, 4) << "payments seen";
+    EXPECT_GE(levelChecks, 3) << "payments checked while the level bar was filling";
     std::ostringstream report;
     for (const auto& f : faults) report << "\n  " << f;
     EXPECT_TRUE(faults.empty()) << report.str();
