@@ -72,6 +72,13 @@ struct SimulationHooks {
     std::function<bool()> loadingActive;
     std::function<bool()> unlockSceneActive;
     Delegate<std::string> openUnlockScene;
+    // The staff hire panel (UINpcOrCook): shown; opened with how it was opened ("1": by a staff
+    // member waiting to be hired).
+    std::function<bool()> npcOrCookActive;
+    Delegate<std::string> openNpcOrCook;
+    // The shop and furniture-interaction panels are shown.
+    std::function<bool()> shopActive;
+    std::function<bool()> interactActive;
     // The in-scene reward pop-up with a boxed EExtraReward value.
     Delegate<int> openExtraReward;
 
