@@ -65,6 +65,10 @@ TEST_F(HudEconomyPlayTest, AfterEveryPaymentTheHudReadsTheEconomy) {
     UIGame* hud = Hud();
     ASSERT_NE(hud, nullptr);
     ASSERT_TRUE(hud->gameObject()->activeSelf());
+    // The pieces' cards drawn as well, as five draws leave them: the level bar fills toward the
+    // next draw (with fewer cards it stays empty).
+    for (int id = 1; id <= 5; ++id) Economy()->SaveUnlockCard(id);
+    ASSERT_GE(Economy()->CardNum(), 5);
     const std::optional<int> target = Common::GetTargetByCardNum(Economy()->CardNum());
     ASSERT_TRUE(target && *target > 0) << "five cards have a score target";
     Settle(1.0);
@@ -75,18 +79,23 @@ TEST_F(HudEconomyPlayTest, AfterEveryPaymentTheHudReadsTheEconomy) {
     std::vector<std::string> faults;
     int checked = 0;
     const double end = gameTime() + 360.0;
-    while (gameTime() < end && checked < 8) {
+    while (gameTime() < end && checked < 10) {
         const int before = ledger.payments;
         const int levelCalls = hud->levelProgressCalls;
         PlayerTurn();
         if (ledger.payments == before) continue;
         ++checked;
-        EXPECT_GT(hud->levelProgressCalls, levelCalls) << "payment " << checked << " refreshed the level bar";
+        if (Economy()->CurScore() < *target) {
+            EXPECT_GT(hud->levelProgressCalls, levelCalls) << "payment " << checked << " refreshed the level bar";
+        }
         // The count-up (0.5 s), the coin fly (1 s) and the count it starts on landing.
         Settle(1.7);
         const std::string mismatches = Mismatches(hud, *target);
         if (!mismatches.empty()) faults.push_back("payment " + std::to_string(checked) + ":" + mismatches);
         EXPECT_EQ(Economy()->Money(), ledger.startMoney + ledger.paid) << "payment " << checked;
+        // A full bar opens the card draw, which is not part of this run: the score is spent as a
+        // draw spends it, so that the next payment fills the bar again.
+        if (Economy()->CurScore() >= *target) Economy()->RefreshLevelScore(-Economy()->CurScore());
     }
     EXPECT_GE(checked, 4) << "payments seen";
     EXPECT_GE(levelChecks, 3) << "payments checked while the level bar was filling";

@@ -59,9 +59,11 @@ TEST_F(StartLoadingPlayTest, TheBarGoesOnlyForwardEndsFullAndTheScreenGoesWhenPl
     EXPECT_EQ(screen->uiState, BaseUIState::HIDE);
     EXPECT_EQ(screen->_loadingText->text(), GPLocalizeMgr::inst()->GetLocalizedValue(272) + "...");
     ASSERT_EQ(screen->_tipsList.size(), 3u);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(screen->_tipsList[static_cast<std::size_t>(i)], GPLocalizeMgr::inst()->GetLocalizedValue(274 + i))
-            << "tips read from the language table loaded at the start";
+    for (int i = 0; i < 3; ++i) {
+        const std::string& tip = screen->_tipsList[static_cast<std::size_t>(i)];
+        EXPECT_FALSE(tip.empty()) << "the language table was loaded before the screen read its tips";
+        EXPECT_EQ(tip, GPLocalizeMgr::inst()->GetLocalizedValue(274 + i));
+    }
     const UIGame* hud = UIMain::inst()->_uiGame.Get();
     ASSERT_NE(hud, nullptr);
     EXPECT_TRUE(hud->gameObject()->activeSelf()) << "the HUD took over";
