@@ -93,12 +93,12 @@ TEST_F(HudEconomyPlayTest, AfterEveryPaymentTheHudReadsTheEconomy) {
         const std::string mismatches = Mismatches(hud, *target);
         if (!mismatches.empty()) faults.push_back("payment " + std::to_string(checked) + ":" + mismatches);
         EXPECT_EQ(Economy()->Money(), ledger.startMoney + ledger.paid) << "payment " << checked;
-        // A full bar opens the card draw, which is not part of this run: the score is spent as a
-        // draw spends it, so that the next payment fills the bar again.
-        if (Economy()->CurScore() >= *target) Economy()->RefreshLevelScore(-Economy()->CurScore());
+        // The score is spent after each check, as a draw spends it: every payment fills the bar
+        // from empty and none reaches the target, so the card draw stays out of this run.
+        Economy()->RefreshLevelScore(-Economy()->CurScore());
     }
     EXPECT_GE(checked, 4) << "payments seen";
-    EXPECT_GE(levelChecks, 3) << "payments checked while the level bar was filling";
+    EXPECT_GE(levelChecks, 8) << "payments checked while the level bar was filling";
     std::ostringstream report;
     for (const auto& f : faults) report << "\n  " << f;
     EXPECT_TRUE(faults.empty()) << report.str();
