@@ -418,6 +418,9 @@ void PlayerTrigger::OnTriggerEnter(engine::Collider* other) {
         PlayerAniState* ani = PlayerAniState::Instance();
         engine::Animator* animator = ani ? ani->_animator.Get() : nullptr;
         if (!Animated(animator)) {
+            // The player's body may enter the slot's collider again during the set-down: one
+            // clip end per set-down, or the second finds nothing to place.
+            CancelInvoke("FinishCarryBox");
             Invoke("FinishCarryBox", kCarryClipTime);
             if (!animator) return;
         }

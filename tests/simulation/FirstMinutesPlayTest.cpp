@@ -65,16 +65,17 @@ protected:
         engine::SceneObject* player = PlayerObject();
         const std::int64_t until = frame() + maxFrames;
         const float speed = PlayerMove::Instance() ? PlayerMove::Instance()->_moveSpeed : 3.5f;
-        glm::vec3 lastAt = player->transform()->position();
-        int stalls = 0;
+        float best = Flat(player->transform()->position(), target);
+        int stalls = 0, asides = 0;
         while (!Near(player, target, arrive)) {
             if (frame() >= until) {
                 lastFailure = "the walk took too long";
                 return false;
             }
+            // Frozen on the way (a lift, an order, a set-down): the walk is over.
             if (!PlayerCanMove()) {
-                StepFrames(1);
-                continue;
+                lastFailure = "the player was stopped on the way";
+                return false;
             }
             const glm::vec3 from = player->transform()->position();
             std::vector<glm::vec3> corners;
@@ -88,29 +89,38 @@ protected:
                 }
             const bool last = Flat(next, corners.back()) < 1e-3f;
             const glm::vec3 aim = last ? target : next;
-            glm::vec2 way(aim.x - from.x, aim.z - from.z);
-            if (const engine::Camera* camera = engine::Camera::main()) {
-                const glm::vec3 a = camera->WorldToScreenPoint(from);
-                const glm::vec3 b = camera->WorldToScreenPoint(glm::vec3(aim.x, from.y, aim.z));
-                if (a.z > 0.0f && b.z > 0.0f) way = glm::vec2(b.x - a.x, b.y - a.y);
-            }
+            glm::vec2 way = ScreenWay(from, aim);
             if (!(glm::length(way) > 0.0f)) break;
-            way = glm::normalize(way);
             // Short holds near the end, so the walk stops where it should.
             const float distance = Flat(aim, from) - (last ? arrive * 0.5f : 0.0f);
-            const int frames = std::clamp(static_cast<int>(distance / speed * 60.0f), 1, 12);
-            if (stalls > 0) way = glm::vec2(-way.y, way.x) * (stalls % 2 ? 1.0f : -1.0f);
-            Record({{"do", "joystick"},
-                    {"direction", {Round(way.x), Round(way.y)}},
-                    {"seconds", Round(frames / 60.0f)}});
-            StepFrames(1);
-            StepUntil([] { return !engine::InputDriver::busy(); }, 60, "the hold");
-            const glm::vec3 now = player->transform()->position();
-            stalls = Flat(now, lastAt) < 0.01f ? stalls + 1 : 0;
-            lastAt = now;
-            if (stalls > 8) {
-                lastFailure = "the way is blocked";
-                return false;
+            int frames = std::clamp(static_cast<int>(distance / speed * 60.0f), 1, 12);
+            // Something in the way (a box, a guest): round it, by one side and then the other,
+            // wider each time.
+            if (stalls >= 2) {
+                ++asides;
+                stalls = 0;
+                const glm::vec2 ahead(aim.x - from.x, aim.z - from.z);
+                const glm::vec2 forward = glm::length(ahead) > 0.0f ? glm::normalize(ahead) : glm::vec2(1.0f, 0.0f);
+                const glm::vec2 side = glm::vec2(-forward.y, forward.x) * (asides % 2 ? 1.0f : -1.0f);
+                const float wide = 1.5f + 0.5f * static_cast<float>((asides - 1) / 2);
+                const glm::vec3 out = from + glm::vec3(side.x, 0.0f, side.y) * wide;
+                const glm::vec3 past = out + glm::vec3(forward.x, 0.0f, forward.y) * 2.0f;
+                Straight(out, until);
+                Straight(past, until);
+                best = std::min(best, Flat(player->transform()->position(), target));
+                if (asides > 8) {
+                    lastFailure = "the way is blocked";
+                    return false;
+                }
+                continue;
+            }
+            Hold(way, frames);
+            const float now = Flat(player->transform()->position(), target);
+            if (now < best - 0.05f) {
+                best = now;
+                stalls = 0;
+            } else {
+                ++stalls;
             }
         }
         return true;
@@ -120,6 +130,39 @@ protected:
         Record({{"do", "tap"}, {"node", std::string(path)}});
         StepFrames(1);
         return ::testing::AssertionSuccess();
+    }
+    // Where the target is seen from the player on the screen, as a thumb would push.
+    static glm::vec2 ScreenWay(const glm::vec3& from, const glm::vec3& aim) {
+        glm::vec2 way(aim.x - from.x, aim.z - from.z);
+        if (const engine::Camera* camera = engine::Camera::main()) {
+            const glm::vec3 a = camera->WorldToScreenPoint(from);
+            const glm::vec3 b = camera->WorldToScreenPoint(glm::vec3(aim.x, from.y, aim.z));
+            if (a.z > 0.0f && b.z > 0.0f) way = glm::vec2(b.x - a.x, b.y - a.y);
+        }
+        const float length = glm::length(way);
+        return length > 0.0f ? way / length : glm::vec2(0.0f);
+    }
+    // Straight toward the point, as far as the way lets the player go.
+    void Straight(const glm::vec3& point, std::int64_t until) {
+        engine::SceneObject* player = PlayerObject();
+        const float speed = PlayerMove::Instance() ? PlayerMove::Instance()->_moveSpeed : 3.5f;
+        float best = Flat(player->transform()->position(), point);
+        int stalls = 0;
+        while (best > 0.3f && stalls < 2 && frame() < until && PlayerCanMove()) {
+            const glm::vec3 from = player->transform()->position();
+            const glm::vec2 way = ScreenWay(from, point);
+            if (!(glm::length(way) > 0.0f)) return;
+            Hold(way, std::clamp(static_cast<int>(Flat(point, from) / speed * 60.0f), 1, 12));
+            const float now = Flat(player->transform()->position(), point);
+            stalls = now < best - 0.05f ? 0 : stalls + 1;
+            best = std::min(best, now);
+        }
+    }
+    // One recorded hold of the stick, played to its end.
+    void Hold(const glm::vec2& way, int frames) {
+        Record({{"do", "joystick"}, {"direction", {Round(way.x), Round(way.y)}}, {"seconds", Round(frames / 60.0f)}});
+        StepFrames(1);
+        StepUntil([] { return !engine::InputDriver::busy(); }, 120, "the hold");
     }
     static double Round(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
     // Plays the action in the next frame, as the script will.
@@ -157,14 +200,23 @@ protected:
         if (!Wait([&] { return boxes->_sceneEBoxList.size() == 5; }, 600, "five boxes")) return false;
         for (int piece = 1; piece <= 5; ++piece) {
             ExpressBox* box = boxes->_sceneEBoxList.front().Get();
-            if (!box || !WalkTo(box->transform()->position(), 0.1f, 60 * 20)) return false;
+            // Each walk ends where the player is stopped; the waits tell whether it got there.
+            if (!hands->_ebox) {
+                if (!box) return false;
+                WalkTo(box->transform()->position(), 0.1f, 60 * 20);
+            }
             if (!Wait([&] { return hands->_ebox && hands->_furnitureTarget && PlayerCanMove(); }, 400, "the lift"))
                 return false;
             FurnitureTarget* slot = hands->_furnitureTarget.Get();
-            if (!WalkTo(opener->transform()->position(), 0.2f, 60 * 20)) return false;
-            if (!Wait([&] { return !hands->_ebox && PlayerCanMove(); }, 400, "the box opened")) return false;
-            if (!WalkTo(slot->transform()->position(), 0.3f, 60 * 20)) return false;
-            if (!Wait([&] { return slot->_isUnlock; }, 600, "the piece set down")) return false;
+            const bool walked = WalkTo(opener->transform()->position(), 0.2f, 60 * 20);
+            const std::string why = walked ? "" : lastFailure;
+            if (!Wait([&] { return !hands->_ebox && PlayerCanMove(); }, 400, "the box opened")) {
+                lastFailure += "; the walk: " + why;
+                return false;
+            }
+            if (!slot) return false;
+            WalkTo(slot->transform()->position(), 0.3f, 60 * 20);
+            if (!Wait([&] { return slot->_isUnlock && PlayerCanMove(); }, 60 * 40, "the piece set down")) return false;
         }
         while (payments < kPayments && frame() < kLongestRun) PlayerTurn();
         return payments >= kPayments;
