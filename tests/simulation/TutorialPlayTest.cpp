@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/GameData.h"
+#include "engine/render/Camera.h"
 #include "engine/system/Log.h"
 #include "simulation/CameraController.h"
 #include "simulation/CreateExpressBox.h"
@@ -182,6 +183,10 @@ TEST_F(TutorialPlayTest, ANewSaveIsLedFromTheOpeningDialoguesToTheFirstGuestsPay
     // The fifth piece: the line goes, the camera shows the first guest coming in, the player waits.
     EXPECT_FALSE(Novice()->IsGuideLine());
     CameraController* camera = CameraController::Instance();
+    ASSERT_NE(camera->OwnCamera(), nullptr);
+    EXPECT_FLOAT_EQ(camera->OwnCamera()->orthographicSize(), 5.5f) << "no camSize group: size 5.5";
+    EXPECT_GT(glm::length(camera->_dir), 1.0f) << "the offset measured at set-up";
+    EXPECT_FALSE(PlayerCanMove());
     EXPECT_TRUE(camera->_isFirstGuest);
     EXPECT_TRUE(camera->_guestFollow);
     ASSERT_TRUE(StepUntil([&] { return !Guests().empty(); }, 600, "the first guest"));
