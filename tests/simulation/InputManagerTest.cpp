@@ -15,6 +15,8 @@
 #include "simulation/FurnitureTarget.h"
 #include "simulation/InputManager.h"
 #include "simulation/InputRoot.h"
+#include "engine/UiTestSupport.h"
+#include "engine/ui/Text.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -101,6 +103,24 @@ TEST_F(InputManagerTest, ATapOnAnotherLayerOrAnotherNameDoesNothing) {
     Press(centre);
     EXPECT_EQ(Manager()->_furniture.Get(), nullptr);
     EXPECT_EQ(CountLogs(engine::LogType::Error) + CountLogs(engine::LogType::Exception), 0);
+}
+
+TEST_F(InputManagerTest, ATapOverAUiImageOrTextNeverReachesTheRestaurant) {
+    engine::SceneObject* canvas = uitest::MakeCanvas("UIMain");
+    engine::SceneObject* panel = uitest::MakeNode("Panel", canvas, {300, 300}, {0, 0});
+    uitest::AddImage(panel);
+    Press(centre);
+    EXPECT_EQ(Manager()->_furniture.Get(), nullptr) << "under an image";
+    engine::SceneObject::Destroy(panel);
+    engine_->RunFrames(1);
+    engine::SceneObject* label = uitest::MakeNode("Label", canvas, {300, 300}, {0, 0});
+    label->AddComponent<engine::Text>()->SetText("hint");
+    Press(centre);
+    EXPECT_EQ(Manager()->_furniture.Get(), nullptr) << "under a text";
+    engine::SceneObject::Destroy(label);
+    engine_->RunFrames(1);
+    Press(centre);
+    EXPECT_EQ(Manager()->_furniture.Get(), slot) << "nothing in the way";
 }
 
 }  // namespace
