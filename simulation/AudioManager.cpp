@@ -26,7 +26,7 @@ void AudioManager::Awake() {
     if (engine::AudioSource* bgm = _bgm.Get())
         if (auto group = _audioMixer->FindGroup(kMusicGroup)) bgm->SetOutputAudioMixerGroup(group);
     if (engine::AudioSource* effects = _audioSource.Get())
-        if (auto group = _audioMixer->FindGroup(kClipGroup)) effects->SetOutputAudioMixerGroup(group);
+        if (auto group = EffectsGroup()) effects->SetOutputAudioMixerGroup(group);
 }
 
 void AudioManager::AudioInit() {
@@ -114,6 +114,10 @@ std::string AudioManager::PlayingClip() const {
 bool AudioManager::PlayingLoop() const {
     const engine::AudioSource* source = _audioSource.Get();
     return source && source->clip() && source->isPlaying() && source->loop();
+}
+
+std::shared_ptr<engine::AudioMixerGroup> AudioManager::EffectsGroup() const {
+    return _audioMixer ? _audioMixer->FindGroup(kClipGroup) : nullptr;
 }
 
 float AudioManager::MixerValue(std::string_view parameter) const {

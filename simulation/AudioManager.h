@@ -63,6 +63,8 @@ public:
     // The clip the effects source is playing, "" when none plays.
     std::string PlayingClip() const;
     bool PlayingLoop() const;
+    // The mixer group the effects play through; null without a mixer or that group.
+    std::shared_ptr<engine::AudioMixerGroup> EffectsGroup() const;
     // The mixer parameter's value in dB; 0 when the mixer or the parameter is missing.
     float MixerValue(std::string_view parameter) const;
 
