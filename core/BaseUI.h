@@ -21,6 +21,8 @@ public:
     bool inited = false;
     BaseUIType uiType = BaseUIType::CUSTOM;
     BaseUIState uiState = BaseUIState::INIT;
+    // The screen has frozen the player character and not given it back (screens/PlayerFreeze).
+    bool holdsPlayer = false;
 
     // First call: inited, uiName, OnInit. Every call: OnShow(tuple).
     void OnOpen(const std::any& tuple = {});

@@ -7,6 +7,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/tween/UiTweenShortcuts.h"
 #include "screens/FoodItem.h"
+#include "screens/PlayerFreeze.h"
 #include "screens/UIMain.h"
 #include "simulation/AudioManager.h"
 #include "simulation/Food.h"
@@ -55,7 +56,7 @@ void UICooking::OnShow(const std::any& tuple) {
     BaseUI::OnShow(tuple);
     if (engine::RectTransform* bg = _progressBg.Get()) bg->gameObject()->SetActive(false);
     SetHudPanels(false);
-    if (GameManager* flow = GameManager::Instance()) flow->SetPanGustureState(false);
+    PlayerFreeze::Hold(*this);
 }
 
 void UICooking::OnHide() {
@@ -63,7 +64,7 @@ void UICooking::OnHide() {
     if (uiState == BaseUIState::HIDE) return;
     BaseUI::OnHide();
     SetHudPanels(true);
-    if (GameManager* flow = GameManager::Instance()) flow->SetPanGustureState(true);
+    PlayerFreeze::Release(*this);
 }
 
 void UICooking::ShowFoodRequest() {

@@ -12,6 +12,7 @@
 #include "data/RuleHooks.h"
 #include "data/UserData.h"
 #include "data/configJson.h"
+#include "effects/GuideMask.h"
 #include "engine/system/Application.h"
 #include "engine/system/Log.h"
 #include "engine/object/SceneObject.h"
@@ -21,6 +22,7 @@
 #include "engine/frame/Time.h"
 #include "engine/object/TypeRegistry.h"
 #include "screens/UIGame.h"
+#include "screens/ScreenHooks.h"
 #include "screens/UIMain.h"
 #include "services/DeviceUtil.h"
 #include "services/ShareApi.h"
@@ -446,6 +448,11 @@ void gameRoot::BindSimulationHooks() {
         UIGame* game = hud();
         return game ? game->_levelProgressPanel.Get() : nullptr;
     };
+    // The HUD's localised texts (level bar, box counter).
+    UIGame::localizedText = [](int key) {
+        const GPLocalizeMgr* texts = GPLocalizeMgr::inst();
+        return texts ? texts->GetLocalizedValue(key) : std::string();
+    };
     // Analytics.
     sim.completeGuide = [](const std::string& step) { TDAnalytic::CompleteGuide(step); };
     sim.setUserProperties = [] { TDAnalytic::SetUserProperties(); };
@@ -468,8 +475,53 @@ void gameRoot::BindSimulationHooks() {
     sim.showBannerAds = [] {
         if (MyAds* ads = MyAds::Existing()) ads->ShowBannerAds();
     };
-    // The tutorial overlay, the card draw and the developer list are not in the game yet; their
-    // hooks stay unbound.
+    {
+        // The tutorial overlay, its spotlights and the texts of the screens.
+        const auto guide = []() -> UIGuide* {
+            const UIMain* main = UIMain::inst();
+            return main ? main->_uiGuide.Get() : nullptr;
+        };
+        sim.showDialogue = [guide](glm::vec3 localPos, int key, std::function<void()> action, bool forceGuide) {
+            if (UIGuide* g = guide()) g->ShowDialogue(localPos, key, std::move(action), forceGuide);
+        };
+        sim.hideGuide = [guide] {
+            if (UIGuide* g = guide()) g->OnHide();
+        };
+        sim.guideActive = [guide] {
+            const UIGuide* g = guide();
+            return g && g->gameObject()->activeSelf();
+        };
+        sim.openGuideMask = [guide](int shape, engine::RectTransform* target) {
+            if (UIGuide* g = guide()) g->OpenGuideMask(static_cast<EMaskShape>(shape), target);
+        };
+        sim.setFingerGuide = [guide](bool isShow) {
+            if (UIGuide* g = guide()) g->SetFingerGuide(isShow);
+        };
+        sim.fingerShown = [guide] {
+            const UIGuide* g = guide();
+            const engine::RectTransform* finger = g ? g->_fingerRect.Get() : nullptr;
+            return finger && finger->gameObject()->activeInHierarchy();
+        };
+        ScreenHooks& screens = ScreenHooks::Get();
+        screens.text = [](int key) {
+            const GPLocalizeMgr* texts = GPLocalizeMgr::inst();
+            return texts ? texts->GetLocalizedValue(key) : std::string();
+        };
+        screens.openMask = [](engine::Component* mask, int shape, engine::RectTransform* target,
+                              const engine::CameraView* camera) {
+            auto* spotlight = dynamic_cast<GuideMask*>(mask);
+            if (!spotlight) return;
+            if (shape == static_cast<int>(EMaskShape::Circle)) spotlight->OpenCircleAreaGuide(target, camera);
+            else if (shape == static_cast<int>(EMaskShape::Rectangle)) spotlight->OpenRectAreaGuide(target, camera);
+        };
+        screens.closeMask = [](engine::Component* mask) {
+            if (auto* spotlight = dynamic_cast<GuideMask*>(mask)) spotlight->CloseGuideMask();
+        };
+        GuideMask::ReferenceSize() = [] {
+            return glm::vec2(static_cast<float>(UIMain::UIWidth()), static_cast<float>(UIMain::UIHeight()));
+        };
+    }
+    // The card draw and the developer list are not in the game yet; their hooks stay unbound.
 
     // Scene bundles: the versioned-resource table and the scene loader.
     sim.sceneBundleKey = [](const std::string& bundleName) -> std::string {
