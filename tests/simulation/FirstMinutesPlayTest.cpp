@@ -49,6 +49,7 @@ class FirstMinutesPlayTest : public RestaurantFixture {
 protected:
     void SetUp() override {
         seed = 1;  // the built game's default
+        tutorial = true;
         RestaurantFixture::SetUp();
         paidId_ = engine::Log::Subscribe([this](const std::string& text, const std::string&, engine::LogType) {
             if (text.find("当前食物类型：") != std::string::npos) ++payments;
@@ -191,7 +192,7 @@ protected:
         // The two opening dialogues, each read before it is tapped away.
         for (int dialogue = 0; dialogue < 2; ++dialogue) {
             StepSeconds(2.0);
-            if (recording_) TapButton("UIGuide/NextBtn");
+            if (recording_) TapButton("UIMain/ShowLayer/UIGuide/NextBtn");
         }
         CreateExpressBox* boxes = CreateExpressBox::Instance();
         PlayerTrigger* hands = Hands();

@@ -55,6 +55,7 @@ struct GuideOverlay {
 class TutorialPlayTest : public RestaurantFixture {
 protected:
     void SetUp() override {
+        tutorial = true;
         RestaurantFixture::SetUp();
         saved_ = SimulationHooks::Get();
         SimulationHooks& hooks = SimulationHooks::Get();
