@@ -168,6 +168,7 @@ void FoodController::AbandonCooking(const std::string& why) {
     if (_cookRoutine.IsRunning()) StopRoutine(_cookRoutine);
     _moveTween.Kill();
     _cookStationList.clear();
+    if (MenuController* book = MenuController::Instance()) book->Release(_food.Get());
     // The ticket goes back to the book if it left it; its guest still waits.
     if (Food* ticket = _food.Get(); ticket && MenuController::TicketStands(_food, _cookFoodType))
         if (MenuController* book = MenuController::Instance()) book->InMenu(ticket);
@@ -201,6 +202,8 @@ void FoodController::Cooking(Food* ticket) {
     }
     if (_cookRoutine.IsRunning()) StopRoutine(_cookRoutine);
     _moveTween.Kill();
+    // A chef hired meanwhile leaves this ticket to the player.
+    if (MenuController* book = MenuController::Instance()) book->Claim(ticket);
     _cookRoutine = StartRoutine(CookingLaunchCor(), "CookingLaunchCor");
 }
 
@@ -295,7 +298,10 @@ engine::Routine FoodController::CookingLaunchCor() {
         if (PlayerTrigger* hands = PlayerTrigger::Find()) hands->_food = dish->GetComponent<Food>();
     }
 
-    if (MenuController* book = MenuController::Instance()) book->OutMenu(_cookFoodType, _food);
+    if (MenuController* book = MenuController::Instance()) {
+        book->Release(_food.Get());
+        book->OutMenu(_cookFoodType, _food);
+    }
     if (PlayerTrigger* hands = PlayerTrigger::Find()) hands->_isCooking = false;
     if (ani) ani->_curIKLimit = EIKLimit::RightHand;
 

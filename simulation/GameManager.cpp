@@ -359,7 +359,10 @@ void GameManager::ClearSceneCache() {
         }
     }
     if (PlayerAniState* ani = PlayerAniState::Instance()) ani->ClearPlayerAniState();
-    if (MenuController* menu = MenuController::Instance()) menu->_FoodDic.clear();
+    if (MenuController* menu = MenuController::Instance()) {
+        menu->_FoodDic.clear();
+        menu->_claimedTickets.clear();
+    }
 }
 
 void GameManager::CheckDownloadScene() {

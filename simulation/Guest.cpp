@@ -37,6 +37,7 @@
 #include "simulation/PlayerAniState.h"
 #include "simulation/PlayerMove.h"
 #include "simulation/PlayerTrigger.h"
+#include "simulation/Waiter.h"
 #include "simulation/SimulationHooks.h"
 #include "simulation/Station.h"
 #include "simulation/StationSwitch.h"
@@ -525,9 +526,10 @@ void Guest::CheckDoubleMenu() {
     SetActive(_doubleHint, _isDoubleMenu);
 }
 
-void Guest::GetFood(Food* food, engine::Component* /*waiter*/) {
-    // The waiter empties its own hands (its dish and hand limit) once the guest has the dish.
+void Guest::GetFood(Food* food, engine::Component* waiter) {
     if (!food) return;
+    // The dish leaves the waiter's hands.
+    if (auto* server = dynamic_cast<Waiter*>(waiter)) server->HandedOver();
     _waitEat = false;
     PutOnTable(food);
     SetBubble(false);

@@ -48,7 +48,7 @@ void MenuController::DropStaleTickets(const Food* arriving) {
                     Guest* guest = g.Get();
                     if (!guest || !guest->_waitEat || guest->_foodType != dish) continue;
                     Food* own = guest->_orderFood.Get();
-                    if (!own || own == arriving || own->_guest.Get() != guest || InBook(own)) continue;
+                    if (!own || own == arriving || own->_guest.Get() != guest || InBook(own) || IsClaimed(own)) continue;
                     orphan = own;
                     break;
                 }
@@ -88,6 +88,8 @@ void MenuController::OutMenu(EFoodType food, const engine::Handle<Food>& ticket)
 
 void MenuController::AddGuestFood(Food* ticket) {
     if (!ticket) return;
+    // A guest's ticket is used again on its next visit: a fresh order is nobody's yet.
+    Release(ticket);
     DropStaleTickets(ticket);
     const EFoodType dish = ticket->_foodType;
     if (const auto* tickets = _FoodDic.get(dish)) {
@@ -127,4 +129,30 @@ int MenuController::GetMenuFoodCount() {
     int count = 0;
     for (const auto& [dish, tickets] : _FoodDic) count += static_cast<int>(tickets.size());
     return count;
+}
+
+void MenuController::Claim(Food* ticket) {
+    if (!ticket || IsClaimed(ticket)) return;
+    _claimedTickets.emplace_back(ticket);
+}
+
+void MenuController::Release(const Food* ticket) {
+    const engine::Handle<Food> wanted(const_cast<Food*>(ticket));
+    std::erase_if(_claimedTickets, [&](const engine::Handle<Food>& held) { return !held || held == wanted; });
+}
+
+bool MenuController::IsClaimed(const Food* ticket) const {
+    if (!ticket) return false;
+    const engine::Handle<Food> wanted(const_cast<Food*>(ticket));
+    return std::find(_claimedTickets.begin(), _claimedTickets.end(), wanted) != _claimedTickets.end();
+}
+
+bool MenuController::HasFreeMenu() { return GetFirstFreeFood() != nullptr; }
+
+Food* MenuController::GetFirstFreeFood() {
+    DropStaleTickets();
+    for (const auto& [dish, tickets] : _FoodDic)
+        for (const auto& ticket : tickets)
+            if (Food* t = ticket.Get(); t && !IsClaimed(t)) return t;
+    return nullptr;
 }

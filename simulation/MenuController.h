@@ -34,6 +34,16 @@ public:
     Food* GetFirstFood();
     int GetMenuFoodCount();
 
+    // A ticket someone cooks (by hand or a chef) is claimed until its dish is made: no chef
+    // takes it, and it never takes a stale entry's place.
+    void Claim(Food* ticket);
+    void Release(const Food* ticket);
+    bool IsClaimed(const Food* ticket) const;
+    // The same as HasWaitMenu and GetFirstFood, passing over claimed tickets.
+    bool HasFreeMenu();
+    Food* GetFirstFreeFood();
+    std::vector<engine::Handle<Food>> _claimedTickets;
+
     // Drops or replaces the entries that stand for no waiting guest (see above).
     void DropStaleTickets();
     // The ticket still stands for a guest waiting for that dish.

@@ -1,15 +1,28 @@
 #include "simulation/NPCBase.h"
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 #include "core/ObjectPool.h"
+#include "engine/content/AssetBundle.h"
+#include "engine/content/AssetRegistry.h"
+#include "engine/frame/Engine.h"
 #include "data/Common.h"
 #include "data/GameState.h"
+#include "data/UserData.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/system/Log.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "simulation/GeneratePoint.h"
 #include "simulation/Guest.h"
+#include "simulation/PlayerMove.h"
+#include "simulation/FurnitureTarget.h"
+#include "simulation/PlayerTrigger.h"
+#include "simulation/RoleHangingPoint.h"
+#include "simulation/SimulationHooks.h"
 
 namespace {
 constexpr float kArriveDistance = 0.1f;
@@ -22,6 +35,9 @@ const bool registered = engine::TypeRegistry::Register<NPCBase>("NPCBase")
                             .Field("_progressPanel", &NPCBase::_progressPanel)
                             .Field("_holdFoodPos", &NPCBase::_holdFoodPos)
                             .Field("_handParticleList", &NPCBase::_handParticleList)
+                            .Field("_showPanel", &NPCBase::_showPanel)
+                            .Field("_controllerName", &NPCBase::_controllerName)
+                            .Message("SaleSelfReady", &NPCBase::SaleSelfReady)
                             .Done();
 }  // namespace
 
@@ -33,7 +49,73 @@ ENpcType NpcTypeOfName(const std::string& name) {
 }
 
 void NPCBase::SetBool(const char* name, bool value) {
-    if (engine::Animator* animator = _animator.Get()) animator->SetBool(name, value);
+    engine::Animator* animator = _animator.Get();
+    if (animator && animator->HasParameter(name)) animator->SetBool(name, value);
+}
+
+bool NPCBase::GetBool(const char* name) const {
+    const engine::Animator* animator = _animator.Get();
+    return animator && animator->HasParameter(name) && animator->GetBool(name);
+}
+
+void NPCBase::RecordBools(std::initializer_list<const char*> names) {
+    if (!isWorking) return;
+    for (const char* name : names) _aniParaStateDic[name] = GetBool(name);
+}
+
+void NPCBase::FaceAlong(const engine::Transform* point) {
+    if (point) FaceTo(transform()->position() + point->forward());
+}
+
+void NPCBase::HoldAt(engine::SceneObject* object) const {
+    engine::Transform* hold = _holdFoodPos.Get();
+    if (!object) return;
+    object->transform()->SetParent(hold ? hold : transform(), false);
+    object->transform()->SetLocalPosition(glm::vec3(0.0f));
+    object->transform()->SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+}
+
+engine::Transform* NPCBase::StaffStandPoint(const std::vector<engine::Handle<NPCBase>>& list,
+                                            const std::vector<engine::Handle<engine::Transform>>& points) const {
+    const auto it = std::find(list.begin(), list.end(), engine::Handle<NPCBase>(const_cast<NPCBase*>(this)));
+    const std::size_t index = it == list.end() ? 0 : static_cast<std::size_t>(it - list.begin());
+    return index < points.size() ? points[index].Get() : nullptr;
+}
+
+bool NPCBase::HasUpgradeRecord() const {
+    UserData* user = UserData::inst.get();
+    const auto* records = user ? user->upDataDic().get(Common::GetCurSceneName()) : nullptr;
+    const auto* record = records ? records->get(_npcName) : nullptr;
+    return record && *record;
+}
+
+int NPCBase::UpgradeLevel() const {
+    UserData* user = UserData::inst.get();
+    const auto* records = user ? user->upDataDic().get(Common::GetCurSceneName()) : nullptr;
+    const auto* record = records ? records->get(_npcName) : nullptr;
+    return record && *record ? (*record)->_level : 0;
+}
+
+void NPCBase::Awake() {
+    // Both skins run the staff controller from the actors' bundle, loaded the first time it is
+    // missing.
+    engine::Engine* running = engine::Engine::Get();
+    if (_controllerName.empty() || !running) return;
+    auto& assets = engine::AssetRegistry::Of(*running);
+    auto controller = assets.Find<engine::AnimatorController>(_controllerName);
+    if (!controller) {
+        std::string error;
+        if (engine::AssetBundle::LoadFromFile("ab/actors.json", &error))
+            controller = assets.Find<engine::AnimatorController>(_controllerName);
+    }
+    if (!controller) return;
+    std::vector<engine::Animator*> animators;
+    if (engine::Animator* own = _animator.Get()) animators.push_back(own);
+    for (const auto& skin : _skinList)
+        if (engine::SceneObject* model = skin.Get())
+            if (auto* animator = model->GetComponent<engine::Animator>()) animators.push_back(animator);
+    for (engine::Animator* animator : animators)
+        if (!animator->controller()) animator->SetController(controller);
 }
 
 void NPCBase::FaceTo(const glm::vec3& point) {
@@ -87,6 +169,7 @@ void NPCBase::StartWorkTask() {
 }
 
 void NPCBase::FixedUpdate() {
+    CheckHirePrompt();
     if (!_isActive || _isTweener) return;
     engine::NavMeshAgent* agent = _agent.Get();
     if (!agent || !agent->enabled() || agent->pathPending() || agent->remainingDistance() > kArriveDistance) return;
@@ -97,7 +180,110 @@ void NPCBase::FixedUpdate() {
     // An action that starts a new walk keeps the new walk's action.
     auto act = std::move(_arrivedAction);
     _arrivedAction = nullptr;
+    _preAct = act;
     act();
+}
+
+void NPCBase::CheckHirePrompt() {
+    PlayerMove* move = PlayerMove::Instance();
+    const bool playerMoving = move && move->_moving;
+    if (playerMoving && !_isUnlock) _checkPlayer = true;
+    if (!_checkPlayer || _isUnlock || !_waitHire) return;
+    SimulationHooks& hooks = SimulationHooks::Get();
+    if (hooks.npcOrCookActive && hooks.npcOrCookActive()) return;
+    PlayerTrigger* player = PlayerTrigger::Find();
+    if (!player || player->_ebox || player->_furnitureTarget) return;
+    _distance = glm::distance(transform()->position(), player->transform()->position());
+    float radius = 0.5f;
+    if (auto* capsule = dynamic_cast<engine::CapsuleCollider*>(_collider.Get())) radius = capsule->radius();
+    if (_distance > 2.2f * radius || playerMoving) return;
+    if ((hooks.shopActive && hooks.shopActive()) || (hooks.interactActive && hooks.interactActive())) return;
+    hooks.openNpcOrCook("1");
+    _checkPlayer = false;
+}
+
+void NPCBase::WaitHire() {
+    GeneratePoint* points = GeneratePoint::Instance();
+    engine::Transform* hire = points ? points->_hirePoint.Get() : nullptr;
+    if (!hire) {
+        engine::Log::Warning("NPCBase: no hire point; " + _npcName + " waits where it stands");
+        SaleSelfReady();
+        return;
+    }
+    engine::Handle<NPCBase> self(this);
+    MoveToTarget(hire->position(), [self] {
+        if (self) self->SaleSelfReady();
+    });
+}
+
+void NPCBase::SaleSelfReady() {
+    if (engine::NavMeshAgent* agent = _agent.Get()) agent->SetEnabled(false);
+    if (engine::Collider* body = _collider.Get()) {
+        body->SetEnabled(true);
+        body->SetIsTrigger(false);
+    }
+    GeneratePoint* points = GeneratePoint::Instance();
+    if (engine::Transform* hire = points ? points->_hirePoint.Get() : nullptr)
+        FaceTo(transform()->position() - hire->forward());
+    _waitHire = true;
+    _checkPlayer = true;
+}
+
+void NPCBase::SwitchDefault() {
+    if (engine::Animator* animator = _animator.Get(); animator && animator->controller())
+        animator->CrossFadeInFixedTime("Idle", 0.0f, 0);
+}
+
+void NPCBase::NpcStatePause() {
+    _progressTweener.Pause();
+    if (engine::NavMeshAgent* agent = _agent.Get()) {
+        _agentSpeed = agent->speed;
+        agent->speed = 0.0f;
+    }
+}
+
+void NPCBase::NpcStateContinue() {
+    _progressTweener.Play();
+    if (engine::NavMeshAgent* agent = _agent.Get()) agent->speed = _agentSpeed;
+}
+
+void NPCBase::ChangeSkin() {
+    _isVip = true;
+    if (_skinList.size() < 2 || !_skinList[1]) {
+        engine::Log::Warning("NPCBase: " + _npcName + " has no second skin");
+        return;
+    }
+    if (engine::SceneObject* first = _skinList[0].Get()) first->SetActive(false);
+    engine::SceneObject* second = _skinList[1].Get();
+    second->SetActive(true);
+    _skin2 = second->GetComponent<RoleHangingPoint>();
+    if (RoleHangingPoint* skin = _skin2.Get()) {
+        if (skin->_animator) _animator = skin->_animator;
+        if (engine::Transform* panel = _showPanel.Get())
+            if (engine::Transform* head = skin->_headTopPos.Get()) panel->SetPosition(head->position());
+    }
+    if (!isWorking) return;
+    for (const auto& [name, value] : _aniParaStateDic) SetBool(name.c_str(), value);
+    _aniParaStateDic.clear();
+}
+
+void NPCBase::Exit(bool isLeap) {
+    isWorking = false;
+    if (!isLeap) {
+        engine::SceneObject::Destroy(gameObject());
+        return;
+    }
+    GeneratePoint* points = GeneratePoint::Instance();
+    engine::Transform* door = points ? points->_guestPoint.Get() : nullptr;
+    engine::Handle<NPCBase> self(this);
+    auto leave = [self] {
+        if (self) engine::SceneObject::Destroy(self->gameObject());
+    };
+    if (!door) {
+        leave();
+        return;
+    }
+    MoveToTarget(door->position(), leave);
 }
 
 void NPCBase::ShowWorkProgress(float time) {
@@ -154,6 +340,8 @@ void NPCBase::Recycle() {
     _isArrivedWorkPoint = false;
     _isTweener = false;
     _arrivedAction = nullptr;
+    _preAct = nullptr;
+    _checkPlayer = false;
     SetProgressShown(false);
     _npcData.reset();
     _npcName.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "simulation/EIKLimit.h"
 
 class Guest;
+class RoleHangingPoint;
 
 // Staff kinds, told apart by the staff member's name.
 enum class ENpcType : int { None = 0, Chef = 1, Cashier = 2, Waiter = 3 };
@@ -46,6 +48,8 @@ public:
     bool _checkPlayer = false;
     bool isWorking = false;
     bool _isArrivedWorkPoint = false;
+    // The panel above the head; moved to the second skin's head.
+    engine::Handle<engine::Transform> _showPanel;
     engine::Handle<engine::SceneObject> _progressPanel;
     bool _waitHire = false;
     engine::Handle<engine::Transform> _holdFoodPos;
@@ -55,7 +59,14 @@ public:
     float _agentSpeed = 0.0f;
     EIKLimit _curIKLimit = EIKLimit::None;
     std::map<std::string, bool> _aniParaStateDic;
+    engine::Handle<RoleHangingPoint> _skin2;
     float buffValue = 0.0f;
+    // Last measured distance to the player while the hire prompt is armed.
+    float _distance = 0.0f;
+    // The arrival action that ran last.
+    std::function<void()> _preAct;
+    // The animator controller the skins run, by name (from the actors' bundle).
+    std::string _controllerName;
 
     // The guest a waiter or cashier is attending to.
     engine::Handle<Guest> _curGuest;
@@ -63,9 +74,21 @@ public:
     virtual void NpcInit(const std::string& npcName);
     virtual void MoveToTarget(const glm::vec3& pos, std::function<void()> arrivedAct);
     virtual void StartWorkTask();
+    virtual void NpcStatePause();
+    virtual void NpcStateContinue();
     virtual void Recycle();
+    virtual void ChangeSkin();
+    virtual void RecoverSkin() {}
+    // false: gone at once; true: walks out through the entrance first.
+    virtual void Exit(bool isLeap);
 
+    void Awake() override;
     void FixedUpdate() override;
+
+    // Waiting at the hire point for the player to come and hire it.
+    void WaitHire();
+    void SaleSelfReady();
+    void SwitchDefault();
 
     // Fills the progress bar over `time` seconds, then hides it.
     void ShowWorkProgress(float time);
@@ -74,6 +97,21 @@ public:
 
 protected:
     void SetBool(const char* name, bool value);
+    bool GetBool(const char* name) const;
+    // Records the animator's bools by name before a skin change (only while working).
+    void RecordBools(std::initializer_list<const char*> names);
+    // Turns to a stand point's forward direction.
+    void FaceAlong(const engine::Transform* point);
+    // Puts a carried object under the hold point, at rest.
+    void HoldAt(engine::SceneObject* object) const;
+    // The stand point of this member's index in its kind list (0 when absent).
+    engine::Transform* StaffStandPoint(const std::vector<engine::Handle<NPCBase>>& list,
+                                       const std::vector<engine::Handle<engine::Transform>>& points) const;
+    // The level of this member's upgrade record in the current restaurant; 0 without one.
+    int UpgradeLevel() const;
+    bool HasUpgradeRecord() const;
+    // The hire prompt: opens the hire panel when the player stands close enough.
+    void CheckHirePrompt();
     // Turns to face a world point (level).
     void FaceTo(const glm::vec3& point);
     // Standing still at a point: agent off, moved there.

@@ -10,6 +10,9 @@
 #include "engine/object/TypeRegistry.h"
 #include "engine/system/Log.h"
 #include "simulation/Cashier.h"
+#include "simulation/Chef.h"
+#include "simulation/SimulationHooks.h"
+#include "simulation/Waiter.h"
 #include "simulation/StationSwitch.h"
 
 namespace {
@@ -88,13 +91,31 @@ NPCBase* NPCManager::Place(ENpcType type, const std::string& npcName) {
     return npc;
 }
 
-void NPCManager::GenerateChef(const std::string& npcName) { Place(ENpcType::Chef, npcName); }
+void NPCManager::GenerateChef(const std::string& npcName) {
+    if (auto* chef = dynamic_cast<Chef*>(Place(ENpcType::Chef, npcName))) chef->MoveToCookStation(false);
+}
 
 void NPCManager::GenerateCashier(const std::string& npcName) {
     if (auto* cashier = dynamic_cast<Cashier*>(Place(ENpcType::Cashier, npcName))) cashier->MoveToCheckOutPoint(false);
 }
 
-void NPCManager::GenerateWaiter(const std::string& npcName) { Place(ENpcType::Waiter, npcName); }
+void NPCManager::GenerateWaiter(const std::string& npcName) {
+    if (auto* waiter = dynamic_cast<Waiter*>(Place(ENpcType::Waiter, npcName))) waiter->MoveToWaiterPoint(false);
+}
+
+void NPCManager::ChangeNpcSkin(ENpcType type) {
+    const auto* list = type == ENpcType::Chef ? &_sceneChefs : type == ENpcType::Waiter ? &_sceneWaiters : nullptr;
+    if (!list) return;
+    for (const auto& handle : *list)
+        if (NPCBase* npc = handle.Get()) npc->ChangeSkin();
+}
+
+void NPCManager::RecoverNpcSkin(ENpcType type) {
+    const auto* list = type == ENpcType::Chef ? &_sceneChefs : type == ENpcType::Waiter ? &_sceneWaiters : nullptr;
+    if (!list) return;
+    for (const auto& handle : *list)
+        if (NPCBase* npc = handle.Get()) npc->RecoverSkin();
+}
 
 NPCBase* NPCManager::GetWaitHireNpc() const {
     for (const auto& handle : _sceneNpcs)

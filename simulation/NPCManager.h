@@ -34,6 +34,9 @@ public:
     void GenerateWaiter(const std::string& npcName);
     NPCBase* GetWaitHireNpc() const;
     bool HasNpcInSceneWithId(const std::string& npcName) const;
+    // Every chef (Chef) or every waiter (Waiter) changes or recovers its skin.
+    void ChangeNpcSkin(ENpcType type);
+    void RecoverNpcSkin(ENpcType type);
 
 private:
     // Takes the kind's template from the pool; null when the kind is full or has no template.

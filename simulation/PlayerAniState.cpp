@@ -1,6 +1,7 @@
 #include "simulation/PlayerAniState.h"
 
 #include "core/ToolClass.h"
+#include "engine/content/AssetBundle.h"
 #include "engine/content/AssetRegistry.h"
 #include "engine/object/EnumNames.h"
 #include "engine/object/TypeRegistry.h"
@@ -34,24 +35,33 @@ void Show(const engine::Handle<engine::SceneObject>& prop, bool show) {
 
 void PlayerAniState::Awake() {
     LMonoSingleton<PlayerAniState>::Awake();
-    BindController();
+    BindController(false);
 }
 
-void PlayerAniState::Start() { BindController(); }
+void PlayerAniState::Start() { BindController(true); }
 
-void PlayerAniState::BindController() {
+void PlayerAniState::BindController(bool loadBundle) {
     engine::Animator* animator = _animator.Get();
     if (!animator || animator->controller() || _controllerName.empty()) return;
     engine::Engine* running = engine::Engine::Get();
     if (!running) return;
     // The actors' bundle may come after the scene: tried again at Start and at the first writes.
-    if (auto controller = engine::AssetRegistry::Of(*running).Find<engine::AnimatorController>(_controllerName))
-        animator->SetController(controller);
+    auto& assets = engine::AssetRegistry::Of(*running);
+    auto controller = assets.Find<engine::AnimatorController>(_controllerName);
+    // The lift and the set-down end with their clips: without the state machine the first
+    // pieces of a new restaurant, carried before any guest has brought the bundle, would not
+    // be animated at all.
+    if (!controller && loadBundle) {
+        std::string error;
+        if (engine::AssetBundle::LoadFromFile("ab/actors.json", &error))
+            controller = assets.Find<engine::AnimatorController>(_controllerName);
+    }
+    if (controller) animator->SetController(controller);
 }
 
 engine::Animator* PlayerAniState::Bound() {
     engine::Animator* animator = _animator.Get();
-    if (animator && !animator->controller()) BindController();
+    if (animator && !animator->controller()) BindController(false);
     return animator;
 }
 

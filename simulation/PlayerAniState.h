@@ -58,9 +58,10 @@ public:
     void ClearPlayerAniState();
     // The animator's IK pass: a hand kept on its target.
     void OnAnimatorIK(int layerIndex);
-
-private:
-    void BindController();
     // The animator, bound to its state machine when that has come meanwhile.
     engine::Animator* Bound();
+
+private:
+    // With loadBundle the actors' bundle is read when the state machine is not there yet.
+    void BindController(bool loadBundle);
 };

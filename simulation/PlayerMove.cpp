@@ -108,7 +108,9 @@ void PlayerMove::Move(engine::Joystick*, const glm::vec2& amount) {
         step.y = controller->isGrounded() ? direction.y * _moveSpeed * dt : kFallStep * dt;
         controller->Move(step);
     }
-    ani->SwitchState(PlayerAniState::IsWalking, true);
+    // A contact during the step may have frozen the player (a box lifted): then the walk is over
+    // and the animator must not go on walking, or the lift never starts.
+    if (_canMove) ani->SwitchState(PlayerAniState::IsWalking, true);
     CameraController::Instance()->Move();
 
     SimulationHooks& hooks = SimulationHooks::Get();

@@ -58,6 +58,10 @@ constexpr int kVibrateMs = 30;
 // Text and placement of the tutorial's hint at the cooking list.
 constexpr int kCookingDialogue = 409;
 constexpr int kCircleMask = 2;
+constexpr int kRectMask = 1;
+// The first restaurant's tutorial shows the furniture upgrades once this piece is placed.
+constexpr int kUpgradeGuidePiece = 1001;
+constexpr int kUpgradeDialogue = 1024;
 // EExtraReward::MoneyHeap.
 constexpr int kMoneyHeapReward = 1;
 
@@ -359,7 +363,7 @@ void PlayerTrigger::CarryEBox(ExpressBox* ebox) {
     if (engine::Rigidbody* body = ebox->_rigidbody.Get()) body->SetIsKinematic(true);
     if (engine::Collider* col = ebox->_collider.Get()) col->SetEnabled(false);
     PlayerAniState* ani = PlayerAniState::Instance();
-    engine::Animator* animator = ani ? ani->_animator.Get() : nullptr;
+    engine::Animator* animator = ani ? ani->Bound() : nullptr;
     if (PlayerMove* move = PlayerMove::Instance()) move->SetMoveState(false);
     SetWalking(animator, false);
     _ebox = ebox->gameObject();
@@ -367,11 +371,21 @@ void PlayerTrigger::CarryEBox(ExpressBox* ebox) {
         animator->CrossFadeInFixedTime(PlayerAniState::IdleHash, 0.0f);
         animator->SetBool("IsCarry", true);
     }
-    if (!Animated(animator)) Invoke("FinishCarryBox", kCarryClipTime);
+    if (!Animated(animator)) EndCarryClipLater();
     if (!AnyPlaced()) SimulationHooks::Get().completeGuide("pickupFirst");
 }
 
+void PlayerTrigger::EndCarryClipLater() {
+    // The player's body touches a slot with more than one collider: one clip end per carry.
+    CancelInvoke("FinishCarryBox");
+    Invoke("FinishCarryBox", kCarryClipTime);
+}
+
 void PlayerTrigger::FinishCarryBox() {
+    // A clip ending with nothing ever taken up (the carry was cleared when the restaurant was
+    // left) is no lift and no set-down: it must not free a player the game keeps frozen.
+    if (_ebox == engine::Handle<engine::SceneObject>() && _furnitureTarget == engine::Handle<FurnitureTarget>())
+        return;
     if (PlayerMove* move = PlayerMove::Instance()) move->SetMoveState(false);
     CancelInvoke("SetCanMove");
     Invoke("SetCanMove", kReadyMoveDelay);
@@ -415,13 +429,14 @@ void PlayerTrigger::OnTriggerEnter(engine::Collider* other) {
         FurnitureTarget* target = other->gameObject()->GetComponent<FurnitureTarget>();
         if (!target || target != _furnitureTarget.Get() || target->_isUnlock) return;
         if (GameManager* flow = GameManager::Instance()) flow->SetPanGustureState(false);
+        // The finger that walked the player in lets go: after the set-down it must press again,
+        // or the player would walk on through the placed piece.
+        if (PlayerMove* move = PlayerMove::Instance())
+            if (engine::Joystick* stick = move->JoystickScript.Get()) stick->Reset();
         PlayerAniState* ani = PlayerAniState::Instance();
-        engine::Animator* animator = ani ? ani->_animator.Get() : nullptr;
+        engine::Animator* animator = ani ? ani->Bound() : nullptr;
         if (!Animated(animator)) {
-            // The player's body may enter the slot's collider again during the set-down: one
-            // clip end per set-down, or the second finds nothing to place.
-            CancelInvoke("FinishCarryBox");
-            Invoke("FinishCarryBox", kCarryClipTime);
+            EndCarryClipLater();
             if (!animator) return;
         }
         animator->SetBool("IsCarry", false);
@@ -442,7 +457,7 @@ void PlayerTrigger::OpenEBox() {
     audio->Vibrator(kVibrateMs);
     HideActStation();
     PlayerAniState* ani = PlayerAniState::Instance();
-    if (engine::Animator* animator = ani ? ani->_animator.Get() : nullptr)
+    if (engine::Animator* animator = ani ? ani->Bound() : nullptr)
         if (animator->GetFloat("IsPutUp") != 0.0f) animator->SetFloat("IsPutUp", 0.0f);
 }
 
@@ -517,6 +532,7 @@ void PlayerTrigger::PlaceFurniture(FurnitureTarget* target) {
         down->transform()->SetPosition(target->transform()->position());
         down->Play(true);
     }
+    AudioManager::Instance()->PlayAudioClip("move_furniture", false, 0.0f);
     target->SetLineRectState(false);
     if (Furniture* model = target->_furniture.Get()) model->BindToTarget(target->transform());
     target->SetModelColliderState(true);
@@ -536,6 +552,14 @@ void PlayerTrigger::PlaceFurniture(FurnitureTarget* target) {
     }
     NoviceController* novice = NoviceController::Instance();
     const bool tutorial = novice && novice->isOpenNovice && first;
+    if (tutorial && id == kUpgradeGuidePiece) {
+        // The tutorial leads on to the furniture upgrades; it frees the player itself.
+        CancelInvoke("SetCanMove");
+        SimulationHooks& hooks = SimulationHooks::Get();
+        hooks.setFurBtnActive(Common::HasUpFur());
+        hooks.openGuideMask(kRectMask, hooks.furBtn ? hooks.furBtn() : nullptr);
+        hooks.showDialogue(glm::vec3(0.0f, 200.0f, 0.0f), kUpgradeDialogue, {}, true);
+    }
     const std::string& name = target->gameObject()->name();
     auto has = [&name](const char* part) { return name.find(part) != std::string::npos; };
     if (GuestController* guests = GuestController::Instance()) {
@@ -547,6 +571,7 @@ void PlayerTrigger::PlaceFurniture(FurnitureTarget* target) {
     StopArrowHint();
     _furnitureTarget.Reset();
     RecoverActStation();
+    SimulationHooks::Get().checkBtnActive();
     SimulationHooks::Get().playIncomePctTextEffect();
     if (tutorial) {
         CreateExpressBox* boxes = CreateExpressBox::Instance();

@@ -94,6 +94,8 @@ private:
     void StartOutDoor();
     void StartSceneDoor(const std::string& doorName);
     void StartMoneyHeap();
+    // Without the player's animations: the lift's or the set-down's end after its clip's length.
+    void EndCarryClipLater();
     // The set-down: the placement made permanent and its consequences.
     void PlaceFurniture(FurnitureTarget* target);
     // The first pieces count as drawn cards with a level-1 upgrade; false with an error log

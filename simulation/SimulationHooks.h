@@ -37,6 +37,11 @@ struct SimulationHooks {
     // The HUD's hint of delivery boxes standing.
     Delegate<> checkBoxHint;
     Delegate<> playIncomePctTextEffect;
+    // The HUD shows or hides its upgrade and map buttons (and places hired staff not yet there).
+    Delegate<> checkBtnActive;
+    // The HUD's furniture-upgrade button: shown or hidden; null without a HUD, for the mask.
+    Delegate<bool> setFurBtnActive;
+    std::function<engine::RectTransform*()> furBtn;
     Delegate<bool> highlightShopBtn;
     Delegate<> clearGuestSprite;
     Delegate<bool, EGender> refreshChefServerCount;
@@ -81,6 +86,13 @@ struct SimulationHooks {
     std::function<bool()> loadingActive;
     std::function<bool()> unlockSceneActive;
     Delegate<std::string> openUnlockScene;
+    // The staff hire panel (UINpcOrCook): shown; opened with how it was opened ("1": by a staff
+    // member waiting to be hired).
+    std::function<bool()> npcOrCookActive;
+    Delegate<std::string> openNpcOrCook;
+    // The shop and furniture-interaction panels are shown.
+    std::function<bool()> shopActive;
+    std::function<bool()> interactActive;
     // The in-scene reward pop-up with a boxed EExtraReward value.
     Delegate<int> openExtraReward;
 

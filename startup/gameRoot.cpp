@@ -17,6 +17,8 @@
 #include "engine/system/Log.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "engine/system/StoredSettings.h"
 #include "engine/frame/Time.h"
@@ -425,6 +427,18 @@ void gameRoot::BindSimulationHooks() {
     };
     sim.playIncomePctTextEffect = [hud] {
         if (UIGame* game = hud()) game->PlayIncomePctTextEffect();
+    };
+    sim.checkBtnActive = [hud] {
+        if (UIGame* game = hud()) game->CheckBtnActive();
+    };
+    sim.setFurBtnActive = [hud](bool on) {
+        if (UIGame* game = hud())
+            if (engine::Button* button = game->_furBtn.Get()) button->gameObject()->SetActive(on);
+    };
+    sim.furBtn = [hud]() -> engine::RectTransform* {
+        UIGame* game = hud();
+        engine::Button* button = game ? game->_furBtn.Get() : nullptr;
+        return button ? engine::RectTransform::Require(button->gameObject()) : nullptr;
     };
     sim.highlightShopBtn = [hud](bool on) {
         if (UIGame* game = hud()) game->HighlightShopBtn(on);

@@ -4,12 +4,31 @@
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
+#include <functional>
+#include <vector>
+
+#include "engine/input/InputDriver.h"
+#include "engine/navigation/NavigationSystem.h"
+
+#include "data/Common.h"
 #include "data/GameData.h"
+#include "data/GameState.h"
+#include "data/UserData.h"
+#include "engine/input/Joystick.h"
+#include "engine/ui/RectTransform.h"
+#include "simulation/PlayerMove.h"
+#include "simulation/SimulationHooks.h"
 #include "simulation/ArrowHint.h"
 #include "simulation/CreateExpressBox.h"
 #include "simulation/ExpressBox.h"
 #include "simulation/FurnitureTarget.h"
+#include "simulation/GameManager.h"
 #include "simulation/GeneratePoint.h"
+#include "simulation/NoviceController.h"
+#include "simulation/PlayerAniState.h"
 #include "simulation/PlayerTrigger.h"
 #include "support/RestaurantFixture.h"
 
@@ -17,18 +36,73 @@ namespace {
 
 class DeliveryPlayTest : public RestaurantFixture {
 protected:
+    // Tests put spies on the hooks; the next test gets them as the game binds them.
+    void SetUp() override {
+        saved_ = SimulationHooks::Get();
+        RestaurantFixture::SetUp();
+    }
+    void TearDown() override {
+        RestaurantFixture::TearDown();
+        SimulationHooks::Get() = saved_;
+    }
+    SimulationHooks saved_;
+
     CreateExpressBox* Boxes() const { return CreateExpressBox::Instance(); }
     int Standing() const { return static_cast<int>(Boxes()->_sceneEBoxList.size()); }
+    // Walks along the navigation mesh's corners toward the target until `done` holds (the walk
+    // ends in something that stops the player: a box lifted, a box opened, a piece set down),
+    // then lets go of the stick.
+    bool WalkUntil(const glm::vec3& target, const std::function<bool()>& done, int maxFrames = 60 * 30) {
+        engine::SceneObject* player = PlayerObject();
+        const std::int64_t until = frame() + maxFrames;
+        while (!done()) {
+            if (!player || frame() >= until) {
+                engine::InputDriver::CancelAll();
+                return false;
+            }
+            const glm::vec3 from = player->transform()->position();
+            std::vector<glm::vec3> corners;
+            if (!engine::NavigationSystem::Instance().CalculatePath(from, target, corners, 2.0f) || corners.size() < 2)
+                corners = {from, target};
+            glm::vec3 next = corners.back();
+            for (std::size_t i = 1; i < corners.size(); ++i)
+                if (glm::length(glm::vec2(corners[i].x - from.x, corners[i].z - from.z)) > 0.25f) {
+                    next = corners[i];
+                    break;
+                }
+            engine::InputDriver::CancelAll();
+            if (!SteerToward(player, glm::vec3(next.x, from.y, next.z), 0.05f)) return false;
+            StepUntil([&] { return done() || !engine::InputDriver::busy() || frame() >= until; }, maxFrames);
+        }
+        engine::InputDriver::CancelAll();
+        return true;
+    }
+    // Walks into the first box, waits out the lift, carries it to the opening mark: the slot
+    // whose piece is now in the arms (null when a step did not happen).
+    FurnitureTarget* OpenNextBox() {
+        PlayerTrigger* hands = Hands();
+        if (!hands || Boxes()->_sceneEBoxList.empty() || !Boxes()->_sceneEBoxList.front()) return nullptr;
+        const glm::vec3 box = Boxes()->_sceneEBoxList.front()->transform()->position();
+        engine::SceneObject* opener = Find("OpenFurniture");
+        if (!opener || !WalkUntil(box, [&] { return bool(hands->_ebox); })) return nullptr;
+        if (!StepUntil([&] { return hands->_furnitureTarget && PlayerCanMove(); }, 300, "the lift over")) return nullptr;
+        if (!WalkUntil(opener->transform()->position(), [&] { return !hands->_ebox; })) return nullptr;
+        return hands->_furnitureTarget.Get();
+    }
     int Placed() const {
         const std::vector<int>* placed = Economy()->_unlockFurnitureDic->get("scene1");
         return placed ? static_cast<int>(placed->size()) : 0;
     }
 };
 
-// Gets as far as the lift: on the way to the opening mark the player walks into the other
-// boxes standing between the box point and the mark and stops there.
-TEST_F(DeliveryPlayTest, DISABLED_TheFirstFivePiecesAreCarriedPlacedAndBringGuests) {
+// From a new save: the boxes of the first grant stand near the box point; the player walks into
+// one, carries it to the opening mark, follows the arrow to the slot and sets the piece down, five
+// times; then the guests come and the player serves them.
+TEST_F(DeliveryPlayTest, TheFirstFivePiecesAreCarriedPlacedAndBringGuests) {
     ASSERT_TRUE(BootToPlay());
+    // In the first restaurant the tutorial's guide line stands in for the arrow; the tutorial is
+    // played in its own test. Off, as the developer panel switches it.
+    NoviceController::Instance()->isOpenNovice = false;
     ASSERT_TRUE(StepUntil([&] { return Standing() == 5; }, 600, "five boxes standing"));
     const glm::vec3 point = GeneratePoint::Instance()->_eBoxPoint->position();
     for (const auto& h : Boxes()->_sceneEBoxList) {
@@ -41,20 +115,33 @@ TEST_F(DeliveryPlayTest, DISABLED_TheFirstFivePiecesAreCarriedPlacedAndBringGues
     ASSERT_NE(hands, nullptr);
     engine::SceneObject* opener = Find("OpenFurniture");
     ASSERT_NE(opener, nullptr);
+    const engine::Transform* carryPoint = PlayerAniState::Instance()->_bindPos.Get();
+    ASSERT_NE(carryPoint, nullptr);
+    // The lift and the set-down are the player's clips, whose ends carry the flow on.
+    const engine::Animator* animator = PlayerAniState::Instance()->_animator.Get();
+    ASSERT_TRUE(animator && animator->controller());
+    std::vector<int> order;
     for (int piece = 1; piece <= 5; ++piece) {
         SCOPED_TRACE(piece);
         ASSERT_FALSE(Boxes()->_sceneEBoxList.empty());
         ExpressBox* box = Boxes()->_sceneEBoxList.front().Get();
         ASSERT_NE(box, nullptr);
-        ASSERT_TRUE(SteerToward(PlayerObject(), box->transform()->position(), 0.1f));
-        const bool lifted = StepUntil([&] { return hands->_ebox && hands->_furnitureTarget; }, 300, "the box lifted");
-        ASSERT_TRUE(lifted);
+        ASSERT_TRUE(WalkUntil(box->transform()->position(), [&] { return bool(hands->_ebox); }));
+        EXPECT_TRUE(StepUntil([&] { return animator->IsInState("lift"); }, 30, "the lift clip"));
+        ASSERT_TRUE(StepUntil([&] { return hands->_ebox && hands->_furnitureTarget; }, 300, "the box lifted"));
         ASSERT_TRUE(StepUntil([&] { return PlayerCanMove(); }, 300, "the lift over"));
-        SteerToward(PlayerObject(), opener->transform()->position(), 0.2f);
+        engine::SceneObject* carried = hands->_ebox.Get();
+        ASSERT_NE(carried, nullptr);
+        EXPECT_EQ(carried->transform()->parent(), carryPoint);
+
+        ASSERT_TRUE(WalkUntil(opener->transform()->position(), [&] { return !hands->_ebox; }));
         ASSERT_TRUE(StepUntil([&] { return !hands->_ebox; }, 300, "the box opened"));
         FurnitureTarget* slot = hands->_furnitureTarget.Get();
         ASSERT_NE(slot, nullptr);
+        order.push_back(slot->_id);
         EXPECT_TRUE(slot->gameObject()->activeSelf());
+        EXPECT_EQ(Standing(), 5 - piece);
+
         // The arrow turns toward the slot once the piece has been carried a while.
         StepSeconds(9.0);
         engine::SceneObject* arrowObj = hands->_arrowHintObj.Get();
@@ -63,15 +150,198 @@ TEST_F(DeliveryPlayTest, DISABLED_TheFirstFivePiecesAreCarriedPlacedAndBringGues
         ArrowHint* arrow = arrowObj->GetComponent<ArrowHint>();
         ASSERT_NE(arrow, nullptr);
         EXPECT_EQ(arrow->_target.Get(), slot);
-        SteerToward(PlayerObject(), slot->transform()->position(), 0.3f);
+        glm::vec3 toSlot = slot->transform()->position() - arrowObj->transform()->position();
+        toSlot.y = 0.0f;
+        EXPECT_GT(glm::dot(glm::normalize(toSlot), arrowObj->transform()->forward()), 0.999f);
+
+        ASSERT_TRUE(WalkUntil(slot->transform()->position(), [&] { return !PlayerCanMove(); }));
+        EXPECT_TRUE(StepUntil([&] { return animator->IsInState("putDown"); }, 30, "the set-down clip"));
         ASSERT_TRUE(StepUntil([&] { return slot->_isUnlock; }, 600, "the piece set down"));
         ASSERT_TRUE(StepUntil([&] { return PlayerCanMove(); }, 300, "the set-down over"));
         EXPECT_EQ(Placed(), piece);
+        EXPECT_FALSE(hands->_furnitureTarget);
         EXPECT_FALSE(arrowObj->activeSelf());
+        ASSERT_NE(slot->_furniture.Get(), nullptr);
+        EXPECT_EQ(slot->_furniture->transform()->parent(), slot->transform());
     }
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(Standing(), 0);
-    EXPECT_TRUE(StepUntil([&] { return !Guests().empty(); }, 1200, "the first guest"));
+
+    // The restaurant opens: the player takes orders, cooks, serves and takes the payments.
+    ASSERT_TRUE(StepUntil([&] { return !Guests().empty(); }, 60 * 20, "the first guest"));
+    const double end = gameTime() + 240.0;
+    while (Economy()->Money() == 0 && gameTime() < end) PlayerTurn();
+    EXPECT_GE(turns[static_cast<int>(Turn::Served)], 1) << lastFailure;
+    EXPECT_GT(Economy()->Money(), 0) << lastFailure;
     EXPECT_EQ(Errors(), 0) << ErrorText();
+}
+
+// A piece among the first five whose card, furniture row or level row "1" is missing from the
+// tables is still set down: the error names what is missing, no card or upgrade is saved for it,
+// and the player is free to carry the next box.
+TEST_F(DeliveryPlayTest, AMissingTableRowStillEndsThePlacementAndFreesThePlayer) {
+    struct Case {
+        const char* what;
+        std::function<void(GameState&)> breakTables;
+        const char* error;
+        // Piece 2 shares card 1's furniture rows.
+        bool nextHasCard;
+    };
+    auto cardOf = [](GameState& t) -> Card& {
+        for (Card& c : t.cardDic.get("scene1")->cardData)
+            if (c.id == "1") return c;
+        throw std::runtime_error("no card 1");
+    };
+    const std::vector<Case> cases = {
+        {"no card row",
+         [&](GameState& t) {
+             auto& cards = t.cardDic.get("scene1")->cardData;
+             cards.erase(std::remove_if(cards.begin(), cards.end(), [](const Card& c) { return c.id == "1"; }), cards.end());
+         },
+         "no card row for furniture 1 in \"scene1\"", true},
+        {"no furniture row",
+         [&](GameState& t) {
+             const Card card = cardOf(t);
+             auto& rows = t.buildLevelDic.get("scene1")->BuildData;
+             rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                       [&](const HierarchyBuildLevel& r) { return r.LEVEL == card.LEVEL && r.rare == card.rare; }),
+                        rows.end());
+         },
+         "no level 1 furniture row for card Zhuozi1", false},
+        {"no level row 1",
+         [&](GameState& t) {
+             const Card card = cardOf(t);
+             for (HierarchyBuildLevel& r : t.buildLevelDic.get("scene1")->BuildData)
+                 if (r.LEVEL == card.LEVEL && r.rare == card.rare)
+                     r.levelData.erase(std::remove_if(r.levelData.begin(), r.levelData.end(),
+                                                      [](const BuildLevel& l) { return l.level == "1"; }),
+                                       r.levelData.end());
+         },
+         "no level 1 furniture row for card Zhuozi1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        logs_.clear();
+        ASSERT_TRUE(BootToPlay());
+        NoviceController::Instance()->isOpenNovice = false;
+        ASSERT_TRUE(StepUntil([&] { return Standing() == 5; }, 600, "five boxes standing"));
+        c.breakTables(GameState::Current());
+        PlayerTrigger* hands = Hands();
+        FurnitureTarget* slot = OpenNextBox();
+        ASSERT_NE(slot, nullptr);
+        ASSERT_EQ(slot->_id, 1);
+        ASSERT_TRUE(WalkUntil(slot->transform()->position(), [&] { return !PlayerCanMove(); }));
+        ASSERT_TRUE(StepUntil([&] { return slot->_isUnlock; }, 600, "the piece set down"));
+        EXPECT_TRUE(Logged(engine::LogType::Error, c.error)) << ErrorText();
+        EXPECT_EQ(Placed(), 1);
+        EXPECT_FALSE(hands->_furnitureTarget);
+        EXPECT_FALSE(hands->_ebox);
+        const std::vector<int>* cards = Economy()->_unlockCardDic->get("scene1");
+        EXPECT_TRUE(!cards || std::find(cards->begin(), cards->end(), 1) == cards->end());
+        const UpDataMap* records = UserData::inst->upDataDic().get("scene1");
+        EXPECT_TRUE(!records || !records->get("Zhuozi1"));
+        EXPECT_TRUE(StepUntil([&] { return PlayerCanMove(); }, 60, "the player free"));
+        // The next piece goes as usual, with its card when the tables have it.
+        FurnitureTarget* next = OpenNextBox();
+        ASSERT_NE(next, nullptr);
+        ASSERT_TRUE(WalkUntil(next->transform()->position(), [&] { return !PlayerCanMove(); }));
+        ASSERT_TRUE(StepUntil([&] { return next->_isUnlock && PlayerCanMove(); }, 600, "the next piece set down"));
+        EXPECT_EQ(Placed(), 2);
+        cards = Economy()->_unlockCardDic->get("scene1");
+        const bool saved = cards && std::find(cards->begin(), cards->end(), next->_id) != cards->end();
+        EXPECT_EQ(saved, c.nextHasCard);
+    }
+}
+
+// Walking into the slot with the stick held: the set-down lets go of the stick, so the player
+// does not walk on once it is free again, however long the finger stays down.
+TEST_F(DeliveryPlayTest, TheSetDownLetsGoOfTheStick) {
+    ASSERT_TRUE(BootToPlay());
+    NoviceController::Instance()->isOpenNovice = false;
+    int buttonChecks = 0;
+    SimulationHooks::Get().checkBtnActive = [&, before = SimulationHooks::Get().checkBtnActive] {
+        ++buttonChecks;
+        before();
+    };
+    ASSERT_TRUE(StepUntil([&] { return Standing() == 5; }, 600, "five boxes standing"));
+    FurnitureTarget* slot = OpenNextBox();
+    ASSERT_NE(slot, nullptr);
+    engine::SceneObject* player = PlayerObject();
+    // Near the slot, then straight into it and on, the finger held all the while.
+    glm::vec3 at = slot->transform()->position();
+    ASSERT_TRUE(WalkUntil(at, [&] { return Near(player, at, 2.0f) || !PlayerCanMove(); }));
+    const glm::vec3 from = player->transform()->position();
+    glm::vec3 way = at - from;
+    way.y = 0.0f;
+    ASSERT_TRUE(SteerToward(player, at + glm::normalize(way) * 6.0f, 0.05f));
+    ASSERT_TRUE(StepUntil([&] { return !PlayerCanMove(); }, 300, "the set-down"));
+    engine::Joystick* stick = PlayerMove::Instance()->JoystickScript.Get();
+    ASSERT_NE(stick, nullptr);
+    EXPECT_FALSE(stick->isHeld());
+    ASSERT_TRUE(StepUntil([&] { return slot->_isUnlock && PlayerCanMove(); }, 600, "the set-down over"));
+    const glm::vec3 placedAt = player->transform()->position();
+    StepSeconds(1.0);
+    EXPECT_LT(glm::length(player->transform()->position() - placedAt), 1e-3f);
+    EXPECT_FALSE(PlayerMoving());
+    EXPECT_EQ(buttonChecks, 1);
+    engine::InputDriver::CancelAll();
+}
+
+// In the first restaurant's tutorial, setting down piece 1001 leads on to the furniture upgrades:
+// the HUD's button shows when there are upgrades, the overlay masks it with dialogue 1024, and
+// the player stays frozen for the tutorial to free.
+TEST_F(DeliveryPlayTest, TheTutorialsUpgradePieceKeepsThePlayerForTheUpgradeButton) {
+    ASSERT_TRUE(OpenRestaurant({1, 2, 3, 4, 5}, {EFoodType::EggBacon}));
+    NoviceController::Instance()->isOpenNovice = true;
+    SimulationHooks& hooks = SimulationHooks::Get();
+    std::vector<int> masks;
+    // The HUD's own button, as the hooks reach it.
+    engine::RectTransform* button = hooks.furBtn ? hooks.furBtn() : nullptr;
+    ASSERT_NE(button, nullptr);
+    std::vector<engine::RectTransform*> maskTargets;
+    struct Line {
+        glm::vec3 at;
+        int key;
+        bool forced;
+    };
+    std::vector<Line> lines;
+    hooks.openGuideMask = [&](int shape, engine::RectTransform* target) {
+        masks.push_back(shape);
+        maskTargets.push_back(target);
+    };
+    hooks.showDialogue = [&](glm::vec3 at, int key, std::function<void()>, bool forced) {
+        lines.push_back({at, key, forced});
+    };
+    Economy()->SavePurchasedFurniture(1001);
+    Boxes()->CreateEBox(1);
+    ASSERT_TRUE(StepUntil([&] { return Standing() == 1; }, 120, "the box"));
+    FurnitureTarget* slot = OpenNextBox();
+    ASSERT_NE(slot, nullptr);
+    ASSERT_EQ(slot->_id, 1001);
+    ASSERT_TRUE(WalkUntil(slot->transform()->position(), [&] { return !PlayerCanMove(); }));
+    ASSERT_TRUE(StepUntil([&] { return slot->_isUnlock; }, 600, "the piece set down"));
+    StepSeconds(2.0);
+    EXPECT_FALSE(PlayerCanMove());
+    EXPECT_EQ(button->gameObject()->activeSelf(), Common::HasUpFur());
+    EXPECT_EQ(masks, std::vector<int>{1});
+    EXPECT_EQ(maskTargets, std::vector<engine::RectTransform*>{button});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].at, glm::vec3(0.0f, 200.0f, 0.0f));
+    EXPECT_EQ(lines[0].key, 1024);
+    EXPECT_TRUE(lines[0].forced);
+}
+
+// A carry clip that ends with empty hands (the carry was cleared meanwhile) neither frees a
+// player the game keeps frozen nor reports a lost piece.
+TEST_F(DeliveryPlayTest, AClipEndWithEmptyHandsChangesNothing) {
+    ASSERT_TRUE(BootToPlay());
+    GameManager::Instance()->SetPanGustureState(false);
+    const int errors = Errors();
+    Hands()->FinishCarryBox();
+    StepSeconds(1.0);
+    EXPECT_FALSE(PlayerCanMove());
+    EXPECT_EQ(Errors(), errors) << ErrorText();
 }
 
 // A grant while the boxes are still being made adds its box instead of resetting the count.

@@ -22,13 +22,17 @@
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/object/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
+#include "simulation/Cashier.h"
+#include "simulation/Chef.h"
 #include "simulation/Food.h"
 #include "simulation/FurnitureTarget.h"
 #include "simulation/Guest.h"
 #include "simulation/House.h"
 #include "simulation/PlayerAniState.h"
 #include "simulation/PlayerTrigger.h"
+#include "simulation/RoleHangingPoint.h"
 #include "simulation/SceneContentCheck.h"
+#include "simulation/Waiter.h"
 #include "support/BundledScene1.h"
 #include "support/EngineFixture.h"
 
@@ -109,6 +113,28 @@ TEST_F(Scene1ContentTest, LoadsWithItsTemplatesAndControllers) {
     }
     EXPECT_NE(prefabs->GetPrefab(EPrefabType::Money), nullptr);
     EXPECT_NE(prefabs->GetPrefab(EPrefabType::InteractHint), nullptr);
+    // The staff: two skins, the second with its hanging points, and what the staff base needs.
+    for (EPrefabType key : {EPrefabType::Chef, EPrefabType::Waiter, EPrefabType::Cashier}) {
+        SCOPED_TRACE(std::string(PrefabContainer::NameOf(key)));
+        engine::SceneObject* tmpl = prefabs->GetPrefab(key);
+        ASSERT_NE(tmpl, nullptr);
+        const NPCBase* npc = tmpl->GetComponent<NPCBase>();
+        ASSERT_NE(npc, nullptr);
+        ASSERT_EQ(npc->_skinList.size(), 2u);
+        EXPECT_TRUE(npc->_skinList[0] && npc->_skinList[0]->activeSelf());
+        ASSERT_TRUE(npc->_skinList[1]);
+        const RoleHangingPoint* skin2 = npc->_skinList[1]->GetComponent<RoleHangingPoint>();
+        ASSERT_NE(skin2, nullptr);
+        EXPECT_TRUE(skin2->_animator && skin2->_headTopPos && skin2->_holdFoodPoint);
+        EXPECT_TRUE(npc->_animator && npc->_agent && npc->_collider && npc->_holdFoodPos && npc->_showPanel);
+        ASSERT_TRUE(npc->_progressPanel);
+        EXPECT_NE(npc->_progressPanel->transform()->Find("progressBg/progressFill"), nullptr);
+        EXPECT_EQ(npc->_handParticleList.size(), 2u);
+        EXPECT_EQ(npc->_controllerName, "Staff");
+    }
+    EXPECT_TRUE(dynamic_cast<const Chef*>(prefabs->GetPrefab(EPrefabType::Chef)->GetComponent<NPCBase>()));
+    EXPECT_TRUE(dynamic_cast<const Waiter*>(prefabs->GetPrefab(EPrefabType::Waiter)->GetComponent<NPCBase>()));
+    EXPECT_TRUE(dynamic_cast<const Cashier*>(prefabs->GetPrefab(EPrefabType::Cashier)->GetComponent<NPCBase>()));
 
     // The player stands in the scene with its anchors and hidden props.
     PlayerAniState* ani = PlayerAniState::Instance();
@@ -131,6 +157,10 @@ TEST_F(Scene1ContentTest, LoadsWithItsTemplatesAndControllers) {
         EXPECT_NE(player->FindParameter(p), -1) << p;
     for (const char* p : {"IsWalking", "IsSit", "IsEat", "IsDrink", "IsRandom", "IsRandom1", "IsRandom2", "IsRandom3"})
         EXPECT_NE(guest->FindParameter(p), -1) << p;
+    auto staff = engine::AssetRegistry::Of(*engine_).Find<engine::AnimatorController>("Staff");
+    ASSERT_TRUE(staff);
+    for (const char* p : {"IsWalk", "IsChop", "IsFry", "IsOven", "IsShake", "IsOrder", "IsCheckOut"})
+        EXPECT_NE(staff->FindParameter(p), -1) << p;
 }
 
 // The way the restaurant set-up adds it: the downloaded bundle's scene source, loaded additively.

@@ -19,6 +19,7 @@
 #include "engine/system/Application.h"
 #include "engine/ui/Button.h"
 #include "simulation/Chair.h"
+#include "simulation/Chef.h"
 #include "simulation/CheckOutManager.h"
 #include "simulation/Food.h"
 #include "simulation/FoodController.h"
@@ -29,12 +30,14 @@
 #include "simulation/House.h"
 #include "simulation/MenuController.h"
 #include "simulation/CameraController.h"
+#include "simulation/NPCManager.h"
 #include "simulation/NoviceController.h"
 #include "simulation/PlayerMove.h"
 #include "simulation/PlayerTrigger.h"
 #include "simulation/SimulationHooks.h"
 #include "simulation/Station.h"
 #include "simulation/StationSwitch.h"
+#include "simulation/Waiter.h"
 #include "startup/XMLRoot.h"
 
 namespace {
@@ -119,6 +122,29 @@ int Signature(const Guest& g) {
     ledger.startScore = Economy()->CurScore();
     ledger.lastMoney = ledger.startMoney;
     if (ledger.seats == 0) return ::testing::AssertionFailure() << "the restaurant opened with no usable seat";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult RestaurantFixture::HireStaff(const std::string& name) {
+    const std::string scene = Common::GetCurSceneName();
+    const auto* table = Tables() ? Tables()->hireLevelDic.get(scene) : nullptr;
+    const HierarchyHireLevel* row = nullptr;
+    if (table)
+        for (const auto& r : table->HireData)
+            if (r.name == name) row = &r;
+    if (!row) return ::testing::AssertionFailure() << "no staff row \"" << name << "\" in " << scene;
+    EValueType kind = EValueType::None;
+    float first = 0.0f;
+    for (const auto& level : row->levelData)
+        if (level.level == "1") {
+            kind = GameData::GetUpValueType(level.effect_type);
+            first = std::stof(level.effect_num);
+        }
+    UpDataBase::SaveUpData(std::make_shared<UpDataBase>(name, EUpDataType::Npc, 1, kind, first));
+    NPCManager* roster = NPCManager::Instance();
+    if (!roster) return ::testing::AssertionFailure() << "no staff roster";
+    roster->GenerateNpcByName(name);
+    if (!roster->HasNpcInSceneWithId(name)) return ::testing::AssertionFailure() << name << " was not placed";
     return ::testing::AssertionSuccess();
 }
 
@@ -247,6 +273,18 @@ int RestaurantFixture::DishesInFlight(EFoodType dish) const {
     if (FoodController* foods = FoodController::Instance())
         for (const auto& handle : foods->_foodStationList)
             if (const Food* food = handle.Get(); food && food->_foodType == dish) ++count;
+    if (NPCManager* roster = NPCManager::Instance()) {
+        for (const auto& handle : roster->_sceneChefs)
+            if (const auto* chef = dynamic_cast<const Chef*>(handle.Get())) {
+                if (const Food* held = chef->_curFood.Get())
+                    count += held->_foodType == dish ? 1 : 0;
+                else if (chef->_isCooking)
+                    count += chef->_cookFoodType == dish ? 1 : 0;
+            }
+        for (const auto& handle : roster->_sceneWaiters)
+            if (const auto* waiter = dynamic_cast<const Waiter*>(handle.Get()))
+                if (const Food* held = waiter->_curFood.Get(); held && held->_foodType == dish) ++count;
+    }
     return count;
 }
 
@@ -585,6 +623,7 @@ void RestaurantFixture::Watch() {
 
     // The order book balances, per dish.
     if (MenuController* book = MenuController::Instance()) {
+        if (ledger.dropStaleTickets) book->DropStaleTickets();
         std::vector<EFoodType> dishes;
         for (const auto& [dish, tickets] : book->_FoodDic) dishes.push_back(dish);
         for (const Guest* guest : guests)

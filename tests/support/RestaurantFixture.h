@@ -46,6 +46,9 @@ protected:
     // is off. The ledger starts watching.
     ::testing::AssertionResult OpenRestaurant(const std::vector<int>& placed, const std::vector<EFoodType>& dishes,
                                               const std::vector<Buff>& buffs = {});
+    // Hires a member of the restaurant's staff table as a drawn staff card does: a level-1
+    // staff record with the table's level-1 value, then the roster places it.
+    ::testing::AssertionResult HireStaff(const std::string& name);
 
     // ---- What a person sees ----
     engine::SceneObject* PlayerObject() const;
@@ -68,7 +71,8 @@ protected:
     int Tickets(EFoodType dish) const;
     int Tickets() const;
     Food* FirstTicket() const;
-    // Dishes made and not yet served: in the player's hand and on the counter.
+    // Dishes made or being made and not yet served: in the player's hand, on the counter, being
+    // cooked by a chef, in a chef's or a waiter's hands.
     int DishesInFlight(EFoodType dish) const;
     int GuestsWaitingFor(EFoodType dish) const;
     // The cooking list is open and shows entries.
@@ -125,6 +129,10 @@ protected:
         std::vector<Visit> visits;
         std::unordered_map<engine::Handle<Guest>, std::size_t> open;
         std::vector<std::string> faults;
+        // Tickets that no longer stand for a waiting guest are dropped before the book is
+        // counted, as every reader of the book does (a waiter may serve a dish to another guest
+        // of the same dish than the one it was cooked for).
+        bool dropStaleTickets = false;
         // Set when a fault is recorded the first time, to keep the report short.
         void Fault(std::string text);
     } ledger;
