@@ -33,12 +33,15 @@
 #include "simulation/NoviceController.h"
 #include "simulation/PlayerMove.h"
 #include "simulation/PlayerTrigger.h"
+#include "simulation/SimulationHooks.h"
 #include "support/BundledScene1.h"
 #include "support/RestaurantFixture.h"
 
 namespace {
 
 constexpr const char* kScript = "input/first-minutes.json";
+// The tutorial overlay's "next" button.
+constexpr const char* kNextButton = "UIMain/ShowLayer/UIGuide/NextBtn";
 // The payments the recording plays for, and the longest it may take.
 constexpr int kPayments = 3;
 constexpr std::int64_t kLongestRun = 60 * 60 * 5;
@@ -192,7 +195,7 @@ protected:
         // The two opening dialogues, each read before it is tapped away.
         for (int dialogue = 0; dialogue < 2; ++dialogue) {
             StepSeconds(2.0);
-            if (recording_) TapButton("UIMain/ShowLayer/UIGuide/NextBtn");
+            if (recording_) TapButton(kNextButton);
         }
         CreateExpressBox* boxes = CreateExpressBox::Instance();
         PlayerTrigger* hands = Hands();
@@ -219,7 +222,23 @@ protected:
             WalkTo(slot->transform()->position(), 0.3f, 60 * 20);
             if (!Wait([&] { return slot->_isUnlock && PlayerCanMove(); }, 60 * 40, "the piece set down")) return false;
         }
-        while (payments < kPayments && frame() < kLongestRun) PlayerTurn();
+        const SimulationHooks& guide = SimulationHooks::Get();
+        while (payments < kPayments && frame() < kLongestRun) {
+            // A tutorial dialogue that holds the player: read it, then tap it away.
+            if (guide.guideActive && guide.guideActive() && !PlayerCanMove() && !hands->_isCooking) {
+                StepSeconds(2.0);
+                if (guide.guideActive() && !PlayerCanMove() && !hands->_isCooking) TapButton(kNextButton);
+                continue;
+            }
+            PlayerTurn();
+        }
+        if (payments < kPayments) {
+            const SimulationHooks& hooks = SimulationHooks::Get();
+            lastFailure += "; paid " + std::to_string(payments) + ", the player " +
+                           (PlayerCanMove() ? "free" : "frozen") + ", the tutorial overlay " +
+                           (hooks.guideActive && hooks.guideActive() ? "shown" : "hidden") + ", turns";
+            for (const auto& [turn, n] : turns) lastFailure += " " + std::string(TurnName(static_cast<Turn>(turn))) + "=" + std::to_string(n);
+        }
         return payments >= kPayments;
     }
 
