@@ -35,6 +35,11 @@ int GameData::Money() const {
     return money ? *money : 0;
 }
 
+int GameData::MoneyOf(const std::string& sceneName) const {
+    const int* money = _moneyDic->get(sceneName);
+    return money ? *money : 0;
+}
+
 int GameData::CurScore() const {
     const int* score = _curLevelScore->get(Common::GetCurSceneName());
     return score ? *score : 0;
@@ -120,6 +125,17 @@ void GameData::RefreshMoney(int value) {
     const std::string scene = Common::GetCurSceneName();
     const int* old = _moneyDic->get(scene);
     _moneyDic->insert_or_assign(scene, SafeMath::AddFloored(old ? *old : 0, value));
+    GAMEDATA_WRITE_BACK(moneyDic, _moneyDic, SetMoneyDic);
+    PlayHudMoney();
+}
+
+void GameData::RefreshMoneyOf(const std::string& sceneName, int value) {
+    if (sceneName.empty()) {
+        Fun::LogError("GameData.RefreshMoneyOf: no restaurant named");
+        return;
+    }
+    const int* old = _moneyDic->get(sceneName);
+    _moneyDic->insert_or_assign(sceneName, SafeMath::AddFloored(old ? *old : 0, value));
     GAMEDATA_WRITE_BACK(moneyDic, _moneyDic, SetMoneyDic);
     PlayHudMoney();
 }

@@ -52,6 +52,8 @@ public:
     // ---- Values ----
     // The current restaurant's money, level score and number of drawn cards; 0 without an entry.
     int Money() const;
+    // The money of a restaurant by its scene name (0 when it has none).
+    int MoneyOf(const std::string& sceneName) const;
     int CurScore() const;
     int CardNum() const;
     int SceneOfflineMoney() const { return _sceneOfflineMoney; }
@@ -73,6 +75,8 @@ public:
 
     // ---- Changes ----
     void RefreshMoney(int value);
+    // RefreshMoney for a restaurant by name: the street pays from the restaurant just left.
+    void RefreshMoneyOf(const std::string& sceneName, int value);
     void RefreshLevelScore(int value);
     void SaveUnlockCard(int cardId);
     void SavePurchasedFurniture(int id);

@@ -35,6 +35,7 @@ const bool registered = engine::TypeRegistry::Register<UIMain>("UIMain")
                             .Field("_uiFailHint", &UIMain::_uiFailHint)
                             .Field("uiTextHint", &UIMain::uiTextHint)
                             .Field("uiYesNo", &UIMain::uiYesNo)
+                            .Field("_uiDrawCard", &UIMain::_uiDrawCard)
                             .Field("_canvasScaler", &UIMain::_canvasScaler)
                             .Done();
 }

@@ -9,7 +9,9 @@
 #include "screens/UIGame.h"
 #include "screens/UIGuide.h"
 #include "screens/UILoading.h"
+#include "screens/UIOutScene.h"
 #include "screens/UITextHint.h"
+#include "screens/UIUnlockScene.h"
 #include "screens/UIYesNo.h"
 
 // The root screen registry on the "UIMain" object: one field per screen (wired in the scene
@@ -32,8 +34,10 @@ public:
     // The upgrade screen and the restaurant map; hidden when the loading bar ends.
     engine::Handle<BaseUI> _uiItemUpgrate;
     engine::Handle<BaseUI> _uiSceneSelect;
+    // The street HUD and the offer of a locked restaurant at its street door.
+    engine::Handle<UIOutScene> _uiOutScene;
+    engine::Handle<UIUnlockScene> _uiUnlockScene;
     // Screens whose own classes come later; reached through their base until then.
-    engine::Handle<BaseUI> _uiOutScene;
     engine::Handle<BaseUI> _uiSetting;
     engine::Handle<BaseUI> _uiShop;
     engine::Handle<BaseUI> _uiHint;
@@ -45,7 +49,6 @@ public:
     engine::Handle<BaseUI> _uiLevelReward;
     engine::Handle<BaseUI> _uiThanksLetter;
     engine::Handle<BaseUI> _uiPassScene;
-    engine::Handle<BaseUI> _uiUnlockScene;
     engine::Handle<BaseUI> _uiOfflineReward;
     engine::Handle<BaseUI> _uiEditorTool;
     engine::Handle<BaseUI> _uiExtraReward;
@@ -56,6 +59,8 @@ public:
     engine::Handle<UIFailHint> _uiFailHint;
     engine::Handle<UITextHint> uiTextHint;
     engine::Handle<UIYesNo> uiYesNo;
+    // The card draw (upgrades/UIDrawCard).
+    engine::Handle<BaseUI> _uiDrawCard;
     // The canvas scaler of the screens; its own object's when not set.
     engine::Handle<engine::CanvasScaler> _canvasScaler;
 

@@ -8,8 +8,13 @@
 #include "core/PrefabContainer.h"
 #include "data/Common.h"
 #include "data/GameData.h"
+#include "data/GameState.h"
 #include "data/UpgradeData.h"
+#include "core/DateTime.h"
+#include "core/ToolClass.h"
 #include "engine/frame/Engine.h"
+#include "engine/frame/Time.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/object/Scene.h"
 #include "engine/object/SceneManager.h"
 #include "engine/object/TypeRegistry.h"
@@ -30,6 +35,8 @@
 #include "simulation/MenuController.h"
 #include "simulation/NPCManager.h"
 #include "simulation/NoviceController.h"
+#include "simulation/OfflineManager.h"
+#include "simulation/OutScene.h"
 #include "simulation/PlayerAniState.h"
 #include "simulation/PlayerMove.h"
 #include "simulation/PlayerTrigger.h"
@@ -308,7 +315,8 @@ bool GameManager::StopDrawCard() const {
     const GameData* data = GameData::Instance();
     if (!data) return false;
     const std::string scene = Common::GetCurSceneName();
-    if (data->CardNum() != Common::GetSceneCardNum(scene)) return false;
+    // At or past the table's count: a shortened table still stops once the key is owned.
+    if (data->CardNum() < Common::GetSceneCardNum(scene)) return false;
     const TextList* keys = data->_sceneKeyList.get();
     return keys && std::find(keys->begin(), keys->end(), scene) != keys->end();
 }
@@ -368,9 +376,25 @@ void GameManager::ClearSceneCache() {
 void GameManager::CheckDownloadScene() {
     const GameData* data = GameData::Instance();
     if (!data || data->CardNum() <= 100) return;
-    // The fetch of "scene2" and "scene3" ahead comes with the scene switches.
     ++preDownloadRequests;
-    Fun::Log("GameManager.CheckDownloadScene: scene2 and scene3 to fetch ahead");
+    AsyncDownloadGameScene("scene2");
+    AsyncDownloadGameScene("scene3");
+}
+
+void GameManager::AsyncDownloadGameScene(const std::string& sceneName) {
+    const std::string searched = _sceneNamePrefix + sceneName + _sceneNameSuffix;
+    ColorDebug::LogByPick("======预下载场景======" + _sceneNamePrefix + sceneName);
+    SimulationHooks& hooks = SimulationHooks::Get();
+    const std::string full = hooks.lastBundlePath ? hooks.lastBundlePath(searched) : std::string();
+    if (full.empty() || engine::StoredSettings::HasKey(full)) {
+        ColorDebug::LogByPick("======场景在此之前下载完成======" + full);
+        return;
+    }
+    ColorDebug::LogByPick("======场景第一次请求下载======" + full);
+    hooks.preloadBundle(full, [full] {
+        engine::StoredSettings::SetInt(full, 1);
+        ColorDebug::LogByPick("======场景第一次下载完成======" + full);
+    });
 }
 
 void GameManager::CheckInteractFurniture() {
@@ -394,6 +418,280 @@ void GameManager::CheckInteractFurniture() {
 void GameManager::LevelComplete() {
     if (!_actLevelComp) _actLevelComp = true;
 }
-// Scene switches come with the street.
-void GameManager::LoadOutScene() {}
-void GameManager::LoadNextScene() {}
+
+// ---- Scene switches ----
+
+void GameManager::StartChangeScene() {
+    _waitTime = _delayLoadingTime * 0.9f;
+    _time = _delayLoadingTime;
+    _changing = true;
+}
+
+void GameManager::FixedUpdate() {
+    if (_changing) ChangeSceneCor();
+}
+
+void GameManager::ChangeSceneCor() {
+    SimulationHooks& hooks = SimulationHooks::Get();
+    const float step = engine::Time::fixedDeltaTime();
+    if (_time >= _delayLoadingTime - _waitTime) {
+        _time -= step;
+    } else if (_sceneInitFinish) {
+        _time -= 0.2f * step;
+        if (_time <= 0.0f) {
+            if (hooks.loadingActive && hooks.loadingActive()) hooks.hideLoading();
+            _changing = false;
+            return;
+        }
+    }
+    if (!hooks.loadingActive || !hooks.loadingActive()) hooks.openLoading();
+    hooks.refreshLoadingProgress((_delayLoadingTime - _time) / _delayLoadingTime);
+}
+
+void GameManager::SetPlayerController(bool enabled) {
+    engine::Engine* running = engine::Engine::Get();
+    PlayerMove* player = running ? running->scenes().FindObjectOfType<PlayerMove>() : nullptr;
+    if (!player) return;
+    if (engine::CharacterController* body = player->_characterController.Get()) body->SetEnabled(enabled);
+}
+
+void GameManager::KeepPlayer() {
+    engine::Engine* running = engine::Engine::Get();
+    if (!running) return;
+    for (PlayerMove* player : running->scenes().FindObjectsOfType<PlayerMove>(true)) {
+        if (!lmono::IsLive(player)) continue;
+        running->scenes().DontDestroyOnLoad(player->gameObject()->root());
+        return;
+    }
+}
+
+void GameManager::AdoptPlayer() {
+    engine::Engine* running = engine::Engine::Get();
+    engine::Scene* kept = running ? running->scenes().dontDestroyOnLoadScene() : nullptr;
+    engine::Scene* scene = running ? running->scenes().GetSceneByName(_sceneName) : nullptr;
+    if (!kept || !scene) return;
+    bool haveKept = false;
+    for (engine::SceneObject* root : kept->GetRootGameObjects())
+        if (root->GetComponentInChildren<PlayerMove>(true)) haveKept = true;
+    if (!haveKept) return;
+    // The restaurant's bundle brings a player of its own for a cold start there.
+    for (engine::SceneObject* root : scene->GetRootGameObjects())
+        if (root->GetComponentInChildren<PlayerMove>(true)) engine::SceneObject::Destroy(root);
+}
+
+void GameManager::LoadSceneBundle(const std::string& sceneName, std::function<void()> done) {
+    SimulationHooks& hooks = SimulationHooks::Get();
+    const std::string key = hooks.sceneBundleKey ? hooks.sceneBundleKey(sceneName + _sceneNameSuffix) : std::string();
+    if (key.empty()) {
+        Fun::LogError("GameManager: the versioned-resource table has no bundle for \"" + sceneName +
+                      _sceneNameSuffix + "\"");
+        SwitchFailed(sceneName);
+        return;
+    }
+    if (!hooks.loadSceneBundleOrFail) {
+        Fun::LogError("GameManager: no scene-bundle loader for " + key);
+        SwitchFailed(sceneName);
+        return;
+    }
+    hooks.loadSceneBundleOrFail(sceneName, key, std::move(done), [sceneName] {
+        if (GameManager* gm = GameManager::Instance()) gm->SwitchFailed(sceneName);
+    });
+}
+
+void GameManager::SwitchFailed(const std::string& sceneName) {
+    ++failedSwitches;
+    const std::string back = _returnScene;
+    if (back.empty() || back == sceneName) {
+        // Nowhere to go back to: the player gets the input back where it stands, and the error
+        // says why.
+        Fun::LogError("GameManager: the scene \"" + sceneName + "\" could not be loaded and there is no restaurant to go back to");
+        _switchBusy = false;
+        _changing = false;
+        _returnScene.clear();
+        SimulationHooks& hooks = SimulationHooks::Get();
+        if (hooks.loadingActive && hooks.loadingActive()) hooks.hideLoading();
+        SetPlayerController(true);
+        if (PlayerMove* player = PlayerMove::Instance()) player->SetMoveState(true);
+        _gameState = EGameState::Playing;
+        return;
+    }
+    Fun::LogError("GameManager: the scene \"" + sceneName + "\" could not be loaded; back to \"" + back + "\"");
+    _returnScene.clear();
+    // The street may still be in (a failed street load leaves the restaurant in; a failed
+    // restaurant load has unloaded the street already).
+    engine::Engine* running = engine::Engine::Get();
+    const bool streetIn = running && running->scenes().GetSceneByName("scene0");
+    const bool backIn = running && running->scenes().GetSceneByName(back);
+    _outScene.Reset();
+    SimulationHooks::Get().hideOutSceneHud();
+    StartRoutine(UnloadThenLoad(streetIn ? "scene0" : (backIn ? back : std::string()), back, Entry::Recovery),
+                 "GameManager.SwitchBack");
+}
+
+void GameManager::LoadOutScene() {
+    if (switching()) {
+        Fun::LogWarning("GameManager.LoadOutScene: a switch is on its way");
+        return;
+    }
+    _switchBusy = true;
+    _sceneInitFinish = false;
+    StartChangeScene();
+    SimulationHooks& hooks = SimulationHooks::Get();
+    hooks.hideHud();
+    if (NoviceController* novice = NoviceController::Instance()) novice->CloseLineGuide();
+    if (OfflineManager* offline = OfflineManager::Instance()) offline->CalculateOtherSceneIncome();
+    SetPlayerController(false);
+    ClearSceneCache();
+    const House* home = house();
+    _preScene = home ? home->gameObject()->name() : _sceneName;
+    _returnScene = _preScene;
+    KeepPlayer();
+    LoadSceneBundle("scene0", [] {
+        if (GameManager* gm = GameManager::Instance()) gm->StartRoutine(gm->EnterStreetRoutine(), "GameManager.EnterStreet");
+    });
+}
+
+engine::Routine GameManager::EnterStreetRoutine() {
+    engine::Engine* running = engine::Engine::Get();
+    if (!running) co_return;
+    if (engine::Scene* left = running->scenes().GetSceneByName(_preScene)) {
+        engine::AsyncOperationPtr unload = running->scenes().UnloadSceneAsync(left);
+        co_await unload;
+    }
+    _house.Reset();
+    engine::SceneObject* street = nullptr;
+    if (engine::Scene* scene = running->scenes().GetSceneByName("scene0"))
+        for (engine::SceneObject* root : scene->GetRootGameObjects())
+            if (root->name() == "scene0") street = root;
+    if (!street) {
+        Fun::LogError("GameManager: the street scene has no root object \"scene0\"");
+        SwitchFailed("scene0");
+        co_return;
+    }
+    OutScene* out = street->AddComponent<OutScene>();
+    _outScene = out;
+    out->OutSceneInit();
+    out->SetPlayerGeneratePos(_preScene);
+    // The door's trigger went with its scene without an exit: the player's interaction state
+    // would otherwise refuse the street's doors until another trigger is left.
+    if (PlayerTrigger* trigger = PlayerTrigger::Find()) trigger->ClearProgressState();
+    SetPlayerController(true);
+    _sceneInitFinish = true;
+    _switchBusy = false;
+    SimulationHooks& hooks = SimulationHooks::Get();
+    hooks.openOutSceneHud();
+    if (PlayerMove* player = PlayerMove::Instance()) player->SetMoveState(true);
+    _gameState = EGameState::Playing;
+}
+
+void GameManager::LoadNextScene() {
+    if (switching()) {
+        Fun::LogWarning("GameManager.LoadNextScene: a switch is on its way");
+        return;
+    }
+    if (_nextSceneName.empty()) {
+        Fun::LogError("GameManager.LoadNextScene: no restaurant chosen");
+        return;
+    }
+    _switchBusy = true;
+    _sceneInitFinish = false;
+    StartChangeScene();
+    SimulationHooks& hooks = SimulationHooks::Get();
+    hooks.hideOutSceneHud();
+    if (NoviceController* novice = NoviceController::Instance()) novice->CloseLineGuide();
+    SetPlayerController(false);
+    // Back to where the player walked out, should the new restaurant not load.
+    _returnScene = _preScene;
+    StartRoutine(UnloadThenLoad("scene0", _nextSceneName, Entry::Street), "GameManager.LoadNextScene");
+}
+
+void GameManager::LoadSceneByName(const std::string& sceneName) {
+    if (switching()) {
+        Fun::LogWarning("GameManager.LoadSceneByName: a switch is on its way");
+        return;
+    }
+    _switchBusy = true;
+    _sceneInitFinish = false;
+    StartChangeScene();
+    SimulationHooks& hooks = SimulationHooks::Get();
+    hooks.clearPreSceneData();
+    hooks.hideSceneSelect();
+    if (NoviceController* novice = NoviceController::Instance()) novice->CloseLineGuide();
+    SetPlayerController(false);
+    _preScene = Common::GetCurSceneName();
+    _returnScene = _preScene;
+    ClearSceneCache();
+    KeepPlayer();
+    StartRoutine(UnloadThenLoad(_preScene, sceneName, Entry::Map), "GameManager.LoadSceneByName");
+}
+
+engine::Routine GameManager::UnloadThenLoad(std::string unload, std::string sceneName, Entry entry) {
+    engine::Engine* running = engine::Engine::Get();
+    if (!running) co_return;
+    if (engine::Scene* left = unload.empty() ? nullptr : running->scenes().GetSceneByName(unload)) {
+        KeepPlayer();
+        engine::AsyncOperationPtr op = running->scenes().UnloadSceneAsync(left);
+        co_await op;
+    }
+    if (unload == "scene0") _outScene.Reset();
+    _house.Reset();
+    _sceneName = sceneName;
+    LoadSceneBundle(sceneName, [entry] {
+        if (GameManager* gm = GameManager::Instance()) gm->EnterRestaurant(entry);
+    });
+}
+
+void GameManager::EnterRestaurant(Entry entry) {
+    AdoptPlayer();
+    engine::SceneObject* root = FindRestaurantRoot();
+    if (!root) {
+        Fun::LogError("GameManager: the loaded scene has no root object named \"" + _sceneName + "\"");
+        SwitchFailed(_sceneName);
+        return;
+    }
+    SceneContentCheck::CheckAndLog(root, SceneContentCheck::TablesOf(_sceneName), PrefabContainer::Instance());
+    House* newHouse = root->AddComponent<House>();
+    _house = newHouse;
+    newHouse->HouseInit();
+    if (GuestController* guests = GuestController::Instance()) {
+        guests->GetTableChairPair();
+        guests->_lastGuestTime = 0.0f;
+    }
+    if (GeneratePoint* points = GeneratePoint::Instance()) points->Init();
+    StationSwitch* stations = StationSwitch::Instance();
+    if (stations) stations->SceneStationInit(root->name());
+    if (Station* checkout = stations ? stations->GetRequestStation(EStationType::CheckOut) : nullptr)
+        checkout->gameObject()->AddComponent<CheckOutManager>()->Init();
+    else
+        Fun::LogWarning("GameManager: \"" + _sceneName + "\" has no checkout station registered");
+    if (UpgradeData* upgrades = UpgradeData::Instance()) upgrades->InitUpgrateData();
+    if (NPCManager* staff = NPCManager::Instance()) staff->Init();
+    if (PlayerTrigger* trigger = PlayerTrigger::Find()) trigger->ClearProgressState();
+    GameStart(false);
+    if (entry == Entry::Street) {
+        const configJson* config = GameState::Current().config.get();
+        const float catAfter = static_cast<float>(config ? config->offlineCatShowInterval : 300);
+        const float heapAfter = static_cast<float>(config ? config->moneyHeapShowInterval : 120);
+        ToolClass::DTDelayMethod(catAfter, [] {
+            if (ExtraRewardByScene* extras = ExtraRewardByScene::Instance()) extras->GenerateCat();
+        });
+        ToolClass::DTDelayMethod(heapAfter, [] {
+            if (ExtraRewardByScene* extras = ExtraRewardByScene::Instance()) extras->GenerateMoneyHeap();
+        });
+    } else if (ExtraRewardByScene* extras = ExtraRewardByScene::Instance()) {
+        extras->Init();
+    }
+    SetPlayerController(true);
+    if (OfflineManager* offline = OfflineManager::Instance()) offline->_preCalculateTimeOnline = DateTime::Now();
+    _sceneInitFinish = true;
+    _switchBusy = false;
+    _returnScene.clear();
+    SimulationHooks& hooks = SimulationHooks::Get();
+    hooks.openHud();
+    if (PlayerMove* player = PlayerMove::Instance()) player->SetMoveState(true);
+    _gameState = EGameState::Playing;
+    if (entry == Entry::Street && hooks.firstUnlockPending && hooks.firstUnlockPending()) {
+        hooks.firstEnterScene();
+        hooks.clearFirstUnlock();
+    }
+}

@@ -5,6 +5,7 @@
 
 #include "core/LMonoSingleton.h"
 #include "data/GameState.h"
+#include "engine/frame/Routine.h"
 #include "engine/object/Handle.h"
 #include "simulation/EGameState.h"
 #include "simulation/House.h"
@@ -63,10 +64,21 @@ public:
     void SetPanGustureState(bool state);
     // Clears the live objects of the restaurant being left.
     void ClearSceneCache();
+    // Once the current restaurant has more than 100 drawn cards, the bundles of the second and
+    // third restaurants are fetched ahead, each once per version.
     void CheckDownloadScene();
-    // Scene switches: restaurant -> street, street -> the restaurant in _nextSceneName.
+    // Fetches one restaurant's bundle ahead into the download cache; marked when it arrives.
+    void AsyncDownloadGameScene(const std::string& sceneName);
+    // Scene switches: restaurant -> street, street -> the restaurant in _nextSceneName,
+    // restaurant -> another restaurant. One switch at a time; a switch whose bundle cannot be
+    // had goes back to the restaurant the player came from.
     void LoadOutScene();
     void LoadNextScene();
+    void LoadSceneByName(const std::string& sceneName);
+    // The loading bar of a switch, stepped on the physics step while it runs.
+    void ChangeSceneCor();
+    bool switching() const { return _changing || _switchBusy; }
+    void FixedUpdate() override;
     void CheckInteractFurniture();
     void CheckInteractFurniture(engine::Component* /*furniture*/) {}
     void CheckOutSceneStation() {}
@@ -77,11 +89,32 @@ public:
     int gameStartCalls = 0;
     // Times OpenRestaurant let the guests come.
     int guestOpenings = 0;
-    // Pre-downloads of the later restaurants asked for (the download itself comes with the
-    // scene switches).
+    // Pre-download checks that found more than 100 drawn cards.
     int preDownloadRequests = 0;
+    // Switches that could not load their scene and went back.
+    int failedSwitches = 0;
 
 private:
+    enum class Entry { Street, Map, Recovery };
+    // The restaurant set-up of a switch, once its scene is in.
+    void EnterRestaurant(Entry entry);
+    // The street's set-up once its scene is in and the restaurant left is unloaded.
+    engine::Routine EnterStreetRoutine();
+    engine::Routine UnloadThenLoad(std::string unload, std::string sceneName, Entry entry);
+    // Loads a scene's bundle; `done` once it is in, else back to the restaurant left.
+    void LoadSceneBundle(const std::string& sceneName, std::function<void()> done);
+    void SwitchFailed(const std::string& sceneName);
+    // The player character lives across scenes: kept out of the scene being left, and a
+    // restaurant bundle's own player is dropped when one is kept already.
+    void KeepPlayer();
+    void AdoptPlayer();
+    void SetPlayerController(bool enabled);
+    void StartChangeScene();
+    bool _changing = false;
+    // Between the start of a switch and its scene set up.
+    bool _switchBusy = false;
+    // The restaurant to go back to when a switch fails.
+    std::string _returnScene;
     // The restaurant's root object in its loaded scene; null (with an error) when it is missing.
     engine::SceneObject* FindRestaurantRoot() const;
     // The tutorial's draw dialogue is up and not dismissed yet.

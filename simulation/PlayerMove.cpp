@@ -52,6 +52,16 @@ engine::Joystick* PlayerMove::FindJoystick() const {
     return inactive;
 }
 
+void PlayerMove::UseJoystick(engine::Joystick* stick) {
+    if (!stick) return;
+    JoystickScript = stick;
+    stick->gameObject()->SetActive(true);
+    engine::Handle<PlayerMove> self(this);
+    stick->SetExecuteCallback([self](engine::Joystick* script, const glm::vec2& amount) {
+        if (PlayerMove* move = self.Get()) move->Move(script, amount);
+    });
+}
+
 void PlayerMove::Init() {
     if (engine::Transform* point = GeneratePoint::Instance()->_playerPoint.Get()) {
         transform()->SetPosition(point->position());
@@ -60,12 +70,7 @@ void PlayerMove::Init() {
         engine::Log::Warning("PlayerMove: no player point in the restaurant; the player stays where it is");
     }
     if (engine::Joystick* stick = FindJoystick()) {
-        JoystickScript = stick;
-        stick->gameObject()->SetActive(true);
-        engine::Handle<PlayerMove> self(this);
-        stick->SetExecuteCallback([self](engine::Joystick* script, const glm::vec2& amount) {
-            if (PlayerMove* move = self.Get()) move->Move(script, amount);
-        });
+        UseJoystick(stick);
     } else {
         engine::Log::Warning("PlayerMove: no joystick in the loaded scenes; the player can't walk");
     }

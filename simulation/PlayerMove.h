@@ -23,6 +23,8 @@ public:
 
     // At every restaurant start: the player at its spawn point, the joystick live.
     void Init();
+    // The player walks with this stick from now on (the street HUD has its own).
+    void UseJoystick(engine::Joystick* stick);
     // The joystick's callback.
     void Move(engine::Joystick* script, const glm::vec2& amount);
     // Freezes (false) or frees the player; a freeze also ends the walk.

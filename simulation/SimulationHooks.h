@@ -28,6 +28,7 @@ struct SimulationHooks {
     std::function<bool()> hudActive;
     // Opens the HUD (OnOpen with no argument).
     Delegate<> openHud;
+    Delegate<> hideHud;
     Delegate<float> refreshLevelProgress;
     Delegate<EFoodType, float, bool> refreshPreIncomeInfo;
     Delegate<> playMoneyTextEffect;
@@ -96,6 +97,30 @@ struct SimulationHooks {
     // The in-scene reward pop-up with a boxed EExtraReward value.
     Delegate<int> openExtraReward;
 
+    // ---- Scene switches ----
+    // The loading screen of a switch: opened, its bar set (0..1), hidden.
+    Delegate<> openLoading;
+    Delegate<float> refreshLoadingProgress;
+    Delegate<> hideLoading;
+    // The street HUD (UIOutScene).
+    Delegate<> openOutSceneHud;
+    Delegate<> hideOutSceneHud;
+    // The restaurant map is hidden and the upgrade lists drop the old restaurant's data.
+    Delegate<> hideSceneSelect;
+    Delegate<> clearPreSceneData;
+    // The unlock screen's flag of a restaurant just bought; cleared once its first entry is told.
+    std::function<bool()> firstUnlockPending;
+    Delegate<> clearFirstUnlock;
+    Delegate<> firstEnterScene;
+
+    // ---- HUD buff panels (the timed income buff) ----
+    // ShowTVBuffPanel(seconds left, end action); ShowIncomeProgressPanel(fraction, seconds, end).
+    Delegate<float, std::function<void()>> showTVBuffPanel;
+    Delegate<float, float, std::function<void()>> showIncomeProgressPanel;
+    Delegate<> closeTVBuffPanel;
+    Delegate<> closeIncomeProgressPanel;
+    Delegate<> refreshIncomeBuff;
+
     // ---- Start-up (scene bundles) ----
     // The key of the versioned-resource table that holds the text ("scene1.se"), the first in
     // the table's order; "" when none does.
@@ -103,6 +128,14 @@ struct SimulationHooks {
     // Loads the restaurant's scene bundle (scene name, bundle key) into the running game; the
     // action runs once the scene is in.
     Delegate<std::string, std::string, std::function<void()>> loadSceneBundle;
+    // The same with an action for a bundle that cannot be had or whose scene does not load.
+    Delegate<std::string, std::string, std::function<void()>, std::function<void()>> loadSceneBundleOrFail;
+    // The full versioned path ("res/verres/" + ver + "/" + key) of the last entry of the
+    // versioned-resource table whose key holds the text; "" when none does.
+    std::function<std::string(const std::string&)> lastBundlePath;
+    // Fetches a bundle by its full path into the download cache without loading it; the action
+    // runs when it has arrived (not when it failed).
+    Delegate<std::string, std::function<void()>> preloadBundle;
 
     // ---- Services (analytics, adverts, developer list) ----
     Delegate<std::string> completeGuide;

@@ -21,17 +21,43 @@ bool IsBundle(std::span<const std::uint8_t> bytes, std::string* why) {
 }
 }  // namespace
 
+std::size_t LoadGameAB::PendingFollowUps() const {
+    std::size_t count = 0;
+    for (const auto& [scene, load] : _loads) count += load.followUps.size();
+    return count;
+}
+
 void LoadGameAB::LoadAB(std::string_view sceneName, std::string_view path, LoadRoot::SuccessCallback callBack,
-                        std::function<void()> extraAct) {
+                        std::function<void()> extraAct, std::function<void()> failAct) {
     ColorDebug::LogByGreen("请求下载AB资源：" + std::string(path));
-    if (extraAct) _extraAct = std::move(extraAct);
+    const std::string scene(sceneName);
+    if (auto running = _loads.find(scene); running != _loads.end()) {
+        // The same scene twice would be added twice; the caller waits for the load on its way.
+        Fun::Log("LoadGameAB: " + scene + " is on its way already; the caller joins it");
+        if (extraAct) running->second.followUps.push_back(std::move(extraAct));
+        if (failAct) running->second.failures.push_back(std::move(failAct));
+        return;
+    }
     LoadRoot* loader = LoadRoot::inst();
     if (!loader) {
         Fun::LogError("LoadGameAB: no resource loader for " + std::string(path));
+        if (failAct) Guard("LoadGameAB failure", this, failAct);
         return;
     }
+    SceneLoad& load = _loads[scene];
+    load.path = std::string(path);
+    if (extraAct) load.followUps.push_back(std::move(extraAct));
+    if (failAct) load.failures.push_back(std::move(failAct));
+    engine::Handle<LoadGameAB> self(this);
     loader->CdnLoad("res/verres/" + std::string(path), nullptr, LoadType::AssetBundle, true, std::move(callBack),
-                    std::string(sceneName), {}, IsBundle);
+                    scene,
+                    [self, scene] {
+                        if (LoadGameAB* ab = self.Get()) {
+                            Fun::LogError("LoadGameAB: no source gave the bundle of " + scene);
+                            ab->Finish(scene, false);
+                        }
+                    },
+                    IsBundle);
 }
 
 void LoadGameAB::LoadCallBack(const std::string& path, const std::any& par) {
@@ -41,10 +67,20 @@ void LoadGameAB::LoadCallBack(const std::string& path, const std::any& par) {
     const LoadRoot::WWWData* data = loader ? loader->GetWWW(path) : nullptr;
     if (!sceneName || !data || !data->wwwData) {
         Fun::LogError("LoadGameAB: nothing downloaded for " + path);
+        if (sceneName) Finish(*sceneName, false);
+        return;
+    }
+    auto load = _loads.find(*sceneName);
+    if (load != _loads.end() && load->second.instancing) {
+        Fun::Log("LoadGameAB: " + *sceneName + " is being added already");
         return;
     }
     engine::AssetBundle* bundle = engine::AssetBundle::LoadFromMemory(data->wwwData->bytes(), path);
-    if (!bundle) return;  // the bundle loader logged why
+    if (!bundle) {  // the bundle loader logged why
+        Finish(*sceneName, false);
+        return;
+    }
+    if (load != _loads.end()) load->second.instancing = true;
     StartRoutine(LoadSceneRoutine(path, *sceneName, bundle), "LoadGameAB.LoadScene");
 }
 
@@ -57,23 +93,31 @@ engine::Routine LoadGameAB::LoadSceneRoutine(std::string path, std::string scene
     if (!running->scenes().GetSceneByName(sceneName)) {
         Fun::LogError("LoadGameAB: scene " + sceneName + " did not load from " + path);
         if (bundle) bundle->Unload(false);
+        Finish(sceneName, false);
         co_return;
     }
     ColorDebug::LogByGreen("AB场景本地实例化：" + sceneName);
     // The scene's objects stay; the bundle's names go.
     if (bundle) bundle->Unload(false);
-    if (_extraAct) {
-        std::function<void()> act = std::move(_extraAct);
-        _extraAct = nullptr;
-        Guard("LoadGameAB follow-up", this, act);
-    }
+    Finish(sceneName, true);
 }
 
-void LoadGameAB::AsyncLoadAB(std::string_view path, LoadType type, LoadRoot::SuccessCallback callBack) {
+void LoadGameAB::Finish(const std::string& sceneName, bool loaded) {
+    auto found = _loads.find(sceneName);
+    if (found == _loads.end()) return;
+    SceneLoad load = std::move(found->second);
+    _loads.erase(found);
+    for (auto& act : loaded ? load.followUps : load.failures)
+        if (act) Guard(loaded ? "LoadGameAB follow-up" : "LoadGameAB failure", this, act);
+}
+
+void LoadGameAB::AsyncLoadAB(std::string_view path, LoadType type, LoadRoot::SuccessCallback callBack,
+                             LoadRoot::FailureCallback failBack) {
     LoadRoot* loader = LoadRoot::inst();
     if (!loader) {
         Fun::LogError("LoadGameAB: no resource loader for " + std::string(path));
+        if (failBack) Guard("LoadGameAB failure", this, failBack);
         return;
     }
-    (void)loader->AsyncCdnLoad(path, nullptr, type, true, std::move(callBack));
+    (void)loader->AsyncCdnLoad(path, nullptr, type, true, std::move(callBack), {}, std::move(failBack));
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/LMonoSingleton.h"
 #include "engine/content/AssetBundle.h"
@@ -13,22 +15,40 @@
 
 // Loads a restaurant's scene bundle through the tiered loader, adds its scene to the running
 // game, then runs the caller's follow-up; also starts downloads of bundles needed later.
+//
+// One load per scene: asking again for a scene whose load is on its way joins that load, and
+// every caller's follow-up runs once when the scene is in (or its failure action when the
+// bundle cannot be had).
 class LoadGameAB : public LMonoSingleton<LoadGameAB> {
 public:
     // Asks for "res/verres/" + path; the callback (normally LoadCallBack) gets the scene name.
-    // A missing follow-up keeps the one stored before.
+    // `failAct` runs when no source gives the bundle or its scene does not load.
     void LoadAB(std::string_view sceneName, std::string_view path, LoadRoot::SuccessCallback callBack,
-                std::function<void()> extraAct);
+                std::function<void()> extraAct, std::function<void()> failAct = {});
     // The loader's success callback: par is the scene name. The bundle is made from the download
     // here, while the loader still holds its bytes.
     void LoadCallBack(const std::string& path, const std::any& par);
     // A background download through the awaitable entry; nothing waits for it.
-    void AsyncLoadAB(std::string_view path, LoadType type, LoadRoot::SuccessCallback callBack);
+    void AsyncLoadAB(std::string_view path, LoadType type, LoadRoot::SuccessCallback callBack,
+                     LoadRoot::FailureCallback failBack = {});
 
-    // The follow-up of the scene load in progress.
-    std::function<void()> _extraAct;
+    // A load of the scene is on its way.
+    bool IsLoading(std::string_view sceneName) const { return _loads.find(sceneName) != _loads.end(); }
+    // Follow-ups still waiting for their scene, over all scenes.
+    std::size_t PendingFollowUps() const;
 
 private:
+    struct SceneLoad {
+        std::string path;
+        std::vector<std::function<void()>> followUps;
+        std::vector<std::function<void()>> failures;
+        // The scene's own load from the bundle has started (a second callback must not add it again).
+        bool instancing = false;
+    };
     engine::Routine LoadSceneRoutine(std::string path, std::string sceneName,
                                      engine::Handle<engine::AssetBundle> bundle);
+    // Ends the scene's load: every follow-up (or every failure action) once.
+    void Finish(const std::string& sceneName, bool loaded);
+
+    std::map<std::string, SceneLoad, std::less<>> _loads;
 };

@@ -26,6 +26,7 @@
 #include "startup/GPLocalizeMgr.h"
 #include "startup/WWWRoot.h"
 #include "startup/gameRoot.h"
+#include "upgrades/UIDrawCard.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<XMLRoot>("XMLRoot")
@@ -520,6 +521,8 @@ bool XMLRoot::ProcessPKG(std::span<const std::uint8_t> _d) {
             result = false;
         }
     }
+    // The card draw relies on its tables: say what is wrong now, not when a draw misbehaves.
+    UIDrawCard::CheckTables();
     return result;
 }
 

@@ -44,6 +44,8 @@
 #include "startup/WWWRoot.h"
 #include "startup/XMLRoot.h"
 #include "startup/globalData.h"
+#include "upgrades/CardItem.h"
+#include "upgrades/UIDrawCard.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<gameRoot>("gameRoot")
@@ -489,6 +491,22 @@ void gameRoot::BindSimulationHooks() {
     sim.showBannerAds = [] {
         if (MyAds* ads = MyAds::Existing()) ads->ShowBannerAds();
     };
+    // The card draw: opened with the score it consumes, or queued while it is up.
+    sim.drawCardActive = [] {
+        const UIDrawCard* draw = UIDrawCard::inst();
+        return draw && draw->showing();
+    };
+    sim.openDrawCard = [](int score) {
+        if (UIDrawCard* draw = UIDrawCard::inst()) draw->OnOpen(score);
+        else Fun::LogError("gameRoot: UIMain has no card draw to open");
+    };
+    sim.delayOpenDrawCard = [](int score) {
+        if (UIDrawCard* draw = UIDrawCard::inst()) draw->DelayOpen(score);
+    };
+    CardItem::localText = [](int key) {
+        GPLocalizeMgr* texts = GPLocalizeMgr::inst();
+        return texts ? texts->GetLocalizedValue(key) : std::string();
+    };
     {
         // The tutorial overlay, its spotlights and the texts of the screens.
         const auto guide = []() -> UIGuide* {
@@ -535,7 +553,7 @@ void gameRoot::BindSimulationHooks() {
             return glm::vec2(static_cast<float>(UIMain::UIWidth()), static_cast<float>(UIMain::UIHeight()));
         };
     }
-    // The card draw and the developer list are not in the game yet; their hooks stay unbound.
+    // The developer list is not in the game yet; its hooks stay unbound.
 
     // Scene bundles: the versioned-resource table and the scene loader.
     sim.sceneBundleKey = [](const std::string& bundleName) -> std::string {
@@ -555,6 +573,112 @@ void gameRoot::BindSimulationHooks() {
             },
             std::move(act));
     };
+    BindSceneSwitchHooks();
+}
+
+void gameRoot::BindSceneSwitchHooks() {
+    SimulationHooks& sim = SimulationHooks::Get();
+    sim.loadSceneBundleOrFail = [](std::string sceneName, std::string key, std::function<void()> act,
+                                   std::function<void()> fail) {
+        LoadGameAB* loader = LoadGameAB::Instance();
+        if (!loader) {
+            if (fail) fail();
+            return;
+        }
+        loader->LoadAB(
+            sceneName, key,
+            [](const std::string& path, const std::any& param) {
+                if (LoadGameAB* ab = LoadGameAB::Instance()) ab->LoadCallBack(path, param);
+            },
+            std::move(act), std::move(fail));
+    };
+    sim.lastBundlePath = [](const std::string& searched) -> std::string {
+        const XMLRoot* xml = XMLRoot::inst();
+        if (!xml) return {};
+        std::string full;
+        for (const auto& [key, row] : xml->verResDict)
+            if (key.find(searched) != std::string::npos) full = "res/verres/" + std::to_string(row.ver) + "/" + key;
+        return full;
+    };
+    sim.preloadBundle = [](std::string full, std::function<void()> arrived) {
+        if (LoadGameAB* loader = LoadGameAB::Instance())
+            loader->AsyncLoadAB(full, LoadType::AssetBundle,
+                                [arrived = std::move(arrived)](const std::string&, const std::any&) {
+                                    if (arrived) arrived();
+                                });
+    };
+    const auto loading = []() -> UILoading* {
+        const UIMain* main = UIMain::inst();
+        return main ? main->_uiLoading.Get() : nullptr;
+    };
+    sim.loadingActive = [loading] {
+        const UILoading* screen = loading();
+        return screen && screen->gameObject()->activeSelf();
+    };
+    sim.openLoading = [loading] {
+        if (UILoading* screen = loading()) screen->OnOpen();
+    };
+    sim.refreshLoadingProgress = [loading](float value) {
+        if (UILoading* screen = loading()) screen->RefreshProgress(value);
+    };
+    sim.hideLoading = [loading] {
+        if (UILoading* screen = loading()) screen->OnHide();
+    };
+    sim.hideHud = [] {
+        const UIMain* main = UIMain::inst();
+        if (UIGame* game = main ? main->_uiGame.Get() : nullptr) game->OnHide();
+    };
+    const auto unlock = []() -> UIUnlockScene* {
+        const UIMain* main = UIMain::inst();
+        return main ? main->_uiUnlockScene.Get() : nullptr;
+    };
+    sim.openUnlockScene = [unlock](const std::string& sceneName) {
+        if (UIUnlockScene* screen = unlock()) screen->OnOpen(sceneName);
+        else Fun::LogError("gameRoot: UIMain has no restaurant-unlock screen");
+    };
+    sim.unlockSceneActive = [unlock] {
+        const UIUnlockScene* screen = unlock();
+        return screen && screen->gameObject()->activeSelf();
+    };
+    sim.firstUnlockPending = [unlock] {
+        const UIUnlockScene* screen = unlock();
+        return screen && screen->_isFirstUnlock;
+    };
+    sim.clearFirstUnlock = [unlock] {
+        if (UIUnlockScene* screen = unlock()) screen->_isFirstUnlock = false;
+    };
+    sim.firstEnterScene = [] { TDAnalytic::FirstEnterScene(); };
+    const auto street = []() -> UIOutScene* {
+        const UIMain* main = UIMain::inst();
+        return main ? main->_uiOutScene.Get() : nullptr;
+    };
+    sim.openOutSceneHud = [street] {
+        if (UIOutScene* hud = street()) hud->OnOpen();
+    };
+    sim.hideOutSceneHud = [street] {
+        if (UIOutScene* hud = street()) hud->OnHide();
+    };
+    // The HUD's panels of the timed income buff.
+    const auto game = []() -> UIGame* {
+        const UIMain* main = UIMain::inst();
+        return main ? main->_uiGame.Get() : nullptr;
+    };
+    sim.showTVBuffPanel = [game](float left, std::function<void()> end) {
+        if (UIGame* hud = game()) hud->ShowTVBuffPanel(left, std::move(end));
+    };
+    sim.showIncomeProgressPanel = [game](float fraction, float left, std::function<void()> end) {
+        if (UIGame* hud = game()) hud->ShowIncomeProgressPanel(fraction, left, std::move(end));
+    };
+    sim.closeTVBuffPanel = [game] {
+        if (UIGame* hud = game()) hud->CloseTVBuffPanel();
+    };
+    sim.closeIncomeProgressPanel = [game] {
+        if (UIGame* hud = game()) hud->CloseIncomeProgressPanel();
+    };
+    sim.refreshIncomeBuff = [game] {
+        if (UIGame* hud = game()) hud->RefreshIncomeBuff();
+    };
+    // The restaurant map is not in the game yet; its hooks stay unbound.
 }
 
 void gameRoot::ResetRunState() {

@@ -27,6 +27,9 @@ public:
     static bool BindHooks();
     // The restaurant's calls to the HUD and the scene loader (part of BindHooks).
     static void BindSimulationHooks();
+    // The scene switches: the scene loader with its failure, the pre-download, the loading and
+    // unlock screens.
+    static void BindSceneSwitchHooks();
     // One reset of the whole per-run state: GameState (data and the game clock) and the statics
     // of the services and start-up (share client, analytics flag, build addresses).
     static void ResetRunState();

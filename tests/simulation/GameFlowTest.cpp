@@ -179,6 +179,7 @@ TEST_F(GameFlowTest, TheLevelBarAndTheCardDraw) {
         {"the draw screen is open: deferred", 5, 20, false, 700, true, {}, {}, {500}},
         {"every card drawn, no key: the draw still opens", 8, 8, false, 800, false, {}, {800}, {}},
         {"every card drawn and the key: no draw, bar clamped", 8, 8, true, 5000, false, {1.0f}, {}, {}},
+        {"more drawn than a shortened table holds, and the key: no draw", 9, 8, true, 5000, false, {1.0f}, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -195,7 +196,7 @@ TEST_F(GameFlowTest, TheLevelBarAndTheCardDraw) {
         EXPECT_EQ(bars_, c.bars);
         EXPECT_EQ(draws_, c.draws);
         EXPECT_EQ(delayed_, c.delayed);
-        EXPECT_EQ(gm_->StopDrawCard(), c.keyOwned && c.cards == c.total);
+        EXPECT_EQ(gm_->StopDrawCard(), c.keyOwned && c.cards >= c.total);
     }
     // Income adds to the score first.
     data_->_unlockCardDic->clear();

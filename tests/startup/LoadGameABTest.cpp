@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -45,7 +46,7 @@ TEST_F(LoadGameABTest, TheBundlesSceneIsAddedAndTheStoredFollowUpRuns) {
     EXPECT_TRUE(engine::SceneObject::Find("scene1_Floor"));
     EXPECT_TRUE(engine::SceneObject::Find("scene2_Floor"));
     EXPECT_TRUE(Logged(engine::LogType::Log, "AB场景本地实例化：scene2"));
-    EXPECT_FALSE(loader->_extraAct);
+    EXPECT_EQ(loader->PendingFollowUps(), 0u);
     // Both bundles were unloaded once their scenes were in; the downloads are in the cache.
     EXPECT_TRUE(engine::AssetBundle::GetAllLoadedAssetBundles().empty());
     EXPECT_EQ(ReadData("res/verres/scene1.ab"), SceneBundle("scene1"));
@@ -59,6 +60,49 @@ TEST_F(LoadGameABTest, ADamagedCachedBundleIsFetchedAgain) {
     ASSERT_TRUE(RunUntil([&] { return followUps > 0; }));
     EXPECT_TRUE(Logged(engine::LogType::Error, "res/verres/scene3.ab is bad"));
     EXPECT_EQ(ReadData("res/verres/scene3.ab"), SceneBundle("scene3"));
+}
+
+// A restaurant's bundle fetched ahead while the player walks in, and the door asked twice: one
+// download, the scene added once, every caller called back once.
+TEST_F(LoadGameABTest, OneLoadPerSceneAndEveryCallerCalledBackOnce) {
+    std::atomic<int> hits = 0;
+    Serve("res/verres/scene5.ab", SceneBundle("scene5"), &hits);
+    StartServer();
+    LoadGameAB* loader = LoadGameAB::Instance();
+    int ahead = 0, first = 0, second = 0, failed = 0;
+    loader->AsyncLoadAB("res/verres/scene5.ab", LoadType::AssetBundle,
+                        [&](const std::string&, const std::any&) { ++ahead; });
+    loader->LoadAB("scene5", "scene5.ab", Callback(), [&] { ++first; }, [&] { ++failed; });
+    loader->LoadAB("scene5", "scene5.ab", Callback(), [&] { ++second; }, [&] { ++failed; });
+    EXPECT_TRUE(loader->IsLoading("scene5"));
+    ASSERT_TRUE(RunUntil([&] { return first > 0 && second > 0 && ahead > 0; }));
+    engine_->RunFrames(5);
+    EXPECT_EQ(ahead, 1);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(hits.load(), 1);
+    int scenes = 0;
+    for (int i = 0; i < engine_->scenes().sceneCount(); ++i)
+        if (engine_->scenes().GetSceneAt(i)->name() == "scene5") ++scenes;
+    EXPECT_EQ(scenes, 1);
+    EXPECT_FALSE(loader->IsLoading("scene5"));
+    EXPECT_EQ(loader->PendingFollowUps(), 0u);
+}
+
+// A bundle that no source has: every caller hears of it once, and a later load asks again.
+TEST_F(LoadGameABTest, ABundleNoSourceHasCallsEveryFailureOnce) {
+    PointAtDeadServer();
+    LoadGameAB* loader = LoadGameAB::Instance();
+    int done = 0, failed = 0;
+    loader->LoadAB("scene6", "scene6.ab", Callback(), [&] { ++done; }, [&] { ++failed; });
+    loader->LoadAB("scene6", "scene6.ab", Callback(), [&] { ++done; }, [&] { ++failed; });
+    ASSERT_TRUE(RunUntil([&] { return failed >= 2; }));
+    engine_->RunFrames(5);
+    EXPECT_EQ(failed, 2);
+    EXPECT_EQ(done, 0);
+    EXPECT_FALSE(loader->IsLoading("scene6"));
+    EXPECT_EQ(engine_->scenes().GetSceneByName("scene6"), nullptr);
 }
 
 TEST_F(LoadGameABTest, AtlasesComeFromTheQueuesHeldBundles) {

@@ -31,18 +31,19 @@ inline std::string ReadFile(const std::filesystem::path& path) {
     return s.str();
 }
 
-// scene1's rows of one table ("Cards2", "Station", "FoodLevel") under its member.
-inline nlohmann::json Scene1Rows(const char* table, const char* member) {
+// A restaurant's rows of one table ("Cards2", "Station", "FoodLevel") under its member.
+inline nlohmann::json SceneRows(const std::string& sceneName, const char* table, const char* member) {
     const auto all = nlohmann::json::parse(ReadFile(ContentDir() / "tables/1" / (std::string(table) + "_1.json")));
     for (const auto& scene : all)
-        if (scene.value("sceneName", "") == "scene1") return scene.value(member, nlohmann::json::array());
+        if (scene.value("sceneName", "") == sceneName) return scene.value(member, nlohmann::json::array());
     return nlohmann::json::array();
 }
+inline nlohmann::json Scene1Rows(const char* table, const char* member) { return SceneRows("scene1", table, member); }
 
-// scene1's whole card table, station table and dish table.
-inline SceneContentCheck::Tables Scene1Tables() {
+// A restaurant's whole card table, station table and dish table.
+inline SceneContentCheck::Tables SceneTables(const std::string& sceneName) {
     SceneContentCheck::Tables t;
-    for (const auto& r : Scene1Rows("Cards2", "cardData")) {
+    for (const auto& r : SceneRows(sceneName, "Cards2", "cardData")) {
         Card c;
         c.id = r.value("id", "");
         c.name = r.value("name", "");
@@ -51,7 +52,7 @@ inline SceneContentCheck::Tables Scene1Tables() {
         c.LEVEL = r.value("LEVEL", "");
         t.cards.push_back(c);
     }
-    for (const auto& r : Scene1Rows("Station", "stationData")) {
+    for (const auto& r : SceneRows(sceneName, "Station", "stationData")) {
         StationData s;
         s.id = r.value("id", "");
         s.name = r.value("name", "");
@@ -59,7 +60,7 @@ inline SceneContentCheck::Tables Scene1Tables() {
         s.targetBuild = r.value("targetBuild", "");
         t.stations.push_back(s);
     }
-    for (const auto& r : Scene1Rows("FoodLevel", "foodData")) {
+    for (const auto& r : SceneRows(sceneName, "FoodLevel", "foodData")) {
         HierarchyFoodLevel d;
         d.id = r.value("id", "");
         d.name = r.value("name", "");
@@ -75,5 +76,6 @@ inline SceneContentCheck::Tables Scene1Tables() {
     }
     return t;
 }
+inline SceneContentCheck::Tables Scene1Tables() { return SceneTables("scene1"); }
 
 }  // namespace bundled

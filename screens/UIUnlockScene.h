@@ -1,0 +1,48 @@
+#pragma once
+
+#include <any>
+#include <string>
+
+#include "core/BaseUI.h"
+#include "engine/object/Handle.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+// The offer of a locked restaurant at its street door: its price and one payment button, by
+// money when the money covers the price, else by one coupon when the player has any, else an
+// advert button. Paying unlocks the restaurant and walks in.
+//
+// In the street no restaurant is loaded, so the money is that of the restaurant the player has
+// just walked out of, which also pays.
+class UIUnlockScene : public BaseUI {
+public:
+    engine::Handle<engine::Button> _getBtn;
+    engine::Handle<engine::Button> _refuseBtn;
+    engine::Handle<engine::Image> _sceneImage;
+    engine::Handle<engine::Text> _sceneNameText;
+    engine::Handle<engine::Text> _sceneShellPrice;
+    engine::Handle<engine::Text> _moneyText;
+    engine::Handle<engine::RectTransform> _adsBtn;
+    engine::Handle<engine::RectTransform> _moneyBtn;
+    engine::Handle<engine::RectTransform> _couponBtn;
+    int _unlockPrice = 0;
+    std::string _sceneName;
+    // Set by a successful unlock; read and cleared once the restaurant is set up.
+    bool _isFirstUnlock = false;
+
+    void Awake() override;
+    void OnInit() override;
+    // The argument is the locked restaurant's scene name.
+    void OnShow(const std::any& tuple) override;
+    void OnHide() override;
+    void UnlockNewScene();
+    void UnlockSuccess();
+    void Refuse() { OnHide(); }
+
+    // The restaurant whose money is shown and paid.
+    static std::string PayingScene();
+    // Taps on the advert variant with no advert to show.
+    int adsRefused = 0;
+};

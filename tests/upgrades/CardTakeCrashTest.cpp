@@ -1,0 +1,185 @@
+// The process killed at random moments while taking cards: every start after it finds each card
+// taken whole (drawn mark and its change) or not at all, and draws are never half taken.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+#include "DrawFixture.h"
+#include "engine/system/Random.h"
+#include "upgrades/CardEffects.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every table card but the first five pieces, in table order: three per draw.
+std::vector<Card> Sequence() {
+    std::vector<Card> cards;
+    for (const Card& card : Common::GetSceneCardList())
+        if (card.LEVEL != "0") cards.push_back(card);
+    return cards;
+}
+
+class CardTakeCrash : public DrawFixture {
+protected:
+    void SetUp() override {
+        if (fs::is_directory("/dev/shm")) {
+            char pattern[] = "/dev/shm/restaurant-take-XXXXXX";
+            if (mkdtemp(pattern)) memoryFolder_ = pattern;
+        }
+        DrawFixture::SetUp();
+        if (!memoryFolder_.empty()) {
+            engine::AppPaths::SetDataFolder(memoryFolder_);
+            MakeStore();
+            StartPlayer();
+            // The new start's state is on disk before any kill.
+            UserData::inst->SetNeedsave(true);
+            ASSERT_TRUE(UserData::saveuserData());
+        }
+    }
+    void TearDown() override {
+        DrawFixture::TearDown();
+        std::error_code ec;
+        if (!memoryFolder_.empty()) fs::remove_all(memoryFolder_, ec);
+    }
+    fs::path memoryFolder_;
+};
+
+// Starts from the saved state and takes draw after draw as the screen does: the opening is saved,
+// then the three cards are taken. Reports each finished draw; never returns.
+[[noreturn]] void TakeForever(const std::vector<Card>& sequence, int reportFd) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    for (;;) {
+        const int drawn = GameData::Instance()->CardNum();
+        const std::size_t next = static_cast<std::size_t>(drawn);
+        if (next + 3 > sequence.size()) _exit(0);
+        UserData::inst->SetLaunchDrawCard(true);
+        if (!UserData::saveuserData()) _exit(3);
+        CardEffects::Take({sequence[next], sequence[next + 1], sequence[next + 2]});
+        if (UserData::inst->needsave()) _exit(4);
+        const int done = GameData::Instance()->CardNum();
+        if (write(reportFd, &done, sizeof done) != sizeof done) _exit(5);
+    }
+}
+
+// What the saved state must show of each card: taken exactly when it is drawn.
+::testing::AssertionResult Consistent(const UserData& saved, const std::vector<Card>& sequence, int& drawnCount) {
+    const auto* drawnList = saved.unlockCardDic()->get("scene1");
+    const std::vector<int> drawn = drawnList ? *drawnList : std::vector<int>();
+    drawnCount = static_cast<int>(drawn.size());
+    if (drawnCount % 3 != 0) return ::testing::AssertionFailure() << drawnCount << " cards drawn: a draw half taken";
+    const UpDataMap* records = saved.upDataDic().get("scene1");
+    const BuffMap* buffs = saved.buffDataDic().get("scene1");
+    const auto* owned = saved.purchasedFurnitureDic()->get("scene1");
+    int diamonds = UserData().diamond();
+    std::map<std::string, float> buffSums;
+    for (std::size_t i = 0; i < sequence.size(); ++i) {
+        const Card& card = sequence[i];
+        const int id = std::stoi(card.id);
+        const bool isDrawn = std::find(drawn.begin(), drawn.end(), id) != drawn.end();
+        if (isDrawn != (static_cast<int>(i) < drawnCount))
+            return ::testing::AssertionFailure() << "card " << card.id << " drawn out of order";
+        const bool record = records && records->contains(card.name);
+        if (card.type == "1") {
+            const bool own = owned && std::find(owned->begin(), owned->end(), id) != owned->end();
+            if (own != isDrawn || record != isDrawn)
+                return ::testing::AssertionFailure()
+                       << "furniture " << card.id << " drawn " << isDrawn << " owned " << own << " record " << record;
+        } else if ((card.type == "2" || card.type == "3") && record != isDrawn) {
+            // A name may come twice (Cook1 and Cook2 differ; dishes are unique).
+            return ::testing::AssertionFailure() << "card " << card.id << " drawn " << isDrawn << " record " << record;
+        }
+        if (!isDrawn) continue;
+        if (card.type == "4" && card.name.find("diamond") != std::string::npos) diamonds += std::stoi(card.num);
+        if (card.type == "5" || (card.type == "6" && card.name != "advertising" && card.name != "sceneKey"))
+            buffSums[card.name] += std::stof(card.num);
+    }
+    if (saved.diamond() != diamonds)
+        return ::testing::AssertionFailure() << "diamonds " << saved.diamond() << ", the drawn cards give " << diamonds;
+    for (const auto& [name, sum] : buffSums) {
+        const auto* buff = buffs ? buffs->get(name) : nullptr;
+        if (!buff || (*buff)->_buffData != sum)
+            return ::testing::AssertionFailure() << "buff " << name << " is not the sum " << sum;
+    }
+    if (!saved.launchDrawCard() && drawnCount == 0 && saved.drawCard() < 0) return ::testing::AssertionFailure();
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(CardTakeCrash, AKillWhileTakingCardsLeavesEachCardWholeOrUntaken) {
+    const std::vector<Card> sequence = Sequence();
+    ASSERT_GE(sequence.size(), 60u);
+    // How long one draw takes here sets the window of the kill.
+    const auto timed = std::chrono::steady_clock::now();
+    for (int i = 0; i < 3; ++i) {
+        UserData::inst->SetLaunchDrawCard(true);
+        ASSERT_TRUE(UserData::saveuserData());
+        CardEffects::Take({sequence[3 * i], sequence[3 * i + 1], sequence[3 * i + 2]});
+    }
+    const auto perDraw =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - timed) / 3;
+    const int longestWait = static_cast<int>(std::min<std::int64_t>(4 * perDraw.count() + 500, 100'000));
+
+    engine::Random::InitState(20241228);
+    int iterations = 0;
+    int killedMidway = 0;
+    int lastDrawn = 9;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(12);
+    for (; iterations < 150 && std::chrono::steady_clock::now() < deadline; ++iterations) {
+        // A new start on what is on disk.
+        StartPlayer();
+        if (GameData::Instance()->CardNum() + 3 > static_cast<int>(sequence.size())) {
+            // All taken: begin again on a fresh save.
+            for (const auto& entry : fs::directory_iterator(fs::path(tbl_db::FilePath("x")).parent_path()))
+                fs::remove_all(entry.path());
+            MakeStore();
+            StartPlayer();
+            // The new start's state is on disk before any kill.
+            UserData::inst->SetNeedsave(true);
+            ASSERT_TRUE(UserData::saveuserData());
+        }
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeFds[0]);
+            TakeForever(sequence, pipeFds[1]);
+        }
+        close(pipeFds[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(engine::Random::Range(0, longestWait)));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        int reported = -1;
+        int value = 0;
+        while (read(pipeFds[0], &value, sizeof value) == sizeof value) reported = value;
+        close(pipeFds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
+
+        const std::shared_ptr<UserData> saved = Saved();
+        ASSERT_TRUE(saved) << "iteration " << iterations;
+        int drawn = 0;
+        ASSERT_TRUE(Consistent(*saved, sequence, drawn)) << "iteration " << iterations;
+        // The last reported draw is on disk; at most the one after it too.
+        if (reported >= 0) {
+            ASSERT_TRUE(drawn == reported || drawn == reported + 3) << drawn << " vs reported " << reported;
+        }
+        if (saved->launchDrawCard()) ++killedMidway;
+        lastDrawn = drawn;
+    }
+    EXPECT_GE(iterations, 30);
+    EXPECT_GT(killedMidway, 0) << "no kill landed between an opening and its take";
+    EXPECT_GT(lastDrawn, 0);
+    EXPECT_EQ(CountLogs(engine::LogType::Error), 0);
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+#include "upgrades/CardEffects.h"
+
+#include <memory>
+
+#include "core/CFunc.h"
+#include "core/DateTime.h"
+#include "core/Fun.h"
+#include "data/BuffDataBase.h"
+#include "data/Common.h"
+#include "data/GameData.h"
+#include "data/GameState.h"
+#include "data/UpDataBase.h"
+#include "data/UserData.h"
+#include "engine/system/StoredSettings.h"
+#include "services/TDAnalytic.h"
+#include "simulation/CreateExpressBox.h"
+#include "simulation/NPCManager.h"
+#include "simulation/SimulationHooks.h"
+#include "upgrades/CardDraw.h"
+
+namespace {
+
+template <class Level>
+const Level* LevelOne(const std::vector<Level>& levels) {
+    for (const Level& level : levels)
+        if (level.level == "1") return &level;
+    return nullptr;
+}
+
+const BuildLevel* FurnitureRow(const std::string& scene, const Card& card) {
+    const GameState* tables = GameState::Tables();
+    const SceneBuildLevel* table = tables ? tables->buildLevelDic.get(scene) : nullptr;
+    if (!table) return nullptr;
+    for (const auto& row : table->BuildData)
+        if (row.LEVEL == card.LEVEL && row.rare == card.rare) return LevelOne(row.levelData);
+    return nullptr;
+}
+
+const HireLevel* StaffRow(const std::string& scene, const Card& card) {
+    const GameState* tables = GameState::Tables();
+    const SceneHireLevel* table = tables ? tables->hireLevelDic.get(scene) : nullptr;
+    if (!table) return nullptr;
+    for (const auto& row : table->HireData)
+        if (row.name == card.name) return LevelOne(row.levelData);
+    return nullptr;
+}
+
+const FoodLevel* DishRow(const std::string& scene, const Card& card) {
+    const GameState* tables = GameState::Tables();
+    const SceneFoodLevel* table = tables ? tables->foodLevelDic.get(scene) : nullptr;
+    if (!table) return nullptr;
+    for (const auto& row : table->foodData)
+        if (row.name == card.name) return LevelOne(row.levelData);
+    return nullptr;
+}
+
+float NumOf(const std::string& text) { return CFunc::ParseFloat(text).value_or(0.0f); }
+
+// A level-1 record unless one exists: a card taken again never takes a level away.
+bool AddRecord(const std::string& scene, const std::string& name, EUpDataType kind, const std::string& effectType,
+               const std::string& effectNum) {
+    SceneUpData& scenes = UserData::inst->upDataDic();
+    UpDataMap* records = scenes.get(scene);
+    if (records && records->contains(name)) return false;
+    auto record = std::make_shared<UpDataBase>(name, kind, 1, GameData::GetUpValueType(effectType), NumOf(effectNum));
+    if (!records) records = &scenes.insert_or_assign(scene, UpDataMap());
+    records->insert_or_assign(name, std::move(record));
+    return true;
+}
+
+// Permanent buffs of one name add up; the timed one replaces the earlier.
+void AddBuff(const std::string& scene, const Card& card, bool timed) {
+    SceneBuffs& scenes = UserData::inst->buffDataDic();
+    BuffMap* buffs = scenes.get(scene);
+    if (!buffs) buffs = &scenes.insert_or_assign(scene, BuffMap());
+    float value = NumOf(card.num);
+    float duration = -1.0f;
+    if (timed) {
+        const GameState* tables = GameState::Tables();
+        duration = static_cast<float>(tables && tables->config ? tables->config->doubleIncomeTime : 90);
+    } else if (const auto* old = buffs->get(card.name); old && *old) {
+        value = value + (*old)->_buffData;
+    }
+    buffs->insert_or_assign(card.name, std::make_shared<BuffDataBase>(card.name, GameData::GetBuffType(card.name),
+                                                                      value, !timed, DateTime::Now(), duration));
+}
+
+}  // namespace
+
+void CardEffects::Apply(Outcome& out) {
+    const Card& card = out.card;
+    const std::string scene = Common::GetCurSceneName();
+    GameData* data = GameData::Instance();
+    const auto skip = [&](const std::string& why) {
+        Fun::LogError("CardEffects: card " + card.id + " \"" + card.name + "\" of " + scene + " " + why +
+                      "; the card is taken without it");
+    };
+    if (card.type == "1") {
+        const BuildLevel* row = FurnitureRow(scene, card);
+        const auto id = CFunc::ParseInt32(card.id);
+        if (!row || !id) return skip(!row ? "has no level-1 furniture row" : "has no integer id");
+        AddRecord(scene, card.name, EUpDataType::Fur, row->effect_type, row->effect_num);
+        const std::vector<int>* owned = data->_purchasedFurnitureDic->get(scene);
+        out.newFurniture = !owned || std::find(owned->begin(), owned->end(), *id) == owned->end();
+        data->SavePurchasedFurniture(*id);
+    } else if (card.type == "2") {
+        const HireLevel* row = StaffRow(scene, card);
+        if (!row) return skip("has no level-1 staff row");
+        if (AddRecord(scene, card.name, EUpDataType::Npc, row->effect_type, row->effect_num)) out.newStaff = card.name;
+    } else if (card.type == "3") {
+        const FoodLevel* row = DishRow(scene, card);
+        if (!row) return skip("has no level-1 dish row");
+        out.newDish = AddRecord(scene, card.name, EUpDataType::Food, row->effect_type, row->effect_num);
+    } else if (card.type == "4") {
+        if (card.name.find("diamond") != std::string::npos) {
+            data->RefreshDiamond(CFunc::ParseInt32(card.num).value_or(0));
+            out.diamonds = true;
+        }
+    } else if (card.type == "5") {
+        AddBuff(scene, card, false);
+        out.buff = true;
+    } else if (card.type == "6") {
+        if (card.name == BuffDataBase::kAdvertising) {
+            AddBuff(scene, card, true);
+            out.timedBuff = true;
+        } else if (Common::GetCardByName(card.name)) {
+            AddBuff(scene, card, false);
+            out.buff = true;
+        }
+        if (card.name.find(BuffDataBase::kLuckyCat) != std::string::npos) {
+            out.luckyCat = true;
+        } else if (card.name.find("sceneKey") != std::string::npos) {
+            data->RefreshSceneKey(1);
+            data->SaveSceneKeyList(scene);
+            out.sceneKey = true;
+        }
+    }
+    out.applied = true;
+}
+
+void CardEffects::CardTutorial() {
+    GameData* data = GameData::Instance();
+    if (Common::GetCurSceneName() != Common::GetFirstSceneName()) return;
+    SimulationHooks& hooks = SimulationHooks::Get();
+    const int cards = data->CardNum();
+    if (cards == 6 && !engine::StoredSettings::HasKey("FirstCardGuide")) {
+        engine::StoredSettings::SetInt("FirstCardGuide", 1);
+        hooks.hideGuide();
+        hooks.completeGuide("cardFirst");
+    } else if (cards == 7 && !engine::StoredSettings::HasKey("SecondCardGuide")) {
+        engine::StoredSettings::SetInt("SecondCardGuide", 1);
+        hooks.hideGuide();
+    } else if (cards == 10 && !engine::StoredSettings::HasKey("ThirdCardGuide")) {
+        engine::StoredSettings::SetInt("ThirdCardGuide", 1);
+    }
+}
+
+std::vector<CardEffects::Outcome> CardEffects::Take(const std::vector<Card>& cards) {
+    std::vector<Outcome> outcomes;
+    GameData* data = GameData::Instance();
+    if (cards.empty() || !data || !UserData::inst) {
+        if (!cards.empty()) Fun::LogError("CardEffects: no player state; nothing taken");
+        return outcomes;
+    }
+    for (const Card& card : cards) {
+        Outcome& out = outcomes.emplace_back();
+        out.card = card;
+        Apply(out);
+        // Only table cards count; the fillers and the key card are made for one draw.
+        if (!CardDraw::IsSynthetic(card) && Common::GetCardById(card.id)) {
+            if (const auto id = CFunc::ParseInt32(card.id)) {
+                data->SaveUnlockCard(*id);
+                out.recorded = true;
+            }
+        }
+        CardTutorial();
+        TDAnalytic::ChooseCard(&card);
+    }
+    UserData::inst->SetLaunchDrawCard(false);
+    // One write for all of it.
+    UserData::inst->SetNeedsave(true);
+    if (!UserData::saveuserData("update"))
+        Fun::LogError("CardEffects: the player state was not written; it is tried again at the next save");
+    return outcomes;
+}
+
+void CardEffects::ShowInScene(const std::vector<Outcome>& outcomes) {
+    SimulationHooks& hooks = SimulationHooks::Get();
+    int boxes = 0;
+    for (const Outcome& out : outcomes) {
+        if (out.newFurniture) ++boxes;
+        if (!out.newStaff.empty())
+            if (NPCManager* staff = NPCManager::Instance()) staff->GenerateNpcByName(out.newStaff);
+        if (out.buff || out.timedBuff) hooks.playIncomePctTextEffect();
+    }
+    if (boxes > 0)
+        if (CreateExpressBox* maker = CreateExpressBox::Instance()) maker->CreateEBox(boxes);
+    if (!outcomes.empty()) hooks.refreshRedPoint();
+}
+
+std::vector<std::string> CardEffects::CheckRows(const std::string& scene) {
+    std::vector<std::string> problems;
+    const GameState* tables = GameState::Tables();
+    const SceneCard* cards = tables ? tables->cardDic.get(scene) : nullptr;
+    if (!cards) return problems;
+    for (const Card& card : cards->cardData) {
+        const bool missing = (card.type == "1" && !FurnitureRow(scene, card)) ||
+                             (card.type == "2" && !StaffRow(scene, card)) ||
+                             (card.type == "3" && !DishRow(scene, card));
+        if (missing) problems.push_back("card " + card.id + " \"" + card.name + "\" has no level-1 row in its table");
+    }
+    return problems;
+}
