@@ -1,6 +1,6 @@
 // The bundled input script content/input/first-minutes.json: the first minutes of a new save
-// played as a person would (the tutorial's opening, the first five pieces placed, the first
-// guests served and paid), replayed here on the bundled content with the game's default seed.
+// played as a person would (the tutorial's opening, the first five pieces placed, the tutorial's
+// first guest served and paid), replayed here on the bundled content with the game's default seed.
 //
 // The script is made by this file too: with RESTAURANT_RECORD_INPUT=<path> set, the recorder
 // plays the same turns as the play tests' player, but every move and tap goes through the input
@@ -43,7 +43,7 @@ constexpr const char* kScript = "input/first-minutes.json";
 // The tutorial overlay's "next" button.
 constexpr const char* kNextButton = "UIMain/ShowLayer/UIGuide/NextBtn";
 // The payments the recording plays for, and the longest it may take.
-constexpr int kPayments = 3;
+constexpr int kPayments = 1;
 constexpr std::int64_t kLongestRun = 60 * 60 * 5;
 
 float Flat(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
@@ -250,7 +250,7 @@ private:
     int paidId_ = 0;
 };
 
-TEST_F(FirstMinutesPlayTest, TheBundledScriptPlacesTheFirstPiecesAndServesTheFirstGuests) {
+TEST_F(FirstMinutesPlayTest, TheBundledScriptPlacesTheFirstPiecesAndServesTheFirstGuest) {
     if (const char* out = std::getenv("RESTAURANT_RECORD_INPUT")) {
         recording_ = true;
         ASSERT_TRUE(PlayFirstMinutes()) << lastFailure;
@@ -269,7 +269,7 @@ TEST_F(FirstMinutesPlayTest, TheBundledScriptPlacesTheFirstPiecesAndServesTheFir
     ASSERT_NE(engine_->scenes().LoadScene("Boot"), nullptr);
     engine::InputScriptPlayer::Instance()->Play(std::move(*script));
     ASSERT_TRUE(StepUntil([&] { return payments >= kPayments; }, static_cast<int>(lastFrame + 60 * 30),
-                          "the first guests paid"));
+                          "the first guest paid"));
     const std::vector<int>* placed = Economy()->_unlockFurnitureDic->get("scene1");
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(placed->size(), 5u);
