@@ -45,18 +45,6 @@ std::string Replace(std::string text, const std::string& what, const std::string
     return text;
 }
 
-std::vector<std::string> SplitCommas(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t comma = text.find(',', start);
-        const std::size_t end = comma == std::string::npos ? text.size() : comma;
-        out.push_back(text.substr(start, end - start));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    return out;
-}
 
 const HierarchyFoodLevel* DishRow(EFoodType food) {
     GameState* tables = GameState::Tables();
@@ -143,7 +131,7 @@ void Chef::AutoCooking() {
     const std::string dishName(EFoodTypeName(_cookFoodType));
     if (const HierarchyFoodLevel* row = DishRow(_cookFoodType)) {
         StationSwitch* stations = StationSwitch::Instance();
-        for (const std::string& id : SplitCommas(row->station)) {
+        for (const std::string& id : FoodController::RecipeStationIds(row->station)) {
             const engine::Handle<Station>* station = stations ? stations->_stationDic.get(id) : nullptr;
             if (station && station->Get())
                 _cookStationList.push_back(*station);

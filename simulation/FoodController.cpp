@@ -60,19 +60,6 @@ const HierarchyFoodLevel* CurrentDishRow(EFoodType food) {
     return nullptr;
 }
 
-std::vector<std::string> SplitCommas(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t comma = text.find(',', start);
-        const std::size_t end = comma == std::string::npos ? text.size() : comma;
-        out.push_back(text.substr(start, end - start));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    return out;
-}
-
 std::string Replace(std::string text, const std::string& slot, const std::string& value) {
     if (auto at = text.find(slot); at != std::string::npos) text.replace(at, slot.size(), value);
     return text;
@@ -192,7 +179,7 @@ void FoodController::Cooking(Food* ticket) {
         return;
     }
     StationSwitch* stations = StationSwitch::Instance();
-    for (const std::string& id : SplitCommas(row->station)) {
+    for (const std::string& id : RecipeStationIds(row->station)) {
         const engine::Handle<Station>* station = stations ? stations->_stationDic.get(id) : nullptr;
         if (!station || !station->Get()) {
             AbandonCooking("the recipe of \"" + dishName + "\" names the unknown station \"" + id + "\"");
@@ -397,4 +384,17 @@ void FoodController::SetCookingAnimState(engine::Transform* appliance, Station* 
         }
         default: return;
     }
+}
+
+std::vector<std::string> FoodController::RecipeStationIds(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = text.find(',', start);
+        const std::size_t end = comma == std::string::npos ? text.size() : comma;
+        out.push_back(text.substr(start, end - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return out;
 }

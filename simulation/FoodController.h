@@ -18,6 +18,9 @@ class Station;
 // player's hand cooking from station to station of a recipe.
 class FoodController : public LMonoSingleton<FoodController> {
 public:
+    // The station ids of a recipe's "station" column (comma separated), in cooking order.
+    static std::vector<std::string> RecipeStationIds(const std::string& column);
+
     std::vector<EFoodType> _unlockFoodList;
     std::vector<engine::Handle<Station>> _cookStationList;
     EFoodType _cookFoodType = EFoodType::None;
