@@ -481,21 +481,25 @@ RestaurantFixture::Turn RestaurantFixture::PlayerTurn() {
         Play([&] { return PlayerCanMove(); }, 60 * 2, "the player free after the order");
         return finish(Turn::TookOrder);
     }
-    // 4. Cook while tickets wait.
+    CheckOutManager* checkout = CheckOutManager::Instance();
+    Station* counter = CheckOutStation();
+    auto paymentWaits = [&] { return checkout && counter && checkout->CheckOutReady(); };
+    // 4. Cook while tickets wait. When the way to the station is blocked (a long checkout line
+    //    can stand across it), take the payments first instead of standing still.
     if (!hands->_food && !hands->_isCooking) {
         if (const Food* ticket = FirstTicket()) {
             Station* station = FirstStationOf(ticket->_foodType);
             if (!station || !station->gameObject()->activeInHierarchy()) return fail("no shown station for the ticket");
-            if (!WalkTo(StandPoint(station), 0.15f)) return fail("cooking: " + lastFailure);
-            if (!Play([&] { return CookingListOpen(); }, 60 * 2, "the cooking list"))
-                return fail("the cooking list did not open at " + station->gameObject()->name());
-            return PlayerTurn();
+            if (WalkTo(StandPoint(station), 0.15f)) {
+                if (!Play([&] { return CookingListOpen(); }, 60 * 2, "the cooking list"))
+                    return fail("the cooking list did not open at " + station->gameObject()->name());
+                return PlayerTurn();
+            }
+            if (!paymentWaits()) return fail("cooking: " + lastFailure);
         }
     }
     // 5. Take a payment at the checkout.
-    CheckOutManager* checkout = CheckOutManager::Instance();
-    Station* counter = CheckOutStation();
-    if (checkout && counter && checkout->CheckOutReady()) {
+    if (paymentWaits()) {
         engine::Handle<Guest> head = checkout->_guestQueue.front();
         if (!WalkTo(StandPoint(counter), 0.15f)) return fail("checkout: " + lastFailure);
         if (!Play(
