@@ -36,7 +36,10 @@ void CPlayerSound::playSound(std::string_view name, float pitch) {
         return;
     }
     source->SetPlayOnAwake(false);
-    // A copy does not carry its template's clip (the clip is no content field): take it over.
+    // Into the sound-effects group, so the effects volume reaches it.
+    if (hooks.effectSoundGroup)
+        if (auto group = hooks.effectSoundGroup()) source->SetOutputAudioMixerGroup(std::move(group));
+    // A clip given to the template in code, not in its content, is not copied: take it over.
     if (!source->clip())
         if (const auto* own = original->GetComponent<engine::AudioSource>()) source->SetClip(own->clip());
     // Back to the pool of its template once it has played.

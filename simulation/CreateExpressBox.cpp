@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/PrefabContainer.h"
+#include "data/Common.h"
+#include "data/GameData.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
 #include "engine/object/TypeRegistry.h"
@@ -11,6 +13,8 @@
 #include "simulation/AudioManager.h"
 #include "simulation/ExpressBox.h"
 #include "simulation/GeneratePoint.h"
+#include "simulation/NoviceController.h"
+#include "simulation/PlayerTrigger.h"
 #include "simulation/SimulationHooks.h"
 
 namespace {
@@ -57,16 +61,32 @@ void CreateExpressBox::StartIfIdle() {
 
 engine::Routine CreateExpressBox::BoxRoutine() {
     co_await engine::WaitForNextFrame{};
+    int made = 0;
     while (_createCount > 0) {
         --_createCount;
         if (!MakeBox()) {
             _createCount = 0;
             break;
         }
+        ++made;
         // Real time: the boxes keep coming while the game time is stopped.
         if (_createCount > 0) co_await engine::WaitForSecondsRealtime{_delayTime};
     }
     _routine = engine::RoutineHandle{};
+    if (made > 0) GuideToFirstBox();
+}
+
+void CreateExpressBox::GuideToFirstBox() {
+    NoviceController* novice = NoviceController::Instance();
+    const std::string scene = Common::GetCurSceneName();
+    if (!novice || !novice->isOpenNovice || scene.empty() || scene != Common::GetFirstSceneName()) return;
+    const GameData* data = GameData::Instance();
+    if (data && data->_unlockFurnitureDic && !data->_unlockFurnitureDic->empty() &&
+        data->_unlockFurnitureDic->begin()->second.size() > 5)
+        return;
+    if (const PlayerTrigger* trigger = PlayerTrigger::Find(); trigger && trigger->_ebox.Get()) return;
+    if (_sceneEBoxList.empty()) return;
+    if (ExpressBox* first = _sceneEBoxList.front().Get()) novice->OpenLineGuide(first->transform());
 }
 
 bool CreateExpressBox::MakeBox() {

@@ -37,6 +37,8 @@ private:
     engine::Routine BoxRoutine();
     // Makes one box; false when there is no template or box point.
     bool MakeBox();
+    // The tutorial's guide line to the first box, once boxes were made.
+    void GuideToFirstBox();
     void StartIfIdle();
     engine::RoutineHandle _routine;
 };

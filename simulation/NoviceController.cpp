@@ -1,7 +1,89 @@
 #include "simulation/NoviceController.h"
 
+#include "core/ColorDebug.h"
+#include "data/Common.h"
+#include "data/GameData.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/object/Transform.h"
 #include "engine/object/TypeRegistry.h"
+#include "simulation/EGameState.h"
+#include "simulation/GameManager.h"
+#include "simulation/PlayerTrigger.h"
+#include "simulation/SimulationHooks.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<NoviceController>("NoviceController").Done();
+
+const glm::vec3 kDialoguePosition(0.0f, -40.0f, 0.0f);
+
+// The player's path agent rides on a child of the player; on the player itself it is left
+// alone, since enabling it there would snap the walking character onto the mesh.
+engine::NavMeshAgent* RidingAgent(PlayerTrigger* trigger) {
+    engine::NavMeshAgent* agent = trigger ? trigger->_agent.Get() : nullptr;
+    if (!agent || agent->gameObject() == trigger->gameObject()) return nullptr;
+    return agent;
+}
+}  // namespace
+
+void NoviceController::CheckNovice() {
+    ++checkNoviceCalls;
+    ColorDebug::LogByBlue("检查新手引导");
+    if (const GameData* data = GameData::Instance(); data && data->_unlockFurnitureDic) {
+        auto placed = data->_unlockFurnitureDic->find(Common::GetFirstSceneName());
+        if (placed != data->_unlockFurnitureDic->end() && placed->second.size() > 4) return;
+    }
+    SimulationHooks::Get().showDialogue(
+        kDialoguePosition, kFirstDialogue,
+        [] {
+            SimulationHooks::Get().showDialogue(
+                kDialoguePosition, kSecondDialogue,
+                [] {
+                    SimulationHooks& hooks = SimulationHooks::Get();
+                    hooks.completeGuide("dialogFirst");
+                    hooks.hideGuide();
+                    if (GameManager* gm = GameManager::Instance()) gm->_gameState = EGameState::Playing;
+                    hooks.setFingerGuide(true);
+                },
+                true);
+        },
+        true);
+}
+
+void NoviceController::OpenLineGuide(engine::Transform* target) {
+    if (!target) return;
+    SimulationHooks::Get().titlePathHighlight(true);
+    if (engine::NavMeshAgent* agent = RidingAgent(PlayerTrigger::Find())) {
+        agent->SetEnabled(true);
+        agent->ResetPath();
+    }
+    _isGuideLine = true;
+    _target = target->position();
+}
+
+void NoviceController::CloseLineGuide() {
+    SimulationHooks& hooks = SimulationHooks::Get();
+    hooks.titlePathHighlight(false);
+    _isGuideLine = false;
+    if (engine::NavMeshAgent* agent = RidingAgent(PlayerTrigger::Find())) agent->SetEnabled(false);
+    _drawnPath.clear();
+    hooks.updateTitlePath({});
+}
+
+void NoviceController::SetOpenNovice(bool on) {
+    isOpenNovice = on;
+    if (!on) CloseLineGuide();
+}
+
+void NoviceController::Update() {
+    if (_isGuideLine) DrawPath();
+}
+
+void NoviceController::DrawPath() {
+    PlayerTrigger* trigger = PlayerTrigger::Find();
+    if (!trigger) return;
+    if (engine::NavMeshAgent* agent = RidingAgent(trigger)) agent->transform()->SetLocalPosition(glm::vec3(0.0f));
+    _drawnPath = trigger->GetPath(_target);
+    SimulationHooks& hooks = SimulationHooks::Get();
+    hooks.updateTitlePath(_drawnPath);
+    hooks.refreshTitlePathHighlight();
 }

@@ -484,7 +484,7 @@ void PlayerTrigger::ShowFurnitureModel() {
     } else if (novice && AnyPlaced() && FirstEntryCount() >= 6) {
         novice->CloseLineGuide();
     }
-    if (!guideLine) ReadyArrowHint(target);
+    if (!guideLine && !(novice && novice->IsGuideLine())) ReadyArrowHint(target);
 }
 
 bool PlayerTrigger::SaveFirstCard(const std::string& scene, int id) {
@@ -578,6 +578,21 @@ void PlayerTrigger::PlaceFurniture(FurnitureTarget* target) {
         const bool noBoxes = !boxes || boxes->_sceneEBoxList.empty();
         if (noBoxes || placedCount > 5) {
             novice->CloseLineGuide();
+            // The fifth piece of a new restaurant: the camera shows the first guest coming in
+            // while the player waits.
+            if (placedCount == 5 && data->Money() == 0) {
+                if (CameraController* camera = CameraController::Instance()) {
+                    camera->_isFirstGuest = true;
+                    camera->_guestFollow = true;
+                    camera->_firstGuest.Reset();
+                    if (engine::Engine* running = engine::Engine::Get()) {
+                        const auto guests = running->scenes().FindObjectsOfType<Guest>();
+                        if (!guests.empty()) camera->_firstGuest = guests.front();
+                    }
+                }
+                CancelInvoke("SetCanMove");
+                if (GameManager* flow = GameManager::Instance()) flow->SetPanGustureState(false);
+            }
         } else if (ExpressBox* next = boxes->_sceneEBoxList.front().Get()) {
             novice->OpenLineGuide(next->transform());
         }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -61,6 +62,14 @@ struct SimulationHooks {
     Delegate<bool> setFingerGuide;
     // The pointing-finger hint is shown.
     std::function<bool()> fingerShown;
+
+    // ---- Tutorial floor path (RenderTitlePath) ----
+    // Redraws the path along the world points; an empty list clears it.
+    Delegate<std::vector<glm::vec3>> updateTitlePath;
+    // The path renderer's outline highlight switched on or off.
+    Delegate<bool> titlePathHighlight;
+    // The highlight refreshed after a redraw.
+    Delegate<> refreshTitlePathHighlight;
 
     // ---- Cooking list (UICooking) ----
     Delegate<> openCooking;

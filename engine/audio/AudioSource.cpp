@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/AudioFields.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/system/Log.h"
 #include "engine/frame/Time.h"
@@ -18,6 +19,7 @@ const bool registered = TypeRegistry::Register<AudioSource>("AudioSource")
     .Property<bool>("mute", &AudioSource::mute, &AudioSource::SetMute)
     .Property<float>("pitch", &AudioSource::pitch, &AudioSource::SetPitch)
     .Property<bool>("playOnAwake", &AudioSource::playOnAwake, &AudioSource::SetPlayOnAwake)
+    .Property<std::shared_ptr<const AudioClip>>("clip", &AudioSource::clip, &AudioSource::SetClip)
     .Done();
 
 }  // namespace

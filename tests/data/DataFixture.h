@@ -37,6 +37,9 @@ protected:
         ResetStatics();
         root_ = engine::SceneObject::Create("Root");
         xml_ = root_->AddComponent<XMLRoot>()->OnInit();
+        // There is no download queue here: the loader's first job, fetching the language
+        // table, would only fail and log it on the first frame of every test.
+        xml_->StopRoutine("LoadBaseRes");
         xml_->config = std::make_shared<configJson>();
     }
     void TearDown() override {

@@ -44,6 +44,8 @@ protected:
         data_ = GameData::Instance();
         data_->Init();
         gm_ = GameManager::Instance();
+        // A new run starts with the tutorial on; these cases switch it on where they need it.
+        Tutorial(false);
 
         // A spy on every screen call the flow makes.
         SimulationHooks& hooks = SimulationHooks::Get();

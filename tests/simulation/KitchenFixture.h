@@ -23,6 +23,7 @@
 #include "screens/UICooking.h"
 #include "screens/UIMain.h"
 #include "simulation/CameraController.h"
+#include "support/BundledAudio.h"
 #include "simulation/Food.h"
 #include "simulation/FoodController.h"
 #include "simulation/GameManager.h"
@@ -50,6 +51,7 @@ protected:
         LoadScene();
         LoadScreens();
         MakePlayer();
+        ASSERT_NE(bundled::AddAudio(*engine_), nullptr);
     }
 
     void LoadTables() {

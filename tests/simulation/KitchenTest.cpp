@@ -299,12 +299,12 @@ TEST_F(HandCooking, TheApplianceWorksOnlyWhileTheBarRuns) {
     engine_->RunGameSeconds(0.5);
     EXPECT_TRUE(chips->activeSelf());
     EXPECT_TRUE(particles->isPlaying());
-    EXPECT_EQ(AudioManager::Instance()->playingEffect, "ChopVegetables");
+    EXPECT_EQ(AudioManager::Instance()->PlayingClip(), "ChopVegetables");
     EXPECT_TRUE(ani_->_knife->activeSelf());
     engine_->RunGameSeconds(0.7);
     EXPECT_FALSE(chips->activeSelf());
     EXPECT_FALSE(particles->isPlaying());
-    EXPECT_EQ(AudioManager::Instance()->playingEffect, "");
+    EXPECT_EQ(AudioManager::Instance()->PlayingClip(), "");
 
     // A step shorter than the delay never starts it.
     list_->ShowProgress(chop, 0.1f);
@@ -317,7 +317,7 @@ TEST_F(HandCooking, TheApplianceWorksOnlyWhileTheBarRuns) {
     engine_->RunGameSeconds(0.2);
     EXPECT_TRUE(list_->_progressBg->gameObject()->activeSelf());
     EXPECT_EQ(list_->_progressIcon->sprite(), list_->_chopSprite);
-    EXPECT_EQ(AudioManager::Instance()->playingEffect, "");
+    EXPECT_EQ(AudioManager::Instance()->PlayingClip(), "");
     engine_->RunGameSeconds(0.5);
 
     // A station that went away meanwhile is passed over.

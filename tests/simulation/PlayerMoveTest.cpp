@@ -7,6 +7,7 @@
 
 #include "PlayerRig.h"
 #include "simulation/AudioManager.h"
+#include "support/BundledAudio.h"
 #include "simulation/GeneratePoint.h"
 #include "support/EngineFixture.h"
 
@@ -17,6 +18,7 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         rig.Build(*engine_);
+        ASSERT_NE(bundled::AddAudio(*engine_), nullptr);
         dt = engine::Time::deltaTime();
         ASSERT_GT(dt, 0.0f);
         speed = rig.move->_moveSpeed;
@@ -164,12 +166,12 @@ TEST_F(PlayerMoveTest, StoppingTheOrderWithAnotherScreenOpenLeavesThePlayerFroze
     rig.ani->PlayOrderAni();
     EXPECT_TRUE(rig.ani->IsPlayOrder());
     EXPECT_TRUE(rig.ani->_pencil->activeSelf());
-    EXPECT_EQ(AudioManager::Instance()->playingEffect, "order");
-    EXPECT_TRUE(AudioManager::Instance()->playingLoop);
+    EXPECT_EQ(AudioManager::Instance()->PlayingClip(), "order");
+    EXPECT_TRUE(AudioManager::Instance()->PlayingLoop());
 
     rig.ani->StopOrderAni();
     // Sound, props and the parameter go at once.
-    EXPECT_EQ(AudioManager::Instance()->playingEffect, "");
+    EXPECT_EQ(AudioManager::Instance()->PlayingClip(), "");
     EXPECT_FALSE(rig.ani->_pencil->activeSelf());
     EXPECT_FALSE(rig.ani->_board->activeSelf());
     EXPECT_FALSE(rig.ani->IsPlayOrder());

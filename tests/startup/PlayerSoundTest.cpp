@@ -7,6 +7,7 @@
 #include "data/CPlayerSound.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "support/BundledAudio.h"
 #include "engine/content/AssetBundle.h"
 #include "engine/frame/Engine.h"
 #include "engine/object/SceneManager.h"
@@ -124,6 +125,28 @@ TEST_F(PlayerSoundTest, WithoutEffectPoolsAPlainCopyPlaysAndIsDestroyed) {
     EXPECT_EQ(playing->transform()->parent(), nullptr) << "no container: at the top of the scene";
     engine::Handle<engine::SceneObject> copy(playing->gameObject());
     ASSERT_TRUE(RunUntil([&] { return !copy; }));
+}
+
+// With the game's audio manager the sound plays through its effects group, whose volume the
+// manager sets; a template whose clip is content carries it into the copy.
+TEST_F(PlayerSoundTest, TheSoundPlaysThroughTheAudioManagersEffectsGroup) {
+    player_->playSound("click", 1.0f);
+    engine::SceneObject* plain = OnlySound();
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->GetComponent<engine::AudioSource>()->outputAudioMixerGroup(), nullptr) << "no audio manager";
+    engine_->RunGameSeconds(1.0);
+
+    AudioManager* audio = bundled::AddAudio(*engine_);
+    ASSERT_NE(audio, nullptr);
+    player_->playSound("click", 1.0f);
+    const auto sources = container_->GetComponentsInChildren<engine::AudioSource>();
+    engine::AudioSource* routed = nullptr;
+    for (engine::AudioSource* s : sources)
+        if (s->isPlaying()) routed = s;
+    ASSERT_NE(routed, nullptr);
+    EXPECT_EQ(routed->outputAudioMixerGroup(), audio->EffectsGroup());
+    audio->PlayAudioClip("UI_click", false, -80.0f);
+    EXPECT_FLOAT_EQ(routed->EffectiveVolume(), 0.0f) << "the effects volume reaches it";
 }
 
 }  // namespace

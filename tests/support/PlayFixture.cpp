@@ -28,6 +28,7 @@
 #include "startup/LZMA4.h"
 #include "startup/LoadGameAB.h"
 #include "startup/XMLRoot.h"
+#include "simulation/NoviceController.h"
 #include "startup/gameRoot.h"
 #include "startup/globalData.h"
 
@@ -198,6 +199,7 @@ int PlayFixture::RequestCount(std::string_view fragment) const {
 ::testing::AssertionResult PlayFixture::BootToPlay(int maxFrames) {
     engine::Scene* boot = engine_->scenes().LoadScene("Boot");
     if (!boot) return ::testing::AssertionFailure() << "the boot scene did not load" << ErrorText();
+    if (NoviceController* novice = NoviceController::Instance()) novice->SetOpenNovice(tutorial);
     return StepUntil(
         [] {
             const gameRoot* root = gameRoot::inst();

@@ -66,6 +66,10 @@ protected:
     int RequestCount(std::string_view fragment) const;
 
     // ---- Start ----
+    // A new run starts with the tutorial on (its forced dialogues hold the player until they are
+    // tapped away); play tests about other things start with it off, as the developer panel
+    // switches it. Set before BootToPlay.
+    bool tutorial = false;
     // Loads the boot scene and steps until the loading bar has ended and play has started.
     ::testing::AssertionResult BootToPlay(int maxFrames = 1200);
     // Loads a restaurant's scene bundle ("scene/<name>.se", through the tiered loader and the

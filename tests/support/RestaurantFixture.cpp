@@ -29,6 +29,7 @@
 #include "simulation/GuestController.h"
 #include "simulation/House.h"
 #include "simulation/MenuController.h"
+#include "simulation/CameraController.h"
 #include "simulation/NPCManager.h"
 #include "simulation/NoviceController.h"
 #include "simulation/PlayerMove.h"
@@ -106,7 +107,13 @@ int Signature(const Guest& g) {
     if (auto booted = BootToPlay(); !booted) return booted;
     if (Common::GetCurSceneName() != "scene1")
         return ::testing::AssertionFailure() << "the second boot is in \"" << Common::GetCurSceneName() << "\"";
-    NoviceController::Instance()->isOpenNovice = false;
+    NoviceController::Instance()->SetOpenNovice(false);
+    // The start ran with the tutorial on and may have marked its first guest; off means none.
+    if (CameraController* camera = CameraController::Instance()) {
+        camera->_isFirstGuest = false;
+        camera->_guestFollow = false;
+        camera->_firstGuest.Reset();
+    }
 
     ledger = Ledger{};
     ledger.watching = true;
@@ -426,7 +433,7 @@ RestaurantFixture::Turn RestaurantFixture::PlayerTurn() {
         engine::SceneObject* button = entry;
         if (!entry->GetComponent<engine::Button>())
             if (auto* inside = entry->GetComponentInChildren<engine::Button>()) button = inside->gameObject();
-        if (auto tapped = Tap(PathOf(button)); !tapped) return fail(tapped.message());
+        if (auto tapped = TapButton(PathOf(button)); !tapped) return fail(tapped.message());
         if (!Play([&] { return hands->_food && !hands->_isCooking && PlayerCanMove(); }, 60 * 40, "the cooked dish"))
             return fail("the dish did not come out of the kitchen");
         return finish(Turn::Cooked);

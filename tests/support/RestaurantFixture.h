@@ -88,7 +88,10 @@ protected:
     // Walks along the navigation mesh's corners with the joystick (SteerToward, one corner after
     // another) until within `arrive` of the target; lets go and waits until the player stands.
     // False when the way is blocked or the frames run out.
-    bool WalkTo(const glm::vec3& target, float arrive, int maxFrames = 60 * 20);
+    // Virtual, with TapButton, so that a fixture can play the same turns another way (a recorder
+    // of input scripts).
+    virtual bool WalkTo(const glm::vec3& target, float arrive, int maxFrames = 60 * 20);
+    virtual ::testing::AssertionResult TapButton(std::string_view path) { return Tap(path); }
     // What the player did on its turn.
     enum class Turn { Waited, Served, PickedUp, TookOrder, Cooked, TookPayment, Failed };
     static const char* TurnName(Turn turn);
