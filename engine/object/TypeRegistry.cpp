@@ -1,6 +1,10 @@
 #include "engine/object/TypeRegistry.h"
 
+#include <array>
+#include <cstdint>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/object/Component.h"
 #include "engine/system/Log.h"
@@ -12,6 +16,23 @@ namespace {
 struct Tables {
     std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> byName;
     std::unordered_map<std::type_index, ComponentType*> byType;
+
+    // Every message sent by name (animation events above all) looks its type up and walks
+    // the chain of bases. The answers are kept here and forgotten whenever a type is
+    // registered (again); the builder chain after Register runs before any message is sent.
+    // The engine runs on one thread.
+    struct RecentType {
+        const char* name = nullptr;  // the type's name string: one address per type
+        const ComponentType* type = nullptr;
+    };
+    std::array<RecentType, 64> recentTypes{};
+    std::unordered_map<const ComponentType*, std::vector<std::pair<std::string, const TypeRegistry::MessageFn*>>>
+        recentMessages;
+
+    void Forget() {
+        recentTypes.fill({});
+        recentMessages.clear();
+    }
 };
 
 Tables& GetTables() {
@@ -31,6 +52,7 @@ ComponentType& TypeRegistry::Entry(std::string name, std::type_index type) {
         it = t.byName.emplace(name, std::move(entry)).first;
     }
     t.byType[type] = it->second.get();
+    t.Forget();
     return *it->second;
 }
 
@@ -42,8 +64,13 @@ const ComponentType* TypeRegistry::Find(std::string_view name) {
 
 const ComponentType* TypeRegistry::Find(std::type_index type) {
     auto& t = GetTables();
+    const char* name = type.name();
+    auto& recent = t.recentTypes[(reinterpret_cast<std::uintptr_t>(name) >> 3) % t.recentTypes.size()];
+    if (recent.name == name) return recent.type;
     auto it = t.byType.find(type);
-    return it == t.byType.end() ? nullptr : it->second;
+    const ComponentType* found = it == t.byType.end() ? nullptr : it->second;
+    recent = {name, found};
+    return found;
 }
 
 std::unique_ptr<Component> TypeRegistry::Create(std::string_view name) {
@@ -80,10 +107,16 @@ bool TypeRegistry::IsA(const Component& component, std::string_view name) {
 }
 
 const TypeRegistry::MessageFn* TypeRegistry::FindMessage(const ComponentType& type, std::string_view method) {
-    return WalkChain(type, [method](const ComponentType& t) -> const MessageFn* {
+    auto& known = GetTables().recentMessages[&type];
+    for (const auto& [name, fn] : known)
+        if (name == method) return fn;
+    const MessageFn* found = WalkChain(type, [method](const ComponentType& t) -> const MessageFn* {
         auto it = t.messages.find(method);
         return it == t.messages.end() ? nullptr : &it->second;
     });
+    // A type answers a handful of names; a sender making up names without end isn't kept.
+    if (known.size() < 64) known.emplace_back(std::string(method), found);
+    return found;
 }
 
 const TypeRegistry::RoutineFn* TypeRegistry::FindRoutine(const ComponentType& type, std::string_view name) {

@@ -59,4 +59,46 @@ TEST_F(TypeRegistryOrder, ATypeRegisteredBeforeItsBasesStillInheritsFromThem) {
     EXPECT_EQ(TypeRegistry::BaseOf(*TypeRegistry::Find<RegBase>()), nullptr);
 }
 
+// Registered while the game runs, after messages were already sent to them: every earlier
+// answer (no such message, no base, the base's method, the old name) must give way.
+class LateBase : public Component {
+public:
+    int rang = 0;
+    void Ring() { ++rang; }
+};
+
+class LateChild : public LateBase {
+public:
+    int loud = 0;
+    void RingLoud() { ++loud; }
+};
+
+class LateRenamed : public Component {};
+
+TEST_F(TypeRegistryOrder, RegisteringAgainReplacesAnswersGivenBefore) {
+    TypeRegistry::Register<LateChild>("LateChild").Base<LateBase>().Done();
+    auto* go = SceneObject::Create("Bell");
+    auto* c = go->AddComponent<LateChild>();
+    for (int i = 0; i < 2; ++i) EXPECT_FALSE(go->SendMessage("Ring")) << "the base isn't registered yet";
+    EXPECT_FALSE(TypeRegistry::IsA(*TypeRegistry::Find<LateChild>(), "LateBase"));
+
+    TypeRegistry::Register<LateBase>("LateBase").Message("Ring", &LateBase::Ring).Done();
+    EXPECT_TRUE(TypeRegistry::IsA(*TypeRegistry::Find<LateChild>(), "LateBase"));
+    EXPECT_TRUE(go->SendMessage("Ring"));
+    EXPECT_TRUE(go->SendMessage("Ring"));
+    EXPECT_EQ(c->rang, 2);
+
+    TypeRegistry::Register<LateChild>("LateChild").Base<LateBase>().Message("Ring", &LateChild::RingLoud).Done();
+    EXPECT_TRUE(go->SendMessage("Ring"));
+    EXPECT_EQ(c->rang, 2) << "the type's own method comes before its base's";
+    EXPECT_EQ(c->loud, 1);
+
+    TypeRegistry::Register<LateRenamed>("LateRenamedOld").Done();
+    ASSERT_NE(TypeRegistry::Find<LateRenamed>(), nullptr);
+    EXPECT_EQ(TypeRegistry::Find<LateRenamed>()->name, "LateRenamedOld");
+    TypeRegistry::Register<LateRenamed>("LateRenamedNew").Done();
+    ASSERT_NE(TypeRegistry::Find<LateRenamed>(), nullptr);
+    EXPECT_EQ(TypeRegistry::Find<LateRenamed>()->name, "LateRenamedNew");
+}
+
 }  // namespace
