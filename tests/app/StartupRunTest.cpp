@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/ContentServerProcess.h"
+#include "support/MaskIds.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -223,21 +224,10 @@ TEST(StartupRun, TwoRunsWithTheSameSeedGiveTheSameLog) {
         ASSERT_TRUE(log.find("Player records: account ") != std::string::npos) << log;
     }
     // The account id is a random GUID wherever it shows; the server's clock is the server's.
-    // (No std::regex: g++ 12 warns inside it under the sanitizers.)
-    auto isHex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
-    auto isGuidAt = [&](const std::string& text, std::size_t at) {
-        static constexpr std::size_t kDashes[] = {8, 13, 18, 23};
-        if (at + 36 > text.size()) return false;
-        for (std::size_t i = 0; i < 36; ++i) {
-            const bool dash = std::find(std::begin(kDashes), std::end(kDashes), i) != std::end(kDashes);
-            if (dash ? text[at + i] != '-' : !isHex(text[at + i])) return false;
-        }
-        return true;
-    };
     auto mask = [&](const std::string& log) {
         std::string out;
         for (std::size_t at = 0; at < log.size();) {
-            if (isGuidAt(log, at)) {
+            if (IsGuidAt(log, at)) {
                 out += "<id>";
                 at += 36;
             } else if (log.compare(at, 11, "serverTime:") == 0) {

@@ -5,7 +5,6 @@
 #include <glm/geometric.hpp>
 
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -24,6 +23,7 @@
 #include "simulation/SimulationHooks.h"
 #include "simulation/Station.h"
 #include "simulation/StationSwitch.h"
+#include "support/MaskIds.h"
 #include "support/RestaurantFixture.h"
 
 namespace {
@@ -239,8 +239,7 @@ TEST_F(TutorialPlayTest, TheSameSeedAndInputGiveTheSameLog) {
         const int id = engine::Log::Subscribe(
             [&lines](const std::string& text, const std::string&, engine::LogType) {
                 // The new account's identifiers are random by design (they are secrets).
-                static const std::regex uuid("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
-                lines.push_back(std::regex_replace(text, uuid, "<id>"));
+                lines.push_back(MaskGuids(text));
             });
         EXPECT_TRUE(BootToPlay());
         overlay.Next();
