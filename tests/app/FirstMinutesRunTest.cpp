@@ -1,6 +1,6 @@
 // The built game plays the bundled input script of the first minutes against the built content
-// server on 127.0.0.1: from a new save the first pieces are placed and the tutorial's first guest
-// served and paid, as its log shows.
+// server on 127.0.0.1: from a new save the first pieces are placed, the tutorial's first guest
+// served, the card draw taken and three guests in all served and paid, as its log shows.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -25,7 +25,7 @@ int Count(const std::string& text, const std::string& fragment) {
     return n;
 }
 
-TEST(FirstMinutesRun, TheBundledScriptServesTheFirstGuestWhoPays) {
+TEST(FirstMinutesRun, TheBundledScriptServesThreeGuestsWhoPay) {
     const std::string tree = BinaryDir() + "/content-server";
     if (!std::filesystem::exists(tree + "/en_android/res/pkg/1/pkg.data")) GTEST_SKIP() << "the content-server tree is not built";
     const char* source = std::getenv("RESTAURANT_SOURCE_DIR");
@@ -35,7 +35,7 @@ TEST(FirstMinutesRun, TheBundledScriptServesTheFirstGuestWhoPays) {
     const int port = server.Start(tree);
     ASSERT_GT(port, 0);
     TempFolder data;
-    const std::string command = BinaryDir() + "/restaurant --seconds 120 --data " + data.Path().string() +
+    const std::string command = BinaryDir() + "/restaurant --seconds 180 --data " + data.Path().string() +
                                 " --server http://127.0.0.1:" + std::to_string(port) + " --input " + script + " 2>&1";
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
@@ -47,7 +47,7 @@ TEST(FirstMinutesRun, TheBundledScriptServesTheFirstGuestWhoPays) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << output.substr(output.size() > 4000 ? output.size() - 4000 : 0);
     EXPECT_NE(output.find("Input script: all "), std::string::npos) << "every action ran";
     // Each payment leaves the dish and the amount paid.
-    EXPECT_GE(Count(output, "当前食物类型："), 1) << "the first guest paid";
+    EXPECT_GE(Count(output, "当前食物类型："), 3) << "three guests paid";
     EXPECT_EQ(Count(output, "[Error]"), 0) << output.substr(output.size() > 4000 ? output.size() - 4000 : 0);
 }
 

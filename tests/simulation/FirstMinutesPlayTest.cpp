@@ -1,6 +1,6 @@
 // The bundled input script content/input/first-minutes.json: the first minutes of a new save
 // played as a person would (the tutorial's opening, the first five pieces placed, the tutorial's
-// first guest served and paid), replayed here on the bundled content with the game's default seed.
+// first guest served, the card draw it opens taken, and two more guests served and paid), replayed here on the bundled content with the game's default seed.
 //
 // The script is made by this file too: with RESTAURANT_RECORD_INPUT=<path> set, the recorder
 // plays the same turns as the play tests' player, but every move and tap goes through the input
@@ -36,15 +36,20 @@
 #include "simulation/SimulationHooks.h"
 #include "support/BundledScene1.h"
 #include "support/RestaurantFixture.h"
+#include "upgrades/UIDrawCard.h"
 
 namespace {
 
 constexpr const char* kScript = "input/first-minutes.json";
 // The tutorial overlay's "next" button.
 constexpr const char* kNextButton = "UIMain/ShowLayer/UIGuide/NextBtn";
+// The card draw's buttons.
+constexpr const char* kDrawBtn = "UIMain/ShowLayer/UIDrawCard/BasePanel/DrawBtn";
+constexpr const char* kGetBtn = "UIMain/ShowLayer/UIDrawCard/ChoosePanel/GetBtn";
+constexpr const char* kRefuseBtn = "UIMain/ShowLayer/UIDrawCard/ChoosePanel/RefuseBtn";
 // The payments the recording plays for, and the longest it may take.
-constexpr int kPayments = 1;
-constexpr std::int64_t kLongestRun = 60 * 60 * 5;
+constexpr int kPayments = 3;
+constexpr std::int64_t kLongestRun = 60 * 60 * 10;
 
 float Flat(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
 
@@ -224,6 +229,11 @@ protected:
         }
         const SimulationHooks& guide = SimulationHooks::Get();
         while (payments < kPayments && frame() < kLongestRun) {
+            // The card draw stops the game until its cards are taken.
+            if (const UIDrawCard* draw = UIDrawCard::inst(); draw && draw->showing()) {
+                TakeCards(*draw);
+                continue;
+            }
             // A tutorial dialogue that holds the player: read it, then tap it away.
             if (guide.guideActive && guide.guideActive() && !PlayerCanMove() && !hands->_isCooking) {
                 StepSeconds(2.0);
@@ -236,10 +246,29 @@ protected:
             const SimulationHooks& hooks = SimulationHooks::Get();
             lastFailure += "; paid " + std::to_string(payments) + ", the player " +
                            (PlayerCanMove() ? "free" : "frozen") + ", the tutorial overlay " +
-                           (hooks.guideActive && hooks.guideActive() ? "shown" : "hidden") + ", turns";
+                           (hooks.guideActive && hooks.guideActive() ? "shown" : "hidden") + ", draws taken " +
+                           std::to_string(User()->drawCard()) + ", frame " + std::to_string(frame()) + ", turns";
             for (const auto& [turn, n] : turns) lastFailure += " " + std::string(TurnName(static_cast<Turn>(turn))) + "=" + std::to_string(n);
         }
         return payments >= kPayments;
+    }
+
+    // One step of the card draw as a person takes it: read, draw, then take the cards without
+    // watching the advert (the free card when the advert face is up).
+    void TakeCards(const UIDrawCard& draw) {
+        StepFrames(60);  // game time stands still here: count frames
+        if (!draw.showing()) return;
+        switch (draw.stage()) {
+            case UIDrawCard::Stage::WaitDraw:
+                TapButton(kDrawBtn);
+                break;
+            case UIDrawCard::Stage::Choosing:
+            case UIDrawCard::Stage::Revealed:
+                TapButton(draw.advertFace() ? kRefuseBtn : kGetBtn);
+                break;
+            default:
+                break;  // the cards flying or going: wait
+        }
     }
 
     int payments = 0;
@@ -250,7 +279,7 @@ private:
     int paidId_ = 0;
 };
 
-TEST_F(FirstMinutesPlayTest, TheBundledScriptPlacesTheFirstPiecesAndServesTheFirstGuest) {
+TEST_F(FirstMinutesPlayTest, TheBundledScriptPlacesTheFirstPiecesTakesTheCardsAndServesThreeGuests) {
     if (const char* out = std::getenv("RESTAURANT_RECORD_INPUT")) {
         recording_ = true;
         ASSERT_TRUE(PlayFirstMinutes()) << lastFailure;
@@ -269,7 +298,8 @@ TEST_F(FirstMinutesPlayTest, TheBundledScriptPlacesTheFirstPiecesAndServesTheFir
     ASSERT_NE(engine_->scenes().LoadScene("Boot"), nullptr);
     engine::InputScriptPlayer::Instance()->Play(std::move(*script));
     ASSERT_TRUE(StepUntil([&] { return payments >= kPayments; }, static_cast<int>(lastFrame + 60 * 30),
-                          "the first guest paid"));
+                          "three guests paid"));
+    EXPECT_GE(User()->drawCard(), 1) << "the card draw was taken and closed";
     const std::vector<int>* placed = Economy()->_unlockFurnitureDic->get("scene1");
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(placed->size(), 5u);
