@@ -572,13 +572,15 @@ void UIGame::ClickShopBtn() {
 
 // ---- Count-ups ----
 
-void UIGame::CountUp(engine::RectTransform* panel, int from, int to, std::function<void(int)> write) {
+namespace {
+
+// The panel grows to x1.3 while its number counts and is back at x1 when the count ends or is
+// killed. A count-up that cannot run still shows the end value and leaves the panel at rest.
+void RunCountUp(engine::RectTransform* panel, engine::TweenHandle tween, const std::function<void()>& writeEnd) {
     const engine::Handle<engine::RectTransform> panelHandle(panel);
     auto restore = [panelHandle] { ScaleTo(panelHandle.Get(), 1.0f); };
-    // A count-up that cannot run still shows the end value and leaves the panel at rest.
-    engine::TweenHandle tween = engine::Tweens::Int(from, to, _scaleTime, write);
     if (!tween) {
-        write(to);
+        writeEnd();
         restore();
         return;
     }
@@ -589,20 +591,16 @@ void UIGame::CountUp(engine::RectTransform* panel, int from, int to, std::functi
         .OnKill(restore);
 }
 
+}  // namespace
+
+void UIGame::CountUp(engine::RectTransform* panel, int from, int to, std::function<void(int)> write) {
+    engine::TweenHandle tween = engine::Tweens::Int(from, to, _scaleTime, write);
+    RunCountUp(panel, tween, [&] { write(to); });
+}
+
 void UIGame::CountUpFloat(engine::RectTransform* panel, float from, float to, std::function<void(float)> write) {
-    const engine::Handle<engine::RectTransform> panelHandle(panel);
-    auto restore = [panelHandle] { ScaleTo(panelHandle.Get(), 1.0f); };
     engine::TweenHandle tween = engine::Tweens::Float(from, to, _scaleTime, write);
-    if (!tween) {
-        write(to);
-        restore();
-        return;
-    }
-    tween.SetEase(engine::Ease::Linear)
-        .SetUnscaled()
-        .OnStart([panelHandle] { ScaleTo(panelHandle.Get(), 1.3f); })
-        .OnComplete(restore)
-        .OnKill(restore);
+    RunCountUp(panel, tween, [&] { write(to); });
 }
 
 void UIGame::PlayMoneyTextEffect() {

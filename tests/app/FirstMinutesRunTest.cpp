@@ -3,27 +3,18 @@
 // served, the card draw taken and three guests in all served and paid, as its log shows.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "support/ContentServerProcess.h"
+#include "support/GameRun.h"
 #include "support/TempFolder.h"
 
 namespace {
 
 using support::BinaryDir;
 using support::ContentServerProcess;
-
-int Count(const std::string& text, const std::string& fragment) {
-    int n = 0;
-    for (auto at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) ++n;
-    return n;
-}
 
 TEST(FirstMinutesRun, TheBundledScriptServesThreeGuestsWhoPay) {
     const std::string tree = BinaryDir() + "/content-server";
@@ -35,20 +26,15 @@ TEST(FirstMinutesRun, TheBundledScriptServesThreeGuestsWhoPay) {
     const int port = server.Start(tree);
     ASSERT_GT(port, 0);
     TempFolder data;
-    const std::string command = BinaryDir() + "/restaurant --seconds 180 --data " + data.Path().string() +
-                                " --server http://127.0.0.1:" + std::to_string(port) + " --input " + script + " 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), pipe)) output += buf.data();
-    const int status = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << output.substr(output.size() > 4000 ? output.size() - 4000 : 0);
+    const support::GameRun run = support::RunGame("--seconds 180 --data " + data.Path().string() +
+                                                  " --server http://127.0.0.1:" + std::to_string(port) +
+                                                  " --input " + script);
+    const std::string& output = run.output;
+    EXPECT_EQ(run.exitCode, 0) << output.substr(output.size() > 4000 ? output.size() - 4000 : 0);
     EXPECT_NE(output.find("Input script: all "), std::string::npos) << "every action ran";
     // Each payment leaves the dish and the amount paid.
-    EXPECT_GE(Count(output, "当前食物类型："), 3) << "three guests paid";
-    EXPECT_EQ(Count(output, "[Error]"), 0) << output.substr(output.size() > 4000 ? output.size() - 4000 : 0);
+    EXPECT_GE(run.Count("当前食物类型："), 3) << "three guests paid";
+    EXPECT_EQ(run.Count("[Error]"), 0) << output.substr(output.size() > 4000 ? output.size() - 4000 : 0);
 }
 
 }  // namespace

@@ -21,9 +21,12 @@
 #include "engine/system/FileIO.h"
 #include "startup/JsonPackage.h"
 #include "startup/LZMA4.h"
+#include "support/ContentServerProcess.h"
 #include "support/TempFolder.h"
 
 namespace {
+
+using support::BinaryDir;
 
 // The sanitizers' shadow memory and quarantine need room of their own; the unbounded readers
 // took gigabytes, so the looser limits still catch them.
@@ -34,11 +37,6 @@ constexpr double kMaxCpuSeconds = 10.0;
 constexpr long kMaxRssKb = 64 * 1024;
 constexpr double kMaxCpuSeconds = 1.5;
 #endif
-
-std::string BinaryDir() {
-    const char* bin = std::getenv("RESTAURANT_BINARY_DIR");
-    return bin ? bin : ".";
-}
 
 struct MeasuredRun {
     int exitCode = -1;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/ContentServerProcess.h"
+#include "support/GameRun.h"
 #include "support/MaskIds.h"
 #include "support/TempFolder.h"
 
@@ -24,30 +25,9 @@ namespace {
 
 using support::BinaryDir;
 using support::ContentServerProcess;
+using support::GameRun;
+using support::RunGame;
 
-
-struct GameRun {
-    int exitCode = -1;
-    std::string output;
-    bool Has(const std::string& fragment) const { return output.find(fragment) != std::string::npos; }
-    int Count(const std::string& fragment) const {
-        int n = 0;
-        for (auto at = output.find(fragment); at != std::string::npos; at = output.find(fragment, at + 1)) ++n;
-        return n;
-    }
-    std::size_t At(const std::string& fragment) const { return output.find(fragment); }
-};
-
-GameRun RunGame(const std::string& arguments) {
-    GameRun r;
-    FILE* pipe = popen((BinaryDir() + "/restaurant " + arguments + " 2>&1").c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), pipe)) r.output += buf.data();
-    const int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 // The game as a child process whose output is read as it comes, for runs that are signalled.
 class GameProcess {

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/ContentServerProcess.h"
+#include "support/GameRun.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -25,23 +26,9 @@ namespace {
 constexpr const char* kAnalytics = "com.quelvarith.pellucids.analytics.ThinkingAnalyticsManager";
 
 using support::BinaryDir;
+using support::GameRun;
+using support::RunGame;
 
-
-struct GameRun {
-    int exitCode = -1;
-    std::string output;
-};
-
-GameRun RunGame(const std::string& arguments) {
-    GameRun r;
-    FILE* pipe = popen((BinaryDir() + "/restaurant " + arguments + " 2>&1").c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), pipe)) r.output += buf.data();
-    const int status = pclose(pipe);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 // The analytics calls of the run's call log, each "method name" (the event name for tracked
 // events), with their parameters.
