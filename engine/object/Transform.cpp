@@ -70,9 +70,13 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
 }
 
 std::uint64_t Transform::worldVersion() const {
+    // Every collider asks each physics step: between two changes anywhere the answer stands, so
+    // colliders under one parent walk the shared part of their chain once.
+    if (worldVersionAt_ == versionCounter_) return worldVersion_;
     std::uint64_t v = version_;
-    for (const SceneObject* o = gameObject() ? gameObject()->parent() : nullptr; o; o = o->parent())
-        v = std::max(v, o->transform()->version_);
+    if (const Transform* p = parent()) v = std::max(v, p->worldVersion());
+    worldVersion_ = v;
+    worldVersionAt_ = versionCounter_;
     return v;
 }
 

@@ -88,6 +88,9 @@ private:
     // Versions start at 1: a fresh transform computes its matrix on first use.
     mutable glm::mat4 world_{1.0f};
     mutable std::uint64_t worldKey_ = 0;
+    // worldVersion() as last found, kept while the shared counter still reads worldVersionAt_.
+    mutable std::uint64_t worldVersion_ = 0;
+    mutable std::uint64_t worldVersionAt_ = 0;
 };
 
 }  // namespace engine

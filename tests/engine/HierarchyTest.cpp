@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -109,6 +110,56 @@ TEST_F(Hierarchy, WorldPoseFollowsEveryChangeUpTheChain) {
         ExpectNear(leaf->transform()->position(), glm::vec3(expected[3]));
         ExpectNear(leaf->transform()->TransformPoint({1, 1, 1}), glm::vec3(expected * glm::vec4(1, 1, 1, 1)));
         ExpectNear(mid->transform()->position(), glm::vec3(ComposedByHand(mid->transform())[3]));
+    }
+}
+
+// The world version is kept between changes: every setter on the object or up its chain, and
+// every reparenting, must still move it on, while an object off that chain keeps its own.
+TEST_F(Hierarchy, WorldVersionMovesOnWithEverySetterAndReparenting) {
+    auto* root = SceneObject::Create("root");
+    auto* mid = SceneObject::Create("mid", root);
+    auto* leaf = SceneObject::Create("leaf", mid);
+    auto* sibling = SceneObject::Create("sibling", mid);
+    auto* other = SceneObject::Create("other");
+    auto* aside = SceneObject::Create("aside");
+    Transform* t = leaf->transform();
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"SetLocalPosition", [&] { t->SetLocalPosition({1, 2, 3}); }},
+        {"SetLocalRotation", [&] { t->SetLocalRotation(Transform::EulerToQuat({0, 30, 0})); }},
+        {"SetLocalScale", [&] { t->SetLocalScale({2, 2, 2}); }},
+        {"SetLocalEulerAngles", [&] { t->SetLocalEulerAngles({10, 0, 0}); }},
+        {"SetPosition", [&] { t->SetPosition({-1, 0, 4}); }},
+        {"SetRotation", [&] { t->SetRotation(Transform::EulerToQuat({0, 0, 45})); }},
+        {"SetEulerAngles", [&] { t->SetEulerAngles({0, 90, 0}); }},
+        {"SetForward", [&] { t->SetForward({1, 0, 0}); }},
+        {"LookAt a point", [&] { t->LookAt(glm::vec3(5, 0, 5)); }},
+        {"LookAt a transform", [&] { t->LookAt(*aside->transform()); }},
+        {"Translate", [&] { t->Translate({0, 1, 0}); }},
+        {"Translate in world space", [&] { t->Translate({0, 1, 0}, true); }},
+        {"Rotate", [&] { t->Rotate({0, 15, 0}); }},
+        {"Rotate in world space", [&] { t->Rotate({0, 15, 0}, true); }},
+        {"parent moved", [&] { mid->transform()->SetLocalPosition({0, 0, 7}); }},
+        {"root scaled", [&] { root->transform()->SetLocalScale({3, 1, 1}); }},
+        {"root turned", [&] { root->transform()->Rotate({0, 20, 0}, true); }},
+        {"reparented keeping the world pose", [&] { leaf->SetParent(other, true); }},
+        {"the new parent moved", [&] { other->transform()->SetPosition({2, 0, 0}); }},
+        {"reparented keeping the local values", [&] { t->SetParent(sibling->transform(), false); }},
+        {"made a root", [&] { leaf->SetParent(nullptr, false); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        // Read along the whole chain and off it first, so everything answers from what it kept.
+        const std::uint64_t before = t->worldVersion();
+        sibling->transform()->worldVersion();
+        const std::uint64_t asideBefore = aside->transform()->worldVersion();
+        EXPECT_EQ(t->worldVersion(), before);
+        c.apply();
+        EXPECT_NE(t->worldVersion(), before);
+        EXPECT_EQ(aside->transform()->worldVersion(), asideBefore);
     }
 }
 
