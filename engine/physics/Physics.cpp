@@ -381,15 +381,16 @@ void Physics::StepTriggers() {
         }
     }
 
-    struct Found {
-        std::uint32_t first;
-        std::uint32_t second;  // sweep_ indices, first registered earlier
-    };
-    std::vector<Found> found;
-    // Two running lists, so two plain colliders (no trigger, no body) are never paired.
+    // Which entries can be in a contact at all: a pair needs a trigger and a body, so plain
+    // colliders meet only triggers with a body, triggers without one meet only bodies, and
+    // bodies without a trigger meet only triggers. Each kind keeps its own running list and an
+    // entry is tested only against the lists it can pair with; the contacts found (and their
+    // order below) are those of testing every overlapping pair.
+    std::vector<Found>& found = sweepFound_;
+    found.clear();
     sweepActive_.clear();
     sweepActivePlain_.clear();
-    auto plain = [](const SweepEntry& e) { return !e.trigger && !e.body; };
+    sweepActiveTriggers_.clear();
     auto test = [&](std::uint32_t ai, std::uint32_t bi) {
         const SweepEntry& a = sweep_[ai];
         const SweepEntry& b = sweep_[bi];
@@ -401,33 +402,34 @@ void Physics::StepTriggers() {
         if (CollisionShape::Contact(*a.shape, *b.shape).separation > 0.0f) return;
         found.push_back(a.index < b.index ? Found{ai, bi} : Found{bi, ai});
     };
-    // Drops the entries that ended before `from` and tests the rest against `k` (when asked).
-    auto sweepList = [&](std::vector<std::uint32_t>& list, float from, std::uint32_t k, bool pair) {
+    // Drops the entries that ended before `from` and tests the rest against `k`.
+    auto sweepList = [&](std::vector<std::uint32_t>& list, float from, std::uint32_t k) {
         std::size_t w = 0;
         for (std::size_t r = 0; r < list.size(); ++r) {
             const std::uint32_t ai = list[r];
             if (sweep_[ai].hi < from) continue;
             list[w++] = ai;
-            if (pair) test(ai, k);
+            test(ai, k);
         }
         list.resize(w);
     };
     for (std::uint32_t k : sweepOrder_) {
         const SweepEntry& b = sweep_[k];
-        const bool bPlain = plain(b);
-        sweepList(sweepActive_, b.lo, k, true);
-        sweepList(sweepActivePlain_, b.lo, k, !bPlain);
-        (bPlain ? sweepActivePlain_ : sweepActive_).push_back(k);
+        // Bodies (with or without a trigger) can meet every kind.
+        sweepList(sweepActive_, b.lo, k);
+        if (b.body) sweepList(sweepActiveTriggers_, b.lo, k);
+        if (b.body && b.trigger) sweepList(sweepActivePlain_, b.lo, k);
+        (b.body ? sweepActive_ : b.trigger ? sweepActiveTriggers_ : sweepActivePlain_).push_back(k);
     }
     // Report in registration order, as pairs (earlier, later).
     std::sort(found.begin(), found.end(), [&](const Found& x, const Found& y) {
         const std::uint32_t x1 = sweep_[x.first].index, y1 = sweep_[y.first].index;
         return x1 != y1 ? x1 < y1 : sweep_[x.second].index < sweep_[y.second].index;
     });
-    std::vector<Contact> now;
-    std::vector<std::uint64_t> nowKeys;
-    now.reserve(found.size());
-    nowKeys.reserve(found.size());
+    std::vector<Contact>& now = sweepContacts_;
+    std::vector<std::uint64_t>& nowKeys = sweepContactKeys_;
+    now.clear();
+    nowKeys.clear();
     for (auto& f : found) {
         const SweepEntry& a = sweep_[f.first];
         const SweepEntry& b = sweep_[f.second];
@@ -440,12 +442,10 @@ void Physics::StepTriggers() {
         return std::binary_search(keys.begin(), keys.end(), k);
     };
 
-    struct Pending {
-        TriggerEvent event;
-        Handle<Collider> first;
-        Handle<Collider> second;
-    };
+    // Taken out while the events are sent (a receiver may change the colliders, never this list).
     std::vector<Pending> events;
+    events.swap(sweepEvents_);
+    events.clear();
     for (auto& c : contacts_) {
         if (has(nowKeys, c.key)) continue;
         Collider* a = c.first.Get();
@@ -455,8 +455,9 @@ void Physics::StepTriggers() {
     }
     for (auto& c : now)
         events.push_back({has(contactKeys_, c.key) ? TriggerEvent::Stay : TriggerEvent::Enter, c.first, c.second});
-    contacts_ = std::move(now);
-    contactKeys_ = std::move(nowKeys);
+    // The old lists become next step's scratch.
+    contacts_.swap(now);
+    contactKeys_.swap(nowKeys);
 
     auto live = [](const Handle<Collider>& h) {
         Collider* c = h.Get();
@@ -468,6 +469,7 @@ void Physics::StepTriggers() {
         if (!live(e.first) || !live(e.second)) continue;
         Send(e.event, e.second, e.first);
     }
+    sweepEvents_.swap(events);
 }
 
 void Physics::Send(TriggerEvent event, const Handle<Collider>& to, const Handle<Collider>& other) {

@@ -156,11 +156,25 @@ private:
         std::uint32_t index;
         bool trigger;
     };
+    struct Found {
+        std::uint32_t first;
+        std::uint32_t second;  // sweep_ indices, first registered earlier
+    };
+    struct Pending {
+        TriggerEvent event;
+        Handle<Collider> first;
+        Handle<Collider> second;
+    };
     std::vector<SweepEntry> sweep_;
     std::vector<std::uint32_t> sweepOrder_;
-    std::vector<std::uint32_t> sweepActive_;
-    std::vector<std::uint32_t> sweepActivePlain_;
+    std::vector<std::uint32_t> sweepActive_;          // with a body
+    std::vector<std::uint32_t> sweepActiveTriggers_;  // triggers without a body
+    std::vector<std::uint32_t> sweepActivePlain_;     // neither
     std::vector<std::uint32_t> sweepPlain_;
+    std::vector<Found> sweepFound_;
+    std::vector<Contact> sweepContacts_;
+    std::vector<std::uint64_t> sweepContactKeys_;
+    std::vector<Pending> sweepEvents_;
 };
 
 }  // namespace engine

@@ -491,6 +491,53 @@ TEST_F(PhysicsTest, KeptShapesAndBodiesFollowEveryChange) {
              Box("a", {}, true);
              return std::function<void()>([b] { b->SetSize({3, 1, 1}); });
          }},
+        {"a trigger moved by its parent",
+         [] {
+             KinematicBox("b", {0.5f, 0, 0});
+             auto* parent = SceneObject::Create("parent");
+             parent->transform()->SetPosition({-4, 0, 0});
+             auto* a = Box("a", {-4, 0, 0}, true);
+             a->gameObject()->SetParent(parent);
+             return std::function<void()>([parent] { parent->transform()->SetPosition({0, 0, 0}); });
+         }},
+        {"a trigger's grandparent turned",
+         [] {
+             KinematicBox("b", {0, 0, 3});
+             auto* top = SceneObject::Create("top");
+             auto* mid = SceneObject::Create("mid", top);
+             auto* a = Box("a", {3, 0, 0}, true);
+             a->gameObject()->SetParent(mid);
+             return std::function<void()>([top] { top->transform()->SetEulerAngles({0, -90, 0}); });
+         }},
+        {"disabled, moved and enabled again",
+         [] {
+             auto* b = KinematicBox("b", {3, 0, 0});
+             Box("a", {}, true);
+             return std::function<void()>([b] {
+                 b->SetEnabled(false);
+                 b->transform()->SetPosition({0.5f, 0, 0});
+                 b->SetEnabled(true);
+             });
+         }},
+        {"a sphere trigger grown by its radius",
+         [] {
+             KinematicBox("b", {2, 0, 0});
+             auto* o = SceneObject::Create("a");
+             auto* sphere = o->AddComponent<SphereCollider>();
+             sphere->SetIsTrigger(true);
+             o->AddComponent<TriggerLog>();
+             return std::function<void()>([sphere] { sphere->SetRadius(1.6f); });
+         }},
+        {"a controller grown by its radius",
+         [] {
+             auto* o = SceneObject::Create("b");
+             o->transform()->SetPosition({2.2f, 0, 0});
+             auto* controller = o->AddComponent<CharacterController>();
+             controller->SetHeight(4.0f);
+             o->AddComponent<TriggerLog>();
+             Box("a", {}, true);
+             return std::function<void()>([controller] { controller->SetRadius(1.8f); });
+         }},
         {"given a body later",
          [] {
              auto* b = Box("b", {0.5f, 0, 0}, false);
