@@ -519,12 +519,13 @@ const AnimatorTransition* Animator::FindTransition(int layer, double prevTime, d
         if (data.DestinationOf(t) < 0) return false;
         return ConditionsHold(t);
     };
+    // State names are unique in a layer: comparing indices is comparing names.
     for (const AnimatorTransition& t : data.anyStateTransitions) {
-        if (!t.canTransitionToSelf && t.to == s.name) continue;
+        if (!t.canTransitionToSelf && data.DestinationOf(t) == current) continue;
         if (passes(t)) return &t;
     }
     for (const AnimatorTransition& t : data.transitions)
-        if (t.from == s.name && passes(t)) return &t;
+        if (data.SourceOf(t) == current && passes(t)) return &t;
     return nullptr;
 }
 
@@ -567,6 +568,7 @@ void Animator::Queue(NoticeKind kind, int layer, const Playing& p) {
 
 void Animator::Flush() {
     if (flushing_) return;  // the outer flush picks up what was queued meanwhile
+    if (pending_.empty()) return;  // most steps: nothing to tell
     flushing_ = true;
     Handle<Animator> self(this);
     const std::shared_ptr<const AnimatorController> keep = controller_;  // events point into it

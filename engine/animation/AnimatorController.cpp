@@ -75,10 +75,21 @@ int AnimatorControllerLayer::FindState(std::string_view stateName) const {
     return i >= 0 && states[static_cast<std::size_t>(i)].name == stateName ? i : -1;
 }
 
+void AnimatorControllerLayer::Resolve(const AnimatorTransition& t) const {
+    if (revision != 0 && t.indexKey == revision) return;
+    t.fromIndex = t.from.empty() ? -1 : FindState(t.from);
+    t.toIndex = FindState(t.to);
+    t.indexKey = revision;
+}
+
+int AnimatorControllerLayer::SourceOf(const AnimatorTransition& t) const {
+    Resolve(t);
+    return t.fromIndex;
+}
+
 int AnimatorControllerLayer::DestinationOf(const AnimatorTransition& t) const {
-    const int i = t.toIndex;
-    if (i >= 0 && i < static_cast<int>(states.size()) && states[static_cast<std::size_t>(i)].name == t.to) return i;
-    return t.toIndex = FindState(t.to);
+    Resolve(t);
+    return t.toIndex;
 }
 
 bool AnimatorController::AddParameter(AnimatorParameter p) {
@@ -89,6 +100,7 @@ bool AnimatorController::AddParameter(AnimatorParameter p) {
     }
     parameterByHash_[p.nameHash] = static_cast<int>(parameters_.size());
     parameters_.push_back(std::move(p));
+    parametersRevision_ = NextRevision();
     return true;
 }
 
@@ -132,13 +144,18 @@ int AnimatorController::AddLayer(std::string layerName, float defaultWeight, boo
     l.name = std::move(layerName);
     l.defaultWeight = defaultWeight;
     l.ikPass = ikPass;
+    l.revision = NextRevision();
     layers_.push_back(std::move(l));
     return static_cast<int>(layers_.size()) - 1;
 }
 
 AnimatorControllerLayer* AnimatorController::layer(int index) {
     if (index < 0 || index >= static_cast<int>(layers_.size())) return nullptr;
-    return &layers_[static_cast<std::size_t>(index)];
+    AnimatorControllerLayer& l = layers_[static_cast<std::size_t>(index)];
+    // The caller may change anything in it, the conditions' parameter names too.
+    l.revision = NextRevision();
+    parametersRevision_ = NextRevision();
+    return &l;
 }
 
 bool AnimatorController::AddState(int layerIndex, AnimatorState state) {
@@ -221,10 +238,10 @@ int AnimatorController::FindParameter(std::string_view parameterName) const {
 }
 
 int AnimatorController::ParameterOf(const AnimatorCondition& c) const {
-    const int i = c.parameterIndex;
-    if (i >= 0 && i < static_cast<int>(parameters_.size()) && parameters_[static_cast<std::size_t>(i)].name == c.parameter)
-        return i;
-    return c.parameterIndex = FindParameter(c.parameter);
+    if (c.parameterKey == parametersRevision_) return c.parameterIndex;
+    c.parameterIndex = FindParameter(c.parameter);
+    c.parameterKey = parametersRevision_;
+    return c.parameterIndex;
 }
 
 int AnimatorController::FindLayer(std::string_view layerName) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,8 +36,9 @@ struct AnimatorCondition {
     std::string parameter;
     AnimatorConditionMode mode = AnimatorConditionMode::If;
     float threshold = 0.0f;
-    // The parameter's index found last (checked against the name before use).
+    // The parameter's index found last, and the controller's parameter revision it was found in.
     mutable int parameterIndex = -1;
+    mutable std::uint64_t parameterKey = 0;
 };
 
 // A transition from one state (or from any state) to another. It fires when every condition
@@ -53,8 +56,11 @@ struct AnimatorTransition {
     bool fixedDuration = false;   // duration in seconds; otherwise a fraction of the source clip
     float offset = 0.0f;          // normalised start time in the destination
     bool canTransitionToSelf = false;  // any-state only: may re-enter the state already playing
-    // The destination's index found last (checked against the name before use).
+    // The source's and destination's indices found last, and the layer revision they were
+    // found in (`from` and `to` are read again only after a change through the controller).
+    mutable int fromIndex = -1;
     mutable int toIndex = -1;
+    mutable std::uint64_t indexKey = 0;
 
     AnimatorTransition& If(std::string parameter) { return When(std::move(parameter), AnimatorConditionMode::If); }
     AnimatorTransition& IfNot(std::string parameter) {
@@ -111,11 +117,19 @@ struct AnimatorControllerLayer {
     std::vector<AnimatorTransition> transitions;          // evaluated after any-state ones, in order
     std::vector<AnimatorTransition> anyStateTransitions;  // evaluated first, in order
     std::map<int, int> stateByHash;
+    // Moves on (from one counter for all controllers) with every change through
+    // AnimatorController::layer(); 0 for a layer made by hand, whose lookups are never kept.
+    std::uint64_t revision = 0;
 
     int FindState(std::string_view stateName) const;
     int FindState(int hash) const;
-    // FindState(transition.to), remembered in the transition: animators ask every step.
+    // FindState(transition.from) and FindState(transition.to), remembered in the transition:
+    // animators ask every step.
+    int SourceOf(const AnimatorTransition& transition) const;
     int DestinationOf(const AnimatorTransition& transition) const;
+
+private:
+    void Resolve(const AnimatorTransition& transition) const;
 };
 
 // The state machine description an Animator runs: parameters with defaults and layers of
@@ -150,12 +164,16 @@ public:
     const std::vector<AnimatorParameter>& parameters() const { return parameters_; }
     const std::vector<AnimatorControllerLayer>& layers() const { return layers_; }
     // For adjusting what was added (behaviours, settings); add states only through AddState.
+    // Adjust through a fresh call: each call marks the layer changed for the lookups kept.
     AnimatorControllerLayer* layer(int index);
     int FindParameter(std::string_view parameterName) const;
     int FindParameter(int hash) const;
     // FindParameter(condition.parameter), remembered in the condition.
     int ParameterOf(const AnimatorCondition& condition) const;
     int FindLayer(std::string_view layerName) const;
+
+    // A new value of the one counter behind layer and parameter revisions (never 0).
+    static std::uint64_t NextRevision() { return ++revisions_; }
 
     // Logs every problem found (unknown states or parameters, conditions that do not suit their
     // parameter, transitions that can never fire, missing default states); false when any.
@@ -179,6 +197,9 @@ private:
     std::string name_;
     std::vector<AnimatorParameter> parameters_;
     std::map<int, int> parameterByHash_;
+    // Moves on with every parameter added and every layer() call: the key of ParameterOf.
+    std::uint64_t parametersRevision_ = NextRevision();
+    static inline std::atomic<std::uint64_t> revisions_{0};
     std::vector<AnimatorControllerLayer> layers_;
     AnimatorTransition scratch_;  // handed out for an unknown layer, so callers can still chain
 };

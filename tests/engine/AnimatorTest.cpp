@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -255,6 +256,73 @@ TEST_F(AnimatorTest, TriggersAreConsumedOnlyByTheTransitionThatUsesThem) {
     animator_->ResetTrigger("Wave");
     engine_->Step();
     EXPECT_TRUE(animator_->IsInState("idle"));
+}
+
+// Transitions keep the indices of their states and parameters once found: a change made
+// through the controller after an animator ran, or a copy changed and swapped in, must be
+// followed, while an animator on the unchanged controller keeps its own flow.
+TEST_F(AnimatorTest, KeptTransitionLookupsFollowControllerChangesAndSwaps) {
+    struct Case {
+        const char* what;
+        // Changes the controller (or a copy of it) and gives what the animator should run.
+        std::function<std::shared_ptr<AnimatorController>(const std::shared_ptr<AnimatorController>&)> change;
+        std::string next;  // where setting IsWalking in idle fades to ("" for nowhere)
+    };
+    auto walkTransition = [](AnimatorController& c) -> AnimatorTransition& { return c.layer(0)->transitions[3]; };
+    const Case cases[] = {
+        {"unchanged", [](const auto& c) { return c; }, "walk"},
+        {"retargeted through layer()",
+         [&](const auto& c) {
+             walkTransition(*c).to = "wave";
+             return c;
+         },
+         "wave"},
+        {"moved to another source through layer()",
+         [&](const auto& c) {
+             walkTransition(*c).from = "carry";
+             return c;
+         },
+         ""},
+        {"its condition moved to another parameter through layer()",
+         [&](const auto& c) {
+             walkTransition(*c).conditions[0].parameter = "IsCarry";
+             return c;
+         },
+         ""},
+        {"a retargeted copy swapped in",
+         [&](const auto& c) {
+             auto copy = std::make_shared<AnimatorController>(*c);
+             walkTransition(*copy).to = "carry";
+             return copy;
+         },
+         "carry"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();  // a new engine and animator for each case
+        auto controller = CarryController();
+        animator_->SetController(controller);
+        auto* other = SceneObject::Create("other");
+        other->AddComponent<AnimReceiver>();
+        auto* bystander = other->AddComponent<Animator>();
+        bystander->SetController(controller);
+        // Walk there and back once, so every lookup on the way is kept.
+        for (Animator* a : {animator_, bystander}) a->SetBool("IsWalking", true);
+        engine_->RunFrames(40);
+        ASSERT_TRUE(animator_->IsInState("walk"));
+        for (Animator* a : {animator_, bystander}) a->SetBool("IsWalking", false);
+        engine_->Step();
+        ASSERT_TRUE(animator_->IsInState("idle"));
+
+        const auto changed = c.change(controller);
+        animator_->SetController(changed);
+        for (Animator* a : {animator_, bystander}) a->SetBool("IsWalking", true);
+        engine_->Step();
+        EXPECT_TRUE(animator_->IsInState("idle"));
+        EXPECT_EQ(animator_->GetNextAnimatorStateInfo(0).name, c.next);
+        EXPECT_EQ(bystander->GetNextAnimatorStateInfo(0).name, changed == controller ? c.next : "walk");
+    }
 }
 
 TEST_F(AnimatorTest, CrossFadeKeepsTheSourceCurrentUntilTheFadeEnds) {
