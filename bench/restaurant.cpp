@@ -3,7 +3,8 @@
 // seconds per CPU second over ten minutes of play. Target: 1,000 game seconds per CPU second,
 // so a 60 Hz frame may cost at most 16.7 us.
 //
-// RESTAURANT_BENCH_PLAY_SECONDS shortens (or lengthens) the played stretch (default 600).
+// RESTAURANT_BENCH_PLAY_SECONDS shortens (or lengthens) the played stretch (default 600). The
+// opening is outside the played stretch and printed on its own.
 // The player brain's own searches (its path corners, its choice of the next job) are a few per
 // cent of the played stretch and are counted with it; the ledger is off. The run's end (frames,
 // money, guests served, payments, the player's position) is printed too: a faster build must
@@ -151,15 +152,21 @@ BENCHMARK(BM_FullRestaurantFrame)->Iterations(600)->Unit(benchmark::kMicrosecond
 
 // Ten minutes of the full restaurant played by hand: "game_s_per_cpu_s" beside the target, and
 // the CPU microseconds per game second ("us", "target_us" 1000, "of_target" <= 1 meets it).
+// The opening (boot, content, the navigation mesh builds a designer pays once a day) is timed on
+// its own: "open_cpu_s" and "open_navmesh_builds"; "navmesh_builds" counts those made in play.
 void BM_TenMinutesOfPlay(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Restaurant play;
+        const double openStart = ThreadCpuSeconds();
         if (!play.Open(kFullRestaurant)) {
             state.SkipWithError("the restaurant did not open");
             play.Close();
             return;
         }
+        state.counters["open_cpu_s"] = ThreadCpuSeconds() - openStart;
+        const int openBuilds = engine::NavigationSystem::Instance().rebuildCount();
+        state.counters["open_navmesh_builds"] = openBuilds;
         state.ResumeTiming();
         const double seconds = PlaySeconds();
         const double begin = play.Now();
@@ -173,7 +180,7 @@ void BM_TenMinutesOfPlay(benchmark::State& state) {
         state.counters["payments"] = outcome.payments;
         state.counters["player_x_mm"] = outcome.playerX;
         state.counters["player_z_mm"] = outcome.playerZ;
-        state.counters["navmesh_builds"] = engine::NavigationSystem::Instance().rebuildCount();
+        state.counters["navmesh_builds"] = engine::NavigationSystem::Instance().rebuildCount() - openBuilds;
         const double played = play.Now() - begin;
         state.counters["game_s"] = played;
         state.counters["cpu_s"] = cpuSeconds;
