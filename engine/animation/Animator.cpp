@@ -524,8 +524,10 @@ const AnimatorTransition* Animator::FindTransition(int layer, double prevTime, d
         if (!t.canTransitionToSelf && data.DestinationOf(t) == current) continue;
         if (passes(t)) return &t;
     }
-    for (const AnimatorTransition& t : data.transitions)
-        if (data.SourceOf(t) == current && passes(t)) return &t;
+    for (const int i : data.TransitionsFrom(current)) {
+        const AnimatorTransition& t = data.transitions[static_cast<std::size_t>(i)];
+        if (passes(t)) return &t;
+    }
     return nullptr;
 }
 

@@ -92,6 +92,21 @@ int AnimatorControllerLayer::DestinationOf(const AnimatorTransition& t) const {
     return t.toIndex;
 }
 
+const std::vector<int>& AnimatorControllerLayer::TransitionsFrom(int state) const {
+    if (revision == 0 || transitionsFromKey_ != revision) {
+        transitionsFrom_.assign(states.size(), {});
+        for (std::size_t i = 0; i < transitions.size(); ++i) {
+            const int from = SourceOf(transitions[i]);
+            if (from >= 0) transitionsFrom_[static_cast<std::size_t>(from)].push_back(static_cast<int>(i));
+        }
+        transitionsFromKey_ = revision;
+    }
+    static const std::vector<int> none;
+    return state >= 0 && state < static_cast<int>(transitionsFrom_.size())
+               ? transitionsFrom_[static_cast<std::size_t>(state)]
+               : none;
+}
+
 bool AnimatorController::AddParameter(AnimatorParameter p) {
     p.nameHash = StringToHash(p.name);
     if (p.name.empty() || parameterByHash_.count(p.nameHash)) {

@@ -127,9 +127,14 @@ struct AnimatorControllerLayer {
     // animators ask every step.
     int SourceOf(const AnimatorTransition& transition) const;
     int DestinationOf(const AnimatorTransition& transition) const;
+    // The indices of the `transitions` leaving `state`, in order; kept while `revision` stands.
+    const std::vector<int>& TransitionsFrom(int state) const;
 
 private:
     void Resolve(const AnimatorTransition& transition) const;
+
+    mutable std::vector<std::vector<int>> transitionsFrom_;
+    mutable std::uint64_t transitionsFromKey_ = 0;
 };
 
 // The state machine description an Animator runs: parameters with defaults and layers of
