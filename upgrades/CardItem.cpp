@@ -9,10 +9,10 @@
 #include "data/GameState.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/render/MaterialField.h"
-#include "engine/ui/Canvas.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Canvas.h"
 #include "simulation/AudioManager.h"
 #include "upgrades/UIDrawCard.h"
 
