@@ -85,12 +85,13 @@ private:
     // any change on that chain.
     std::uint64_t version_ = ++versionCounter_;
     static inline std::uint64_t versionCounter_ = 0;
+    // worldVersion() as last found, kept while the shared counter still reads worldVersionAt_;
+    // beside version_, so a walk up the chain reads them together.
+    mutable std::uint64_t worldVersion_ = 0;
+    mutable std::uint64_t worldVersionAt_ = 0;
     // Versions start at 1: a fresh transform computes its matrix on first use.
     mutable glm::mat4 world_{1.0f};
     mutable std::uint64_t worldKey_ = 0;
-    // worldVersion() as last found, kept while the shared counter still reads worldVersionAt_.
-    mutable std::uint64_t worldVersion_ = 0;
-    mutable std::uint64_t worldVersionAt_ = 0;
 };
 
 }  // namespace engine
