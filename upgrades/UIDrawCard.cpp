@@ -1,6 +1,7 @@
 #include "upgrades/UIDrawCard.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/Fun.h"
 #include "data/Common.h"
@@ -10,12 +11,14 @@
 #include "engine/frame/Time.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/system/StoredSettings.h"
+#include "engine/ui/Canvas.h"
 #include "services/AdsManager.h"
 #include "services/MyAds.h"
 #include "services/TDAnalytic.h"
 #include "simulation/GameManager.h"
 #include "simulation/NoviceController.h"
 #include "simulation/SimulationHooks.h"
+#include "upgrades/UpgradeHooks.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<UIDrawCard>("UIDrawCard")
@@ -108,7 +111,9 @@ void UIDrawCard::OnShow(const std::any& tuple) {
     scoreCount = score;
     if (GameData* data = GameData::Instance()) data->RefreshLevelScore(-score);
     hooks.refreshLevelProgress(1.0f);
+    HighLightingDataViews(true);
 
+    HintListInit();
     ClearCards();
     _draw = {};
     SetShown(basePanel, true);
@@ -238,7 +243,7 @@ void UIDrawCard::ClickGetBtn() {
             stage_ = Stage::AdvertPending;
             ads->OnShowRewardAds(ERewardAdsCallBack::ExtraCard, nullptr);
         } else {
-            Fun::Log("UIDrawCard: no rewarded advert ready (toast 224)");
+            UpgradeHooks::Get().showFailHint(224);
         }
         return;
     }
@@ -275,7 +280,25 @@ engine::Routine UIDrawCard::RotateExtraCardsCor() {
 
 void UIDrawCard::Take(const std::vector<Card>& cards) {
     const std::vector<CardEffects::Outcome> outcomes = CardEffects::Take(cards);
-    CardEffects::ShowInScene(outcomes);
+    CardEffects::ShowInScene(outcomes, [this](engine::SceneObject* view, engine::Transform* target) {
+        AddHintList(view, target);
+    });
+}
+
+void UIDrawCard::AddHintList(engine::SceneObject* view, engine::Transform* target) {
+    if (!view) return;
+    const engine::Handle<engine::SceneObject> handle(view);
+    for (const auto& entry : _needHintList)
+        if (entry.first == handle) return;
+    _needHintList.emplace_back(handle, engine::Handle<engine::Transform>(target));
+}
+
+void UIDrawCard::HighLightingDataViews(bool isHigh) {
+    const UpgradeHooks& hud = UpgradeHooks::Get();
+    if (!hud.dataViews) return;
+    for (engine::RectTransform* panel : hud.dataViews())
+        if (engine::Canvas* canvas = panel ? panel->gameObject()->GetComponent<engine::Canvas>() : nullptr)
+            canvas->SetOverrideSorting(isHigh);
 }
 
 engine::Routine UIDrawCard::GetAllCardCor() {
@@ -332,6 +355,11 @@ void UIDrawCard::OnHide() {
     if (!showing()) return;
     BaseUI::OnHide();
     stage_ = Stage::Closed;
+    HighLightingDataViews(false);
+    // The views of new staff and dishes fly to their buttons; a view gone meanwhile is skipped.
+    const auto hints = std::exchange(_needHintList, {});
+    for (const auto& [view, target] : hints)
+        if (engine::SceneObject* v = view.Get()) UpgradeHooks::Get().recycleHintView(v, target.Get());
     SimulationHooks& hooks = SimulationHooks::Get();
     GameData* data = GameData::Instance();
     if (data) {
