@@ -535,9 +535,6 @@ void gameRoot::BindSimulationHooks() {
             if (UIGame* game = hud())
                 if (engine::Button* b = game->_npcUpgradeBtn.Get()) b->gameObject()->SetActive(on);
         };
-        draw.playDiamondTextEffect = [hud] {
-            if (UIGame* game = hud()) game->PlayDiamondTextEffect();
-        };
         draw.playDiamondEffect = [hud](std::function<void()> act) {
             if (UIGame* game = hud()) game->PlayDiamondEffect(std::move(act));
             else if (act) act();

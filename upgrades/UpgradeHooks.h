@@ -33,8 +33,8 @@ struct UpgradeHooks {
     std::function<engine::Transform*()> menuUpgradeBtn;
     // Shows or hides the staff upgrade button.
     Delegate<bool> setNpcUpgradeBtnActive;
-    // The diamond count-up, and the diamond fly effect (its action runs when it lands).
-    Delegate<> playDiamondTextEffect;
+    // The diamond fly effect (its action runs when it lands); the count-up comes with the
+    // diamonds themselves (GameData::RefreshDiamond).
     Delegate<std::function<void()>> playDiamondEffect;
     Delegate<> refreshEatSpeedBuff;
     // The panels raised above the draw while it is open: level bar, money, diamonds, income and
