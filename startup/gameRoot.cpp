@@ -531,6 +531,11 @@ void gameRoot::BindSimulationHooks() {
         };
         draw.npcUpgradeBtn = [button] { return button(&UIGame::_npcUpgradeBtn); };
         draw.menuUpgradeBtn = [button] { return button(&UIGame::_menuUpgradeBtn); };
+        draw.mapBtn = [hud]() -> engine::RectTransform* {
+            UIGame* game = hud();
+            engine::Button* b = game ? game->_mapBtn.Get() : nullptr;
+            return b ? engine::RectTransform::Require(b->gameObject()) : nullptr;
+        };
         draw.setNpcUpgradeBtnActive = [hud](bool on) {
             if (UIGame* game = hud())
                 if (engine::Button* b = game->_npcUpgradeBtn.Get()) b->gameObject()->SetActive(on);

@@ -380,8 +380,11 @@ void UIDrawCard::OnHide() {
         OnOpen(_extraValue);
     }
     if (NoviceOn() && data && data->_unlockSceneList && data->_unlockSceneList->size() == 1 && data->_keyCount != 0 &&
-        !engine::StoredSettings::HasKey("MapGuide"))
+        !engine::StoredSettings::HasKey("MapGuide")) {
+        const UpgradeHooks& hud = UpgradeHooks::Get();
+        hooks.openGuideMask(1, hud.mapBtn ? hud.mapBtn() : nullptr);
         hooks.showDialogue(glm::vec3(0.0f), 1031, {}, true);
+    }
     hooks.showBannerAds();
     if (GameManager* flow = GameManager::Instance()) flow->CheckDownloadScene();
 }

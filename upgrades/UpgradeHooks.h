@@ -31,6 +31,8 @@ struct UpgradeHooks {
     // The staff and dish upgrade buttons, the fly targets of the views; null without a HUD.
     std::function<engine::Transform*()> npcUpgradeBtn;
     std::function<engine::Transform*()> menuUpgradeBtn;
+    // The map button, the spotlight's target of the map tutorial; null without a HUD.
+    std::function<engine::RectTransform*()> mapBtn;
     // Shows or hides the staff upgrade button.
     Delegate<bool> setNpcUpgradeBtnActive;
     // The diamond fly effect (its action runs when it lands); the count-up comes with the

@@ -13,6 +13,7 @@
 #include "data/Common.h"
 #include "data/GameData.h"
 #include "data/UserData.h"
+#include "effects/GuideMask.h"
 #include "engine/object/SceneObject.h"
 #include "engine/system/StoredSettings.h"
 #include "engine/ui/Canvas.h"
@@ -22,8 +23,10 @@
 #include "platform/NativeStandIns.h"
 #include "screens/UIFailHint.h"
 #include "screens/UIGame.h"
+#include "screens/UIGuide.h"
 #include "screens/UIMain.h"
 #include "simulation/ExtraRewardByScene.h"
+#include "simulation/NoviceController.h"
 #include "simulation/SimulationHooks.h"
 #include "support/PlayFixture.h"
 #include "upgrades/CardDraw.h"
@@ -287,6 +290,39 @@ TEST_F(DrawHudPlayTest, EachCardOfTheTutorialLeavesTheUpgradeButtonsItsStepShows
         EXPECT_EQ(Economy()->CardNum(), step.cardNum);
         EXPECT_EQ(npcBtn->activeSelf(), step.npcShown);
         EXPECT_EQ(menuBtn->activeSelf(), step.menuShown);
+    }
+}
+
+TEST_F(DrawHudPlayTest, ADrawClosedWithTheFirstRestaurantKeyOwnedSpotlightsTheMapButton) {
+    ASSERT_TRUE(Boot());
+    for (const char* key : {"ClickDrawCardGuide", "FirstCardGuide", "SecondCardGuide", "ThirdCardGuide"})
+        engine::StoredSettings::SetInt(key, 1);
+    NoviceController* novice = NoviceController::Instance();
+    ASSERT_TRUE(novice);
+    novice->isOpenNovice = true;
+    const UIMain* main = UIMain::inst();
+    UIGuide* guide = main->_uiGuide.Get();
+    ASSERT_TRUE(guide);
+    const auto* mask = dynamic_cast<const GuideMask*>(guide->_rectMask.Get());
+    ASSERT_TRUE(mask);
+    engine::RectTransform* mapBtn = engine::RectTransform::Require(ButtonObject(hud->_mapBtn));
+    ASSERT_TRUE(mapBtn);
+    ASSERT_EQ(Economy()->_unlockSceneList->size(), 1u);
+    for (const int keys : {0, 1}) {
+        SCOPED_TRACE(keys);
+        Economy()->RefreshSceneKey(keys - Economy()->_keyCount);
+        guide->OnHide();
+        SimulationHooks::Get().openDrawCard(0);
+        ASSERT_TRUE(Landed());
+        const int closings = User()->drawCard();
+        ASSERT_TRUE(Tap(kRefuseBtn));
+        ASSERT_TRUE(StepUntil([&] { return User()->drawCard() > closings; }, 900, "closed after the free card"));
+        EXPECT_EQ(guide->gameObject()->activeSelf(), keys == 1);
+        if (keys == 1) {
+            EXPECT_EQ(mask->_target.Get(), mapBtn);
+            EXPECT_TRUE(StepUntil([&] { return guide->_dialogueText->text() == UpgradeHooks::Text(1031); }, 600,
+                                  "the map dialogue"));
+        }
     }
 }
 
