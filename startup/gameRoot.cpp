@@ -505,10 +505,6 @@ void gameRoot::BindSimulationHooks() {
     sim.delayOpenDrawCard = [](int score) {
         if (UIDrawCard* draw = UIDrawCard::inst()) draw->DelayOpen(score);
     };
-    CardItem::localText = [](int key) {
-        GPLocalizeMgr* texts = GPLocalizeMgr::inst();
-        return texts ? texts->GetLocalizedValue(key) : std::string();
-    };
     {
         // The card draw's calls into the HUD (announcement views, buttons, counters, the panels
         // raised over the draw) and the refusal toast.

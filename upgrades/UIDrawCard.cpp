@@ -73,9 +73,9 @@ void UIDrawCard::OnInit() {
     BaseUI::OnInit();
     if (engine::Button* refuse = _refuseBtn.Get()) refuse->onClick().AddListener([this] { GetFreeCard(); });
     if (engine::Button* get = _getBtn.Get()) get->onClick().AddListener([this] { ClickGetBtn(); });
-    if (CardItem::localText) {
-        if (engine::Text* label = _clickDrawCardText.Get()) label->SetText(CardItem::localText(1001));
-        if (engine::Text* label = _chooseCardText.Get()) label->SetText(CardItem::localText(1002));
+    if (UpgradeHooks::Get().text) {
+        if (engine::Text* label = _clickDrawCardText.Get()) label->SetText(UpgradeHooks::Text(1001));
+        if (engine::Text* label = _chooseCardText.Get()) label->SetText(UpgradeHooks::Text(1002));
     }
 }
 
