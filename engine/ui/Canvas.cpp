@@ -6,6 +6,7 @@
 #include "engine/system/Log.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/UiChanges.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/object/EnumNames.h"
@@ -32,10 +33,33 @@ bool Live(const Canvas* c) { return c && c->enabled() && c->gameObject() && c->g
 void Canvas::Awake() {
     RectTransform* rt = RectTransform::Require(gameObject());
     rt->driver_ = this;
+    UiChanges::GeometryChanged();
 }
 
 void Canvas::OnEnable() {
+    UiChanges::OrderChanged();
+    UiChanges::GeometryChanged();
     if (auto* rt = dynamic_cast<RectTransform*>(transform())) rt->ForceUpdate();
+}
+
+void Canvas::OnDisable() {
+    UiChanges::OrderChanged();
+    UiChanges::GeometryChanged();
+}
+
+void Canvas::SetRenderMode(RenderMode mode) {
+    if (mode != renderMode_) UiChanges::GeometryChanged();
+    renderMode_ = mode;
+}
+
+void Canvas::SetOverrideSorting(bool value) {
+    if (value != overrideSorting_) UiChanges::OrderChanged();
+    overrideSorting_ = value;
+}
+
+void Canvas::SetSortingOrder(int value) {
+    if (value != sortingOrder_) UiChanges::OrderChanged();
+    sortingOrder_ = value;
 }
 
 Canvas* Canvas::Of(const SceneObject* object) {
@@ -86,6 +110,7 @@ void Canvas::SetScaleFactor(float value) {
         Log::Error("Canvas.scaleFactor: refused a non-positive scale", this);
         return;
     }
+    if (value != scaleFactor_) UiChanges::GeometryChanged();
     scaleFactor_ = value;
 }
 
@@ -99,6 +124,7 @@ void Canvas::DriveRootRect(RectTransform& rt) const {
     rt.anchorMin_ = glm::vec2(0.0f);
     rt.anchorMax_ = glm::vec2(0.0f);
     rt.pivot_ = glm::vec2(0.5f);
+    if (rt.sizeDelta_ != size) UiChanges::GeometryChanged();
     rt.sizeDelta_ = size;
     if (rt.localScale() != glm::vec3(scale)) rt.SetLocalScale(glm::vec3(scale));
     const glm::vec3 centre(w * 0.5f, h * 0.5f, 0.0f);
