@@ -63,9 +63,10 @@ void Canvas::SetSortingOrder(int value) {
 }
 
 Canvas* Canvas::Of(const SceneObject* object) {
+    // Asked for every graphic a pointer ray reaches and every root rect sync: no lists built.
     for (const SceneObject* o = object; o; o = o->parent())
-        for (auto* c : o->GetComponents<Canvas>())
-            if (Live(c)) return c;
+        for (const auto& component : o->components())
+            if (auto* c = ComponentCast<Canvas>(component.get()); c && !component->IsDestroying() && Live(c)) return c;
     return nullptr;
 }
 
@@ -99,8 +100,9 @@ int Canvas::effectiveSortingOrder() const {
 
 float Canvas::scaleFactor() const {
     if (const SceneObject* owner = gameObject()) {
-        for (auto* s : owner->GetComponents<CanvasScaler>())
-            if (s->enabled()) return s->scaleFactor();
+        for (const auto& component : owner->components())
+            if (auto* s = ComponentCast<CanvasScaler>(component.get()); s && !component->IsDestroying() && s->enabled())
+                return s->scaleFactor();
     }
     return scaleFactor_;
 }

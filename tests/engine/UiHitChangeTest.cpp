@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "UiTestSupport.h"
 #include "engine/layout/VerticalLayoutGroup.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/ICanvasRaycastFilter.h"
 #include "support/EngineFixture.h"
-#include "UiTestSupport.h"
 
 using namespace engine;
 using namespace uitest;
@@ -103,22 +103,35 @@ TEST_F(UiHitChanges, EachKindOfChangeShowsInTheNextCast) {
          {},
          [](Ui& ui) { RT(ui.front)->SetLocalPosition(RT(ui.front)->localPosition() + glm::vec3(400, 0, 0)); },
          "Back"},
-        {"its holder moved", {}, [](Ui& ui) { RT(ui.holder)->Translate({0, 500, 0}); }, "Back"},
+        {"its holder moved",
+         {},
+         [](Ui& ui) {
+             RT(ui.holder)->Translate({0, 500, 0});
+         },
+         "Back"},
         {"its holder scaled down", {}, [](Ui& ui) { RT(ui.holder)->SetLocalScale(glm::vec3(0.0f)); }, "Back"},
         {"stretched in a holder that shrinks",
          [](Ui& ui) {
              RT(ui.front)->SetAnchors({0, 0}, {1, 1});
              RT(ui.front)->SetSizeDelta({-880, -1820});
          },
-         [](Ui& ui) { RT(ui.holder)->SetSizeDelta({-1000, 0}); }, "Back"},
-        {"resized to nothing", {}, [](Ui& ui) { RT(ui.front)->SetSizeDelta({0, 0}); }, "Back"},
-        {"the screen widened", {}, [](Ui&) { Screen::SetResolution(2160, 1920); }, "Back"},
-        {"the canvas scaled", [](Ui& ui) { RT(ui.front)->SetAnchoredPosition({300, 0}); },
-         [](Ui& ui) { ui.canvas->GetComponent<Canvas>()->SetScaleFactor(0.25f); }, "Back"},
-        {"a cover made on top",
+         [](Ui& ui) {
+             RT(ui.holder)->SetSizeDelta({-1000, 0});
+         },
+         "Back"},
+        {"resized to nothing",
          {},
-         [](Ui& ui) { AddImage(MakeFullScreen("Cover", ui.canvas)); },
-         "Cover"},
+         [](Ui& ui) {
+             RT(ui.front)->SetSizeDelta({0, 0});
+         },
+         "Back"},
+        {"the screen widened", {}, [](Ui&) { Screen::SetResolution(2160, 1920); }, "Back"},
+        {"the canvas scaled",
+         [](Ui& ui) {
+             RT(ui.front)->SetAnchoredPosition({300, 0});
+         },
+         [](Ui& ui) { ui.canvas->GetComponent<Canvas>()->SetScaleFactor(0.25f); }, "Back"},
+        {"a cover made on top", {}, [](Ui& ui) { AddImage(MakeFullScreen("Cover", ui.canvas)); }, "Cover"},
         {"a hidden cover shown",
          [](Ui& ui) {
              auto* cover = MakeFullScreen("Cover", ui.canvas);
@@ -132,10 +145,17 @@ TEST_F(UiHitChanges, EachKindOfChangeShowsInTheNextCast) {
              AddImage(cover);
              RT(cover)->Translate({600, 0, 0});
          },
-         [](Ui& ui) { ui.canvas->transform()->Find("Cover")->Translate({-600, 0, 0}); }, "Cover"},
+         [](Ui& ui) {
+             ui.canvas->transform()->Find("Cover")->Translate({-600, 0, 0});
+         },
+         "Cover"},
         {"a cover grown from nothing",
-         [](Ui& ui) { AddImage(MakeNode("Cover", ui.canvas, {0, 0})); },
-         [](Ui& ui) { RT(ui.canvas->transform()->Find("Cover")->gameObject())->SetSizeDelta({300, 300}); },
+         [](Ui& ui) {
+             AddImage(MakeNode("Cover", ui.canvas, {0, 0}));
+         },
+         [](Ui& ui) {
+             RT(ui.canvas->transform()->Find("Cover")->gameObject())->SetSizeDelta({300, 300});
+         },
          "Cover"},
         {"the backdrop raised", {}, [](Ui& ui) { ui.back->SetAsLastSibling(); }, "Back"},
         {"button destroyed", {}, [](Ui& ui) { SceneObject::Destroy(ui.front); }, "Back"},
@@ -227,13 +247,17 @@ TEST_F(UiHitChanges, ADragAcrossAChangingUiSeesWhatAFreshCastSees) {
     AddImage(extra);
     const std::vector<std::function<void()>> steps = {
         [] {},
-        [&] { RT(ui.front)->SetAnchoredPosition({150, 0}); },
+        [&] {
+            RT(ui.front)->SetAnchoredPosition({150, 0});
+        },
         [&] { popup->GetComponent<Canvas>()->SetSortingOrder(-2); },
         [&] { extra->SetActive(false); },
         [&] { group->SetBlocksRaycasts(false); },
         [&] { extra->SetActive(true); },
         [&] { group->SetBlocksRaycasts(true); },
-        [&] { RT(shade)->SetSizeDelta({1200, 200}); },
+        [&] {
+            RT(shade)->SetSizeDelta({1200, 200});
+        },
         [&] { shade->transform()->SetAsFirstSibling(); },
         [&] { popup->GetComponent<Canvas>()->SetSortingOrder(4); },
         [&] { extra->SetParent(popup, false); },
