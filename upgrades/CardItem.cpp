@@ -1,13 +1,18 @@
 #include "upgrades/CardItem.h"
 
+#include <algorithm>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "core/CFunc.h"
+#include "core/Fun.h"
 #include "data/GameState.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/render/MaterialField.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Canvas.h"
 #include "simulation/AudioManager.h"
 #include "upgrades/UIDrawCard.h"
 
@@ -22,6 +27,9 @@ const bool registered = engine::TypeRegistry::Register<CardItem>("CardItem")
                             .Field("_titleText", &CardItem::_titleText)
                             .Field("_cardDescText", &CardItem::_cardDescText)
                             .Field("_uiShiny", &CardItem::_uiShiny)
+                            .Field("_starImageList", &CardItem::_starImageList)
+                            .Field("_fadeMaterial", &CardItem::_fadeMaterial)
+                            .Field("_fadeList", &CardItem::_fadeList)
                             .Field("_moveTime", &CardItem::_moveTime)
                             .Field("_rotateTime", &CardItem::_rotateTime)
                             .Field("_cardsDelayTime", &CardItem::_cardsDelayTime)
@@ -117,7 +125,15 @@ void CardItem::Init(const Card& card, int cardIndex, UIDrawCard* owner) {
             rect->SetLocalPosition(glm::vec3(0.0f, t == "6" ? 75.0f : 67.0f, 0.0f));
         }
     }
+    // Event cards carry a tall picture: their title sits at the foot of the card.
+    if (engine::Text* title = _titleText.Get())
+        if (auto* rect = title->GetComponent<engine::RectTransform>())
+            rect->SetAnchoredPosition(t == "6" ? glm::vec2(0.0f, -325.0f) : glm::vec2(0.0f, -41.0f));
+    // Events have no rarity to show; an unreadable rarity shows no stars.
     starCount = t == "6" ? 0 : CFunc::ParseInt32(card.rare).value_or(0);
+    for (std::size_t i = 0; i < _starImageList.size(); ++i)
+        if (engine::Image* star = _starImageList[i].Get())
+            star->gameObject()->SetActive(static_cast<int>(i) < starCount);
 }
 
 void CardItem::SetFace(bool front) {
@@ -220,12 +236,43 @@ void CardItem::KillBreathAni() {
     if (engine::RectTransform* rect = Rect()) rect->SetLocalScale(glm::vec3(1.0f));
 }
 
+void CardItem::SortAboveSiblings() {
+    engine::SceneObject* self = gameObject();
+    engine::SceneObject* parent = self->parent();
+    const engine::Canvas* above = parent ? engine::Canvas::Of(parent) : nullptr;
+    engine::Canvas* canvas = GetComponent<engine::Canvas>();
+    // Outside any canvas the card isn't drawn, and a canvas of its own would cover the screen.
+    if (!canvas && !above) return;
+    if (!canvas) canvas = self->AddComponent<engine::Canvas>();
+    int top = above ? above->effectiveSortingOrder() : 0;
+    if (parent) {
+        for (const auto& sibling : parent->children()) {
+            if (sibling.get() == self) continue;
+            if (const engine::Canvas* other = sibling->GetComponent<engine::Canvas>();
+                other && other->isActiveAndEnabled() && other->overrideSorting())
+                top = std::max(top, other->sortingOrder());
+        }
+    }
+    canvas->SetOverrideSorting(true);
+    canvas->SetSortingOrder(top + 1);
+}
+
 void CardItem::PlayFadeAni() {
-    engine::Handle<CardItem> self = this;
+    SortAboveSiblings();
+    // A copy per card: the template's material is shared by every card ever cloned from it.
+    if (!_fadeMaterial) Fun::LogWarning("CardItem: no fade material on the card template; the fade runs unseen");
+    _fadeInstance = _fadeMaterial ? _fadeMaterial->Instantiate() : std::make_shared<engine::Material>("CardFade");
+    for (const auto& handle : _fadeList)
+        if (engine::Graphic* graphic = handle.Get()) graphic->SetMaterial(_fadeInstance);
     _tempAmount = _defAmount;
+    _fadeInstance->SetFloat("_progress", _tempAmount);
+    engine::Handle<CardItem> self = this;
     engine::Tweens::Float(_defAmount, _tarAmount, fadeTime,
                           [self](float v) {
-                              if (CardItem* card = self.Get()) card->_tempAmount = v;
+                              CardItem* card = self.Get();
+                              if (!card) return;
+                              card->_tempAmount = v;
+                              if (card->_fadeInstance) card->_fadeInstance->SetFloat("_progress", v);
                           })
         .SetEase(engine::Ease::Linear)
         .SetUnscaled()

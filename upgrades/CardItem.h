@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -10,7 +11,9 @@
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
 #include "engine/object/SceneObject.h"
+#include "engine/render/Material.h"
 #include "engine/tween/TweenHandle.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -32,6 +35,12 @@ public:
     engine::Handle<engine::Text> _cardDescText;
     // The shine over the front; off while idle.
     engine::Handle<engine::SceneObject> _uiShiny;
+    // One star per rarity step, in order.
+    std::vector<engine::Handle<engine::Image>> _starImageList;
+    // The fade-out's material (float "_progress" 0 to 1); each fading card draws with its own copy.
+    engine::MaterialPtr _fadeMaterial;
+    // The graphics that fade out.
+    std::vector<engine::Handle<engine::Graphic>> _fadeList;
 
     float _moveTime = 0.8f;
     float _rotateTime = 0.3f;
@@ -73,6 +82,8 @@ public:
     bool landed() const { return landed_; }
     bool breathing() const { return _breathTw.IsActive(); }
     bool shining() const { return shining_; }
+    // This card's copy of the fade material once it has started to fade; null before.
+    engine::Material* fadeMaterial() const { return _fadeInstance.get(); }
     // The shine is for these card types.
     static bool Shines(const std::string& type) { return type == "2" || type == "3" || type == "6"; }
 
@@ -81,9 +92,12 @@ private:
     engine::Routine PlayShinyCor();
     engine::RectTransform* Rect() const;
     void SetFace(bool front);
+    // Gives this card's canvas a sorting order above the cards beside it.
+    void SortAboveSiblings();
 
     engine::Handle<UIDrawCard> _owner;
     engine::TweenHandle _breathTw;
+    engine::MaterialPtr _fadeInstance;
     bool faceUp_ = false;
     bool landed_ = false;
     bool shining_ = false;

@@ -8,6 +8,9 @@
 #include "data/GameState.h"
 #include "data/UserData.h"
 #include "engine/frame/Time.h"
+#include "engine/layout/ContentSizeFitter.h"
+#include "engine/layout/HorizontalLayoutGroup.h"
+#include "engine/layout/LayoutSystem.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/system/StoredSettings.h"
 #include "services/AdsManager.h"
@@ -31,7 +34,6 @@ const bool registered = engine::TypeRegistry::Register<UIDrawCard>("UIDrawCard")
                             .Field("_btnGetRect", &UIDrawCard::_btnGetRect)
                             .Field("_refuseBtn", &UIDrawCard::_refuseBtn)
                             .Field("_cardItem", &UIDrawCard::_cardItem)
-                            .Field("_cardSpacing", &UIDrawCard::_cardSpacing)
                             .Done();
 
 template <class T>
@@ -166,14 +168,14 @@ void UIDrawCard::ClickDrawBtn() {
         return;
     }
     stage_ = Stage::Flying;
+    // The layout places the new cards; it is switched off again once they are placed.
+    SetCardLayout(true);
     const int count = ThisTimeCardsCount();
     for (int i = 0; i < count; ++i) {
         engine::SceneObject* copy = engine::SceneObject::Instantiate(prefab, content->gameObject());
         copy->SetActive(true);
         CardItem* card = copy->GetComponent<CardItem>();
         card->Init(_draw.cards[static_cast<std::size_t>(i)], i, this);
-        if (auto* rect = copy->GetComponent<engine::RectTransform>())
-            rect->SetLocalPosition(glm::vec3((static_cast<float>(i) - (count - 1) * 0.5f) * _cardSpacing, 0.0f, 0.0f));
         _curCardItemList.emplace_back(card);
     }
     StartRoutine(WaitCardGenFinish(), "WaitCardGenFinish");
@@ -184,8 +186,26 @@ engine::Routine UIDrawCard::WaitCardGenFinish() {
     SetShown(_clickDrawCardText, false);
     SetShown(_chooseCardText, false);
     co_await engine::WaitForNextFrame{};
+    // The frame's layout pass has placed the cards unless the draw began after it ran: make sure,
+    // then freeze the places, as the fly-in starts from where each card stands.
+    if (engine::RectTransform* content = _content.Get()) engine::LayoutSystem::ForceRebuild(content);
+    SetCardLayout(false);
     for (const auto& handle : _curCardItemList)
         if (CardItem* card = handle.Get()) card->StartAni();
+}
+
+void UIDrawCard::SetCardLayout(bool on) {
+    engine::RectTransform* content = _content.Get();
+    if (!content) return;
+    engine::SceneObject* area = content->gameObject();
+    if (auto* fitter = area->GetComponent<engine::ContentSizeFitter>()) fitter->SetEnabled(on);
+    if (auto* layout = area->GetComponent<engine::HorizontalLayoutGroup>()) layout->SetEnabled(on);
+}
+
+bool UIDrawCard::cardLayoutOn() const {
+    const engine::RectTransform* content = _content.Get();
+    const auto* layout = content ? content->gameObject()->GetComponent<engine::HorizontalLayoutGroup>() : nullptr;
+    return layout && layout->enabled();
 }
 
 engine::Transform* UIDrawCard::DrawButtonTransform() const {
@@ -326,6 +346,8 @@ void UIDrawCard::ClearCards() {
     for (const auto& handle : _curCardItemList)
         if (CardItem* card = handle.Get()) engine::SceneObject::Destroy(card->gameObject());
     _curCardItemList.clear();
+    // The next draw is laid out afresh, however this one ended.
+    SetCardLayout(true);
 }
 
 void UIDrawCard::OnHide() {

@@ -36,8 +36,6 @@ public:
     engine::Handle<engine::Button> _refuseBtn;
     // The card template (carries a CardItem).
     engine::Handle<engine::SceneObject> _cardItem;
-    // Horizontal distance of the laid-out cards.
-    float _cardSpacing = 330.0f;
 
     int scoreCount = 0;
     bool clickBtn = false;
@@ -76,6 +74,8 @@ public:
     bool showing() const { return uiState == BaseUIState::SHOW; }
     const CardDraw::Draw& draw() const { return _draw; }
     bool advertFace() const;
+    // True while the card area lays its cards out.
+    bool cardLayoutOn() const;
     // The draw state of the current restaurant as the rules read it.
     static CardDraw::State CurrentState();
 
@@ -88,6 +88,9 @@ private:
     engine::Routine GetAllCardCor();
     engine::Routine GetFreeCardCor();
     void ClearCards();
+    // Switches the card area's layout group and size fitter: on while the cards are laid out,
+    // off while they fly so that the layout leaves them where they are.
+    void SetCardLayout(bool on);
     // Takes the cards (one save), shows their effects in the restaurant.
     void Take(const std::vector<Card>& cards);
 

@@ -27,6 +27,10 @@ Material::Material(const Material& source, std::string name)
     : name_(std::move(name)), shader_(source.shader_), floats_(source.floats_), colors_(source.colors_),
       vectors_(source.vectors_), textures_(source.textures_) {}
 
+std::shared_ptr<Material> Material::Instantiate() const {
+    return std::make_shared<Material>(*this, name_ + " (Instance)");
+}
+
 void Material::SetFloat(std::string_view property, float value) {
     WriteTo(floats_, property, value);
     ++version_;

@@ -24,6 +24,9 @@ public:
     explicit Material(std::string name = {}, std::string shader = {});
     // A copy of every parameter, under another name (an instance of a shared material).
     Material(const Material& source, std::string name);
+    // A new material with this one's shader and parameters, named "<name> (Instance)": what a
+    // renderer or a graphic takes when it must change values without reaching the others.
+    std::shared_ptr<Material> Instantiate() const;
 
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }

@@ -24,7 +24,7 @@ void Renderer::SetSharedMaterial(MaterialPtr material) {
 Material* Renderer::material() {
     if (!shared_) return nullptr;
     if (!instanced_) {
-        shared_ = std::make_shared<Material>(*shared_, shared_->name() + " (Instance)");
+        shared_ = shared_->Instantiate();
         instanced_ = true;
     }
     return shared_.get();

@@ -14,6 +14,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Image.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
@@ -139,6 +140,45 @@ TEST_F(RenderData, SharedMaterialIsSharedAndMaterialIsTheRenderersOwnCopy) {
     a->SetSharedMaterial(shared);
     EXPECT_FALSE(a->hasInstanceMaterial());
     EXPECT_EQ(SceneObject::Create("c")->AddComponent<MeshRenderer>()->material(), nullptr);
+}
+
+TEST_F(RenderData, AnInstanceCarriesEveryParameterAndWritesStayApart) {
+    Material source("Fade", "UI/Fade");
+    source.SetFloat("_progress", 0.25f);
+    source.SetColor("_Color", {1, 0, 0, 1});
+    source.SetVector("_Edge", {0, 1, 0, 0});
+    source.SetTexture("_NoiseTex", "noise");
+    const MaterialPtr a = source.Instantiate();
+    const MaterialPtr b = source.Instantiate();
+    ASSERT_TRUE(a && b);
+    ASSERT_NE(a, b);
+    EXPECT_EQ(a->name(), "Fade (Instance)");
+    EXPECT_EQ(a->shader(), "UI/Fade");
+    EXPECT_EQ(a->floats(), source.floats());
+    EXPECT_EQ(a->colors(), source.colors());
+    EXPECT_EQ(a->vectors(), source.vectors());
+    EXPECT_EQ(a->textures(), source.textures());
+
+    a->SetFloat("_progress", 1.0f);
+    a->SetTexture("_NoiseTex", "other");
+    EXPECT_FLOAT_EQ(source.GetFloat("_progress"), 0.25f);
+    EXPECT_FLOAT_EQ(b->GetFloat("_progress"), 0.25f);
+    EXPECT_EQ(source.GetTexture("_NoiseTex"), "noise");
+    source.SetFloat("_progress", 0.5f);
+    EXPECT_FLOAT_EQ(a->GetFloat("_progress"), 1.0f) << "later writes to the source stay there";
+
+    // Copies of a graphic share its material until one is given an instance of its own.
+    auto shared = std::make_shared<Material>("Fade");
+    auto* image = SceneObject::Create("card")->AddComponent<Image>();
+    image->SetMaterial(shared);
+    SceneObject* copy = SceneObject::Instantiate(image->gameObject());
+    auto* copied = copy->GetComponent<Image>();
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->material(), shared.get());
+    copied->SetMaterial(shared->Instantiate());
+    copied->material()->SetFloat("_progress", 1.0f);
+    EXPECT_EQ(image->material(), shared.get());
+    EXPECT_FALSE(shared->HasFloat("_progress"));
 }
 
 TEST_F(RenderData, MeshFilterCopiesASharedMeshOnceForItsOwn) {
