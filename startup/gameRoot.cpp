@@ -23,6 +23,7 @@
 #include "engine/system/StoredSettings.h"
 #include "engine/frame/Time.h"
 #include "engine/object/TypeRegistry.h"
+#include "screens/UIFailHint.h"
 #include "screens/UIGame.h"
 #include "screens/ScreenHooks.h"
 #include "screens/UIMain.h"
@@ -46,6 +47,7 @@
 #include "startup/globalData.h"
 #include "upgrades/CardItem.h"
 #include "upgrades/UIDrawCard.h"
+#include "upgrades/UpgradeHooks.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<gameRoot>("gameRoot")
@@ -503,10 +505,62 @@ void gameRoot::BindSimulationHooks() {
     sim.delayOpenDrawCard = [](int score) {
         if (UIDrawCard* draw = UIDrawCard::inst()) draw->DelayOpen(score);
     };
-    CardItem::localText = [](int key) {
-        GPLocalizeMgr* texts = GPLocalizeMgr::inst();
-        return texts ? texts->GetLocalizedValue(key) : std::string();
-    };
+    {
+        // The card draw's calls into the HUD (announcement views, buttons, counters, the panels
+        // raised over the draw) and the refusal toast.
+        UpgradeHooks& draw = UpgradeHooks::Get();
+        const auto button = [hud](engine::Handle<engine::Button> UIGame::*field) -> engine::Transform* {
+            UIGame* game = hud();
+            engine::Button* b = game ? (game->*field).Get() : nullptr;
+            return b ? b->gameObject()->transform() : nullptr;
+        };
+        draw.text = [](int key) {
+            const GPLocalizeMgr* texts = GPLocalizeMgr::inst();
+            return texts ? texts->GetLocalizedValue(key) : std::string();
+        };
+        draw.showHintView = [hud](const std::string& icon, const std::string& text) -> engine::SceneObject* {
+            UIGame* game = hud();
+            return game ? game->ShowHintView(icon, text) : nullptr;
+        };
+        draw.recycleHintView = [hud](engine::SceneObject* view, engine::Transform* target) {
+            if (UIGame* game = hud()) game->RecycleHintView(view, target);
+        };
+        draw.npcUpgradeBtn = [button] { return button(&UIGame::_npcUpgradeBtn); };
+        draw.menuUpgradeBtn = [button] { return button(&UIGame::_menuUpgradeBtn); };
+        draw.mapBtn = [hud]() -> engine::RectTransform* {
+            UIGame* game = hud();
+            engine::Button* b = game ? game->_mapBtn.Get() : nullptr;
+            return b ? engine::RectTransform::Require(b->gameObject()) : nullptr;
+        };
+        draw.setNpcUpgradeBtnActive = [hud](bool on) {
+            if (UIGame* game = hud())
+                if (engine::Button* b = game->_npcUpgradeBtn.Get()) b->gameObject()->SetActive(on);
+        };
+        draw.playDiamondEffect = [hud](std::function<void()> act) {
+            if (UIGame* game = hud()) game->PlayDiamondEffect(std::move(act));
+            else if (act) act();
+        };
+        draw.refreshEatSpeedBuff = [hud] {
+            if (UIGame* game = hud()) game->RefreshEatSpeedBuff();
+        };
+        draw.dataViews = [hud] {
+            std::vector<engine::RectTransform*> panels;
+            if (UIGame* game = hud())
+                for (const auto* panel : {&game->_levelProgressPanel, &game->_moneyImagePanel, &game->_diamondImagePanel,
+                                          &game->_incomePctPanel, &game->_eatSpeedPanel})
+                    if (engine::RectTransform* rect = panel->Get()) panels.push_back(rect);
+            return panels;
+        };
+        draw.showFailHint = [](int key) {
+            const UIMain* main = UIMain::inst();
+            UIFailHint* toast = main ? main->_uiFailHint.Get() : nullptr;
+            if (!toast) {
+                Fun::LogWarning("gameRoot: no refusal toast for text " + std::to_string(key));
+                return;
+            }
+            toast->OnOpen(UpgradeHooks::Text(key));
+        };
+    }
     {
         // The tutorial overlay, its spotlights and the texts of the screens.
         const auto guide = []() -> UIGuide* {

@@ -14,9 +14,11 @@
 #include "engine/system/StoredSettings.h"
 #include "services/TDAnalytic.h"
 #include "simulation/CreateExpressBox.h"
+#include "simulation/ExtraRewardByScene.h"
 #include "simulation/NPCManager.h"
 #include "simulation/SimulationHooks.h"
 #include "upgrades/CardDraw.h"
+#include "upgrades/UpgradeHooks.h"
 
 namespace {
 
@@ -138,21 +140,26 @@ void CardEffects::Apply(Outcome& out) {
     out.applied = true;
 }
 
-void CardEffects::CardTutorial() {
+CardEffects::Buttons CardEffects::CardTutorial() {
     GameData* data = GameData::Instance();
-    if (Common::GetCurSceneName() != Common::GetFirstSceneName()) return;
+    // Past the first restaurant a card may still unlock a button's list.
+    if (Common::GetCurSceneName() != Common::GetFirstSceneName()) return Buttons::CheckAll;
     SimulationHooks& hooks = SimulationHooks::Get();
     const int cards = data->CardNum();
     if (cards == 6 && !engine::StoredSettings::HasKey("FirstCardGuide")) {
         engine::StoredSettings::SetInt("FirstCardGuide", 1);
         hooks.hideGuide();
         hooks.completeGuide("cardFirst");
-    } else if (cards == 7 && !engine::StoredSettings::HasKey("SecondCardGuide")) {
+        return Buttons::Keep;
+    }
+    if (cards == 7 && !engine::StoredSettings::HasKey("SecondCardGuide")) {
         engine::StoredSettings::SetInt("SecondCardGuide", 1);
         hooks.hideGuide();
-    } else if (cards == 10 && !engine::StoredSettings::HasKey("ThirdCardGuide")) {
-        engine::StoredSettings::SetInt("ThirdCardGuide", 1);
+        return Buttons::StaffButton;
     }
+    if (cards == 10 && !engine::StoredSettings::HasKey("ThirdCardGuide"))
+        engine::StoredSettings::SetInt("ThirdCardGuide", 1);
+    return Buttons::CheckAll;
 }
 
 std::vector<CardEffects::Outcome> CardEffects::Take(const std::vector<Card>& cards) {
@@ -173,7 +180,7 @@ std::vector<CardEffects::Outcome> CardEffects::Take(const std::vector<Card>& car
                 out.recorded = true;
             }
         }
-        CardTutorial();
+        out.buttons = CardTutorial();
         TDAnalytic::ChooseCard(&card);
     }
     UserData::inst->SetLaunchDrawCard(false);
@@ -184,14 +191,44 @@ std::vector<CardEffects::Outcome> CardEffects::Take(const std::vector<Card>& car
     return outcomes;
 }
 
-void CardEffects::ShowInScene(const std::vector<Outcome>& outcomes) {
+std::string CardEffects::StaffHintIcon(const std::string& name) {
+    for (const auto& [part, icon] : {std::pair{"Cook", "CardIcon/Item/chefCircle"},
+                                     std::pair{"Cash", "CardIcon/Item/cashCircle"},
+                                     std::pair{"Waiter", "CardIcon/Item/waiterCircle"}})
+        if (name.find(part) != std::string::npos) return icon;
+    return {};
+}
+
+void CardEffects::ShowInScene(const std::vector<Outcome>& outcomes, const AddHint& addHint) {
     SimulationHooks& hooks = SimulationHooks::Get();
+    UpgradeHooks& hud = UpgradeHooks::Get();
+    // An announcement view that flies to its upgrade button when the draw closes.
+    const auto announce = [&](const std::string& icon, int textKey, const std::function<engine::Transform*()>& target) {
+        engine::SceneObject* view = hud.showHintView ? hud.showHintView(icon, UpgradeHooks::Text(textKey)) : nullptr;
+        if (view && addHint) addHint(view, target ? target() : nullptr);
+    };
     int boxes = 0;
     for (const Outcome& out : outcomes) {
         if (out.newFurniture) ++boxes;
-        if (!out.newStaff.empty())
+        if (!out.newStaff.empty()) {
             if (NPCManager* staff = NPCManager::Instance()) staff->GenerateNpcByName(out.newStaff);
-        if (out.buff || out.timedBuff) hooks.playIncomePctTextEffect();
+            announce(StaffHintIcon(out.newStaff), 242, hud.npcUpgradeBtn);
+        }
+        if (out.newDish) announce("CardIcon/Item/" + out.card.icon, 241, hud.menuUpgradeBtn);
+        // The count-up came with the diamonds themselves (GameData::RefreshDiamond).
+        if (out.diamonds) hud.playDiamondEffect({});
+        if (out.buff) {
+            hooks.playIncomePctTextEffect();
+            hud.refreshEatSpeedBuff();
+        }
+        if (out.timedBuff) {
+            hooks.playIncomePctTextEffect();
+            if (ExtraRewardByScene* extras = ExtraRewardByScene::Instance()) extras->CheckTVBuffTime();
+        }
+        if (out.luckyCat)
+            if (ExtraRewardByScene* extras = ExtraRewardByScene::Instance()) extras->GenerateBuffCat();
+        if (out.buttons == Buttons::StaffButton) hud.setNpcUpgradeBtnActive(Common::HasUpNpc());
+        else if (out.buttons == Buttons::CheckAll) hooks.checkBtnActive();
     }
     if (boxes > 0)
         if (CreateExpressBox* maker = CreateExpressBox::Instance()) maker->CreateEBox(boxes);

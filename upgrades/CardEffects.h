@@ -1,9 +1,15 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "data/SceneCard.h"
+
+namespace engine {
+class SceneObject;
+class Transform;
+}  // namespace engine
 
 // What taking cards does to the game. Taking is one step: every card's change (records,
 // furniture, buffs, diamonds, keys, the drawn marks and the open-draw flag) is made in memory
@@ -11,6 +17,10 @@
 // not at all. The scene's side (delivery boxes, staff, the HUD) follows from what was taken.
 class CardEffects {
 public:
+    // What the HUD's buttons need after a card: the second tutorial draw shows the staff button
+    // alone, the first shows nothing yet, every other card has the buttons checked again.
+    enum class Buttons { Keep, StaffButton, CheckAll };
+
     struct Outcome {
         Card card;
         // The card's change was made (false: its table row is missing, logged).
@@ -27,13 +37,22 @@ public:
         bool timedBuff = false;
         bool sceneKey = false;
         bool luckyCat = false;
+        Buttons buttons = Buttons::Keep;
     };
+
+    // Registers an announcement view with the HUD element it flies to when the draw closes.
+    using AddHint = std::function<void(engine::SceneObject*, engine::Transform*)>;
 
     // Takes the cards, in order, in the current restaurant; saves once. An empty list saves
     // nothing.
     static std::vector<Outcome> Take(const std::vector<Card>& cards);
-    // Delivery boxes, staff and the HUD's readouts for what Take returned.
-    static void ShowInScene(const std::vector<Outcome>& outcomes);
+    // Delivery boxes, staff, the lucky cat, the timed buff's panels and the HUD (views of new
+    // staff and dishes handed to addHint, diamonds, readouts, buttons, red points) for what Take
+    // returned, in card order.
+    static void ShowInScene(const std::vector<Outcome>& outcomes, const AddHint& addHint = {});
+    // The announcement icon of a staff member by name: chef, cashier or waiter, tested in that
+    // order; "" for none.
+    static std::string StaffHintIcon(const std::string& name);
 
     // The furniture, staff and dish cards of a restaurant without their level-1 row, one line
     // each; empty when every such card can be applied.
@@ -41,5 +60,5 @@ public:
 
 private:
     static void Apply(Outcome& outcome);
-    static void CardTutorial();
+    static Buttons CardTutorial();
 };

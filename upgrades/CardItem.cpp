@@ -15,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "simulation/AudioManager.h"
 #include "upgrades/UIDrawCard.h"
+#include "upgrades/UpgradeHooks.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<CardItem>("CardItem")
@@ -40,7 +41,7 @@ const bool registered = engine::TypeRegistry::Register<CardItem>("CardItem")
                             .Field("fadeTime", &CardItem::fadeTime)
                             .Done();
 
-std::string Text(int key) { return CardItem::localText ? CardItem::localText(key) : std::string(); }
+std::string Text(int key) { return UpgradeHooks::Text(key); }
 
 int AdvertSeconds() {
     const GameState* tables = GameState::Tables();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,8 +73,6 @@ public:
     void PlayGetAni();
     void PlayShiny();
 
-    // Localised text by key; bound by the root object (the localisation sits above this layer).
-    static inline std::function<std::string(int)> localText;
     int titleKey() const { return titleKey_; }
 
     bool faceUp() const { return faceUp_; }

@@ -1,6 +1,7 @@
 #include "upgrades/UIDrawCard.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/Fun.h"
 #include "data/Common.h"
@@ -13,12 +14,14 @@
 #include "engine/layout/LayoutSystem.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/system/StoredSettings.h"
+#include "engine/ui/Canvas.h"
 #include "services/AdsManager.h"
 #include "services/MyAds.h"
 #include "services/TDAnalytic.h"
 #include "simulation/GameManager.h"
 #include "simulation/NoviceController.h"
 #include "simulation/SimulationHooks.h"
+#include "upgrades/UpgradeHooks.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<UIDrawCard>("UIDrawCard")
@@ -70,9 +73,9 @@ void UIDrawCard::OnInit() {
     BaseUI::OnInit();
     if (engine::Button* refuse = _refuseBtn.Get()) refuse->onClick().AddListener([this] { GetFreeCard(); });
     if (engine::Button* get = _getBtn.Get()) get->onClick().AddListener([this] { ClickGetBtn(); });
-    if (CardItem::localText) {
-        if (engine::Text* label = _clickDrawCardText.Get()) label->SetText(CardItem::localText(1001));
-        if (engine::Text* label = _chooseCardText.Get()) label->SetText(CardItem::localText(1002));
+    if (UpgradeHooks::Get().text) {
+        if (engine::Text* label = _clickDrawCardText.Get()) label->SetText(UpgradeHooks::Text(1001));
+        if (engine::Text* label = _chooseCardText.Get()) label->SetText(UpgradeHooks::Text(1002));
     }
 }
 
@@ -110,7 +113,9 @@ void UIDrawCard::OnShow(const std::any& tuple) {
     scoreCount = score;
     if (GameData* data = GameData::Instance()) data->RefreshLevelScore(-score);
     hooks.refreshLevelProgress(1.0f);
+    HighLightingDataViews(true);
 
+    HintListInit();
     ClearCards();
     _draw = {};
     SetShown(basePanel, true);
@@ -258,7 +263,7 @@ void UIDrawCard::ClickGetBtn() {
             stage_ = Stage::AdvertPending;
             ads->OnShowRewardAds(ERewardAdsCallBack::ExtraCard, nullptr);
         } else {
-            Fun::Log("UIDrawCard: no rewarded advert ready (toast 224)");
+            UpgradeHooks::Get().showFailHint(224);
         }
         return;
     }
@@ -295,7 +300,25 @@ engine::Routine UIDrawCard::RotateExtraCardsCor() {
 
 void UIDrawCard::Take(const std::vector<Card>& cards) {
     const std::vector<CardEffects::Outcome> outcomes = CardEffects::Take(cards);
-    CardEffects::ShowInScene(outcomes);
+    CardEffects::ShowInScene(outcomes, [this](engine::SceneObject* view, engine::Transform* target) {
+        AddHintList(view, target);
+    });
+}
+
+void UIDrawCard::AddHintList(engine::SceneObject* view, engine::Transform* target) {
+    if (!view) return;
+    const engine::Handle<engine::SceneObject> handle(view);
+    for (const auto& entry : _needHintList)
+        if (entry.first == handle) return;
+    _needHintList.emplace_back(handle, engine::Handle<engine::Transform>(target));
+}
+
+void UIDrawCard::HighLightingDataViews(bool isHigh) {
+    const UpgradeHooks& hud = UpgradeHooks::Get();
+    if (!hud.dataViews) return;
+    for (engine::RectTransform* panel : hud.dataViews())
+        if (engine::Canvas* canvas = panel ? panel->gameObject()->GetComponent<engine::Canvas>() : nullptr)
+            canvas->SetOverrideSorting(isHigh);
 }
 
 engine::Routine UIDrawCard::GetAllCardCor() {
@@ -354,6 +377,11 @@ void UIDrawCard::OnHide() {
     if (!showing()) return;
     BaseUI::OnHide();
     stage_ = Stage::Closed;
+    HighLightingDataViews(false);
+    // The views of new staff and dishes fly to their buttons; a view gone meanwhile is skipped.
+    const auto hints = std::exchange(_needHintList, {});
+    for (const auto& [view, target] : hints)
+        if (engine::SceneObject* v = view.Get()) UpgradeHooks::Get().recycleHintView(v, target.Get());
     SimulationHooks& hooks = SimulationHooks::Get();
     GameData* data = GameData::Instance();
     if (data) {
@@ -374,8 +402,11 @@ void UIDrawCard::OnHide() {
         OnOpen(_extraValue);
     }
     if (NoviceOn() && data && data->_unlockSceneList && data->_unlockSceneList->size() == 1 && data->_keyCount != 0 &&
-        !engine::StoredSettings::HasKey("MapGuide"))
+        !engine::StoredSettings::HasKey("MapGuide")) {
+        const UpgradeHooks& hud = UpgradeHooks::Get();
+        hooks.openGuideMask(1, hud.mapBtn ? hud.mapBtn() : nullptr);
         hooks.showDialogue(glm::vec3(0.0f), 1031, {}, true);
+    }
     hooks.showBannerAds();
     if (GameManager* flow = GameManager::Instance()) flow->CheckDownloadScene();
 }

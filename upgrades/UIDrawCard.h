@@ -1,12 +1,14 @@
 #pragma once
 
 #include <any>
+#include <utility>
 #include <vector>
 
 #include "core/BaseUI.h"
 #include "engine/frame/Routine.h"
 #include "engine/object/Handle.h"
 #include "engine/object/SceneObject.h"
+#include "engine/object/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -67,6 +69,18 @@ public:
     int ThisTimeCardsCount() const { return static_cast<int>(_draw.cards.size()); }
     bool IsLastCardIndex(int cardIndex) const { return cardIndex == ThisTimeCardsCount() - 1; }
     void AniFinish();
+    // Registers an announcement view with the HUD element it flies to when the screen closes;
+    // a view already registered keeps its first target.
+    void AddHintList(engine::SceneObject* view, engine::Transform* target);
+    void HintListInit() { _needHintList.clear(); }
+    // The HUD's level bar, money, diamonds, income and eat speed drawn above the screen (true)
+    // or back in their place (false).
+    void HighLightingDataViews(bool isHigh);
+    // Views waiting for the screen to close, with their targets, in registration order.
+    const std::vector<std::pair<engine::Handle<engine::SceneObject>, engine::Handle<engine::Transform>>>&
+    needHintList() const {
+        return _needHintList;
+    }
     void HideBasePanel();
     engine::Transform* DrawButtonTransform() const;
 
@@ -95,6 +109,7 @@ private:
     void Take(const std::vector<Card>& cards);
 
     CardDraw::Draw _draw;
+    std::vector<std::pair<engine::Handle<engine::SceneObject>, engine::Handle<engine::Transform>>> _needHintList;
     Stage stage_ = Stage::Closed;
     static inline engine::Handle<UIDrawCard> _instance;
 };

@@ -259,6 +259,7 @@ void SceneObject::SetSiblingIndex(int index) {
     auto item = std::move((*list)[static_cast<std::size_t>(from)]);
     list->erase(list->begin() + from);
     list->insert(list->begin() + to, std::move(item));
+    ++structureChanges_;
 }
 
 void SceneObject::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -348,6 +349,7 @@ void SceneObject::MoveToScene(Scene& scene) {
     auto owned = DetachFromOwner();
     if (!owned) return;
     scene.roots_.push_back(std::move(owned));
+    ++structureChanges_;
     SetSceneRecursive(&scene);
     ApplyActivationChanges(before.entries);
 }

@@ -6,6 +6,7 @@
 #include "engine/system/Log.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/UiChanges.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/object/EnumNames.h"
@@ -32,16 +33,40 @@ bool Live(const Canvas* c) { return c && c->enabled() && c->gameObject() && c->g
 void Canvas::Awake() {
     RectTransform* rt = RectTransform::Require(gameObject());
     rt->driver_ = this;
+    UiChanges::GeometryChanged();
 }
 
 void Canvas::OnEnable() {
+    UiChanges::OrderChanged();
+    UiChanges::GeometryChanged();
     if (auto* rt = dynamic_cast<RectTransform*>(transform())) rt->ForceUpdate();
 }
 
+void Canvas::OnDisable() {
+    UiChanges::OrderChanged();
+    UiChanges::GeometryChanged();
+}
+
+void Canvas::SetRenderMode(RenderMode mode) {
+    if (mode != renderMode_) UiChanges::GeometryChanged();
+    renderMode_ = mode;
+}
+
+void Canvas::SetOverrideSorting(bool value) {
+    if (value != overrideSorting_) UiChanges::OrderChanged();
+    overrideSorting_ = value;
+}
+
+void Canvas::SetSortingOrder(int value) {
+    if (value != sortingOrder_) UiChanges::OrderChanged();
+    sortingOrder_ = value;
+}
+
 Canvas* Canvas::Of(const SceneObject* object) {
+    // Asked for every graphic a pointer ray reaches and every root rect sync: no lists built.
     for (const SceneObject* o = object; o; o = o->parent())
-        for (auto* c : o->GetComponents<Canvas>())
-            if (Live(c)) return c;
+        for (const auto& component : o->components())
+            if (auto* c = ComponentCast<Canvas>(component.get()); c && !component->IsDestroying() && Live(c)) return c;
     return nullptr;
 }
 
@@ -75,8 +100,9 @@ int Canvas::effectiveSortingOrder() const {
 
 float Canvas::scaleFactor() const {
     if (const SceneObject* owner = gameObject()) {
-        for (auto* s : owner->GetComponents<CanvasScaler>())
-            if (s->enabled()) return s->scaleFactor();
+        for (const auto& component : owner->components())
+            if (auto* s = ComponentCast<CanvasScaler>(component.get()); s && !component->IsDestroying() && s->enabled())
+                return s->scaleFactor();
     }
     return scaleFactor_;
 }
@@ -86,6 +112,7 @@ void Canvas::SetScaleFactor(float value) {
         Log::Error("Canvas.scaleFactor: refused a non-positive scale", this);
         return;
     }
+    if (value != scaleFactor_) UiChanges::GeometryChanged();
     scaleFactor_ = value;
 }
 
@@ -99,6 +126,7 @@ void Canvas::DriveRootRect(RectTransform& rt) const {
     rt.anchorMin_ = glm::vec2(0.0f);
     rt.anchorMax_ = glm::vec2(0.0f);
     rt.pivot_ = glm::vec2(0.5f);
+    if (rt.sizeDelta_ != size) UiChanges::GeometryChanged();
     rt.sizeDelta_ = size;
     if (rt.localScale() != glm::vec3(scale)) rt.SetLocalScale(glm::vec3(scale));
     const glm::vec3 centre(w * 0.5f, h * 0.5f, 0.0f);

@@ -25,15 +25,16 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     bool WantsFrameHooks() const override { return false; }
 
     RenderMode renderMode() const { return renderMode_; }
-    void SetRenderMode(RenderMode mode) { renderMode_ = mode; }
+    void SetRenderMode(RenderMode mode);
     bool overrideSorting() const { return overrideSorting_; }
-    void SetOverrideSorting(bool value) { overrideSorting_ = value; }
+    void SetOverrideSorting(bool value);
     // The order of a root canvas or of one that sorts on its own; higher draws on top.
     int sortingOrder() const { return sortingOrder_; }
-    void SetSortingOrder(int value) { sortingOrder_ = value; }
+    void SetSortingOrder(int value);
 
     // True when no enabled canvas sits above this one.
     bool isRootCanvas() const;

@@ -6,6 +6,7 @@
 #include "engine/system/Log.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/UiChanges.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/object/EnumNames.h"
@@ -64,6 +65,7 @@ float CanvasScaler::scaleFactor() const {
 }
 
 void CanvasScaler::Refresh() {
+    UiChanges::GeometryChanged();
     if (auto* rt = dynamic_cast<RectTransform*>(transform())) rt->ForceUpdate();
 }
 

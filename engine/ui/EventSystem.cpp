@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/ui/Canvas.h"
 #include "engine/frame/Engine.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/object/Scene.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/UiChanges.h"
 #include "engine/frame/Time.h"
 
 namespace engine {
@@ -32,10 +34,11 @@ std::string PathOf(const SceneObject* o) {
     return "\"" + path + "\"";
 }
 
-void Visit(SceneObject* o, const Canvas* canvas, int order, const glm::vec2& p, int& counter,
-           std::vector<RaycastResult>& out) {
+// Collects the graphics under enabled canvases in drawing order, each with the sorting order
+// of its canvas.
+template <class Add>
+void Collect(SceneObject* o, const Canvas* canvas, int order, Add& add) {
     if (!o->activeSelf() || o->IsDestroying()) return;
-    // Walked for every object of every scene while a finger moves: no list built per object.
     for (const auto& component : o->components()) {
         auto* c = ComponentCast<Canvas>(component.get());
         if (!c || component->IsDestroying() || !c->enabled()) continue;
@@ -47,19 +50,10 @@ void Visit(SceneObject* o, const Canvas* canvas, int order, const glm::vec2& p, 
         for (const auto& component : o->components()) {
             auto* g = ComponentCast<Graphic>(component.get());
             if (!g || component->IsDestroying() || !g->isActiveAndEnabled()) continue;
-            const int depth = counter++;
-            if (g->raycastTarget() && g->IsHitBy(p, nullptr)) {
-                RaycastResult r;
-                r.gameObject = o;
-                r.graphic = g;
-                r.sortingOrder = order;
-                r.depth = depth;
-                r.screenPosition = p;
-                out.push_back(r);
-            }
+            add(o, g, order);
         }
     }
-    for (auto& child : o->children()) Visit(child.get(), canvas, order, p, counter, out);
+    for (auto& child : o->children()) Collect(child.get(), canvas, order, add);
 }
 
 }  // namespace
@@ -114,19 +108,105 @@ std::vector<RaycastResult> EventSystem::RaycastAll(const glm::vec2& p) {
         return out;
     Engine* e = Engine::Get();
     if (!e) return out;
-    int counter = 0;
-    auto& scenes = e->scenes();
-    for (int i = 0; i < scenes.sceneCount(); ++i) {
-        Scene* s = scenes.GetSceneAt(i);
-        if (!s || !s->isLoaded()) continue;
-        for (SceneObject* root : s->GetRootGameObjects())
-            if (MayHoldCanvas(root)) Visit(root, nullptr, 0, p, counter, out);
+    if (!(CurrentTargetsKey() == targetsKey_)) RebuildTargets();
+    // Screen size, canvas scale and rect changes move every box at once.
+    const std::uint64_t geometry = UiChanges::geometry() * 1000003u + Screen::version();
+    for (std::size_t i = 0; i < targets_.size(); ++i) {
+        Target& t = targets_[i];
+        Graphic* g = t.graphic.Get();
+        // What the key missed is caught here: a target gone or switched off takes no touch.
+        if (!g || g->IsDestroying() || !g->isActiveAndEnabled() || !g->raycastTarget()) continue;
+        if (!MayHit(t, p, geometry) || !g->IsHitBy(p, nullptr)) continue;
+        RaycastResult r;
+        r.gameObject = t.object;
+        r.graphic = g;
+        r.sortingOrder = t.sortingOrder;
+        r.depth = static_cast<int>(i);
+        r.screenPosition = p;
+        out.push_back(r);
     }
     std::stable_sort(out.begin(), out.end(), [](const RaycastResult& a, const RaycastResult& b) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
         return a.depth > b.depth;
     });
     return out;
+}
+
+EventSystem::TargetsKey EventSystem::CurrentTargetsKey() const {
+    TargetsKey key;
+    key.order = UiChanges::order();
+    key.structure = Object::structureChanges();
+    key.canvases = Canvas::madeCount();
+    // The loaded scenes as the list saw them; any other set (loaded, unloaded, reordered) gives a
+    // count no list was built for.
+    key.scenes = targetScenes_.size();
+    if (Engine* e = Engine::Get()) {
+        auto& scenes = e->scenes();
+        std::size_t seen = 0;
+        for (int i = 0; i < scenes.sceneCount(); ++i) {
+            const Scene* s = scenes.GetSceneAt(i);
+            if (!s || !s->isLoaded()) continue;
+            if (seen >= targetScenes_.size() || targetScenes_[seen] != s) {
+                key.scenes = ~std::size_t{0};
+                return key;
+            }
+            ++seen;
+        }
+        if (seen != targetScenes_.size()) key.scenes = ~std::size_t{0};
+    }
+    return key;
+}
+
+void EventSystem::RebuildTargets() {
+    targets_.clear();
+    targetScenes_.clear();
+    Engine* e = Engine::Get();
+    if (e) {
+        auto add = [this](SceneObject* o, Graphic* g, int order) {
+            Target t;
+            t.graphic = g;
+            t.object = o;
+            t.rect = dynamic_cast<RectTransform*>(o->transform());
+            t.sortingOrder = order;
+            targets_.push_back(t);
+        };
+        auto& scenes = e->scenes();
+        for (int i = 0; i < scenes.sceneCount(); ++i) {
+            Scene* s = scenes.GetSceneAt(i);
+            if (!s || !s->isLoaded()) continue;
+            targetScenes_.push_back(s);
+            for (SceneObject* root : s->GetRootGameObjects())
+                if (MayHoldCanvas(root)) Collect(root, nullptr, 0, add);
+        }
+    }
+    targetsKey_ = CurrentTargetsKey();
+}
+
+bool EventSystem::MayHit(Target& t, const glm::vec2& p, std::uint64_t geometry) {
+    const RectTransform* rt = t.rect.Get();
+    if (!rt) return true;
+    if (t.boxGeometry != geometry || t.boxVersion != rt->worldVersion()) {
+        // Rays run along z from the screen point, so the rect can only be hit inside the
+        // screen box of its corners.
+        const auto corners = rt->GetWorldCorners();
+        glm::vec2 lo(corners[0]), hi(corners[0]);
+        bool finite = true;
+        for (const auto& c : corners) {
+            finite = finite && std::isfinite(c.x) && std::isfinite(c.y);
+            lo = glm::min(lo, glm::vec2(c));
+            hi = glm::max(hi, glm::vec2(c));
+        }
+        // Widened so rounding in the exact test never meets a box edge first; a rect with
+        // corners that are no numbers is left to the exact test alone.
+        const glm::vec2 margin = glm::vec2(1.0f) + (glm::abs(lo) + glm::abs(hi)) * 1e-4f;
+        const float inf = std::numeric_limits<float>::infinity();
+        t.boxMin = finite ? lo - margin : glm::vec2(-inf);
+        t.boxMax = finite ? hi + margin : glm::vec2(inf);
+        t.boxVersion = rt->worldVersion();
+        t.boxGeometry = geometry;
+    }
+    // Written so a box that is not a number never rejects.
+    return !(p.x < t.boxMin.x || p.y < t.boxMin.y || p.x > t.boxMax.x || p.y > t.boxMax.y);
 }
 
 bool EventSystem::MayHoldCanvas(SceneObject* root) {

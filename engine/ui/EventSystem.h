@@ -13,7 +13,13 @@
 #include "engine/ui/PointerEventData.h"
 #include "engine/object/SceneObject.h"
 
+#include <cstdint>
+
 namespace engine {
+
+class Graphic;
+class RectTransform;
+class Scene;
 
 // Turns pointer input into UI events. The driver (or a test) injects pointer down, move and up
 // per pointer id in screen pixels; the system ray-casts the UI, tracks what each pointer is over,
@@ -72,6 +78,32 @@ public:
 private:
     template <class T>
     static bool CanHandle(const SceneObject* object);
+
+    // Every graphic that takes part in ray casts, in drawing order, with the screen box its rect
+    // covered when last looked at. Built again when graphics, canvases, sorting or the hierarchy
+    // change; a box is measured again when its transform chain moves or any rect changes.
+    struct Target {
+        Handle<Graphic> graphic;
+        Handle<SceneObject> object;
+        Handle<RectTransform> rect;
+        int sortingOrder = 0;
+        std::uint64_t boxVersion = 0;
+        std::uint64_t boxGeometry = 0;
+        glm::vec2 boxMin{0.0f};
+        glm::vec2 boxMax{0.0f};
+    };
+    struct TargetsKey {
+        std::uint64_t order = ~0ull, structure = 0, canvases = 0;
+        std::size_t scenes = 0;
+        bool operator==(const TargetsKey&) const = default;
+    };
+    TargetsKey CurrentTargetsKey() const;
+    void RebuildTargets();
+    // False only when the point lies clear of the target's rect (false on doubt is never given).
+    bool MayHit(Target& t, const glm::vec2& screenPoint, std::uint64_t geometry);
+    std::vector<Target> targets_;
+    TargetsKey targetsKey_;
+    std::vector<const Scene*> targetScenes_;
     void ProcessEnterExit(PointerEventData& data, SceneObject* newEnter);
     PointerEventData& Prepare(int pointerId, const glm::vec2& screenPoint);
 

@@ -6,6 +6,7 @@
 #include "engine/layout/LayoutSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/UiChanges.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/render/MaterialField.h"
@@ -28,8 +29,14 @@ Canvas* Graphic::canvas() const { return Canvas::Of(gameObject()); }
 
 void Graphic::Awake() { RectTransform::Require(gameObject()); }
 
-void Graphic::OnEnable() { SetLayoutDirty(); }
-void Graphic::OnDisable() { SetLayoutDirty(); }
+void Graphic::OnEnable() {
+    UiChanges::OrderChanged();
+    SetLayoutDirty();
+}
+void Graphic::OnDisable() {
+    UiChanges::OrderChanged();
+    SetLayoutDirty();
+}
 
 void Graphic::SetLayoutDirty() {
     if (gameObject() && gameObject()->activeInHierarchy()) LayoutSystem::MarkForRebuild(rectTransform());

@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiChanges.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
 
@@ -132,6 +133,7 @@ void RectTransform::SetAnchors(const glm::vec2& min, const glm::vec2& max) {
     const glm::vec2 keep = anchoredPosition();
     anchorMin_ = min;
     anchorMax_ = max;
+    UiChanges::GeometryChanged();
     PlaceAt(keep);
     SyncChildren();
 }
@@ -139,6 +141,7 @@ void RectTransform::SetAnchors(const glm::vec2& min, const glm::vec2& max) {
 void RectTransform::SetPivot(const glm::vec2& v) {
     const glm::vec2 keep = anchoredPosition();
     pivot_ = v;
+    UiChanges::GeometryChanged();
     PlaceAt(keep);
     SyncChildren();
 }
@@ -147,6 +150,7 @@ void RectTransform::SetSizeDelta(const glm::vec2& v) {
     Sync();
     if (v == sizeDelta_) return;
     sizeDelta_ = v;
+    UiChanges::GeometryChanged();
     SyncChildren();
 }
 
@@ -155,6 +159,7 @@ void RectTransform::SetOffsetMin(const glm::vec2& v) {
     const glm::vec2 offset = v - offsetMin();
     const glm::vec2 a = anchoredPosition();
     sizeDelta_ -= offset;
+    UiChanges::GeometryChanged();
     PlaceAt(a + offset * (glm::vec2(1.0f) - pivot_));
     SyncChildren();
 }
@@ -163,6 +168,7 @@ void RectTransform::SetOffsetMax(const glm::vec2& v) {
     const glm::vec2 offset = v - offsetMax();
     const glm::vec2 a = anchoredPosition();
     sizeDelta_ += offset;
+    UiChanges::GeometryChanged();
     PlaceAt(a + offset * pivot_);
     SyncChildren();
 }
@@ -202,6 +208,7 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     anchorMin_[i] = anchor;
     anchorMax_[i] = anchor;
     sizeDelta_[i] = size;
+    UiChanges::GeometryChanged();
     a[i] = farEdge ? -inset - size * (1.0f - pivot_[i]) : inset + size * pivot_[i];
     PlaceAt(a);
     SyncChildren();
