@@ -25,6 +25,7 @@ Engine::~Engine() {
     while (!assets_.empty()) SceneObject::DestroyImmediate(assets_.back().get());
     routines_.StopEverything();
     systems_.clear();
+    systemCache_.clear();
     current_ = previous_;
 }
 
@@ -98,6 +99,8 @@ void Engine::InsertSystem(SystemOrder order, std::unique_ptr<EngineSystem> syste
                                      [](SystemOrder o, const SystemEntry& e) { return o < e.order; });
     const auto index = static_cast<std::size_t>(at - systems_.begin());
     systems_.insert(at, SystemEntry{order, std::move(system)});
+    // A type asked for before may now have an answer, or a nearer one in the running order.
+    systemCache_.clear();
     // Added in front of the running system: the pass keeps its place, the new one waits for the
     // next phase.
     if (passIndex_ != kNoPass && index <= passIndex_) ++passIndex_;

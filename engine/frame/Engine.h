@@ -66,10 +66,21 @@ public:
         InsertSystem(T::kOrder, std::move(sys));
         return raw;
     }
+    // Systems are asked for every frame, so each type's answer is kept until a system is added.
     template <class T> T* GetSystem() const {
-        for (auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.system.get())) return t;
-        return nullptr;
+        const std::size_t slot = SystemSlot<T>();
+        if (slot >= systemCache_.size()) systemCache_.resize(slot + 1);
+        CachedSystem& cached = systemCache_[slot];
+        if (!cached.known) {
+            cached.system = nullptr;
+            for (auto& s : systems_)
+                if (auto* t = dynamic_cast<T*>(s.system.get())) {
+                    cached.system = t;
+                    break;
+                }
+            cached.known = true;
+        }
+        return static_cast<T*>(cached.system);
     }
     // In the order they run.
     std::vector<EngineSystem*> systems() const;
@@ -127,6 +138,20 @@ private:
         std::unique_ptr<EngineSystem> system;
     };
     std::vector<SystemEntry> systems_;
+    // GetSystem's answers by asked type (a slot per type), emptied whenever a system is added.
+    struct CachedSystem {
+        EngineSystem* system = nullptr;
+        bool known = false;
+    };
+    mutable std::vector<CachedSystem> systemCache_;
+    static std::size_t NextSystemSlot() {
+        static std::size_t next = 0;
+        return next++;
+    }
+    template <class T> static std::size_t SystemSlot() {
+        static const std::size_t slot = NextSystemSlot();
+        return slot;
+    }
     // The index of the system running in the current phase; kNoPass between phases.
     static constexpr std::size_t kNoPass = static_cast<std::size_t>(-1);
     std::size_t passIndex_ = kNoPass;

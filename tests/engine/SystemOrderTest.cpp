@@ -57,7 +57,7 @@ private:
 using SystemOrderTest = EngineFixture;
 
 TEST_F(SystemOrderTest, SystemsAddedInAScrambledOrderRunInTheDeclaredOrder) {
-    Log log;
+    std::vector<std::string> log;
     engine_->AddSystem<Probe<SystemOrder::Audio>>(log, "audio");
     engine_->AddSystem<Probe<SystemOrder::Assets>>(log, "assets");
     engine_->AddSystem<Probe<SystemOrder::Input>>(log, "input");
@@ -75,7 +75,7 @@ TEST_F(SystemOrderTest, SystemsAddedInAScrambledOrderRunInTheDeclaredOrder) {
 }
 
 TEST_F(SystemOrderTest, ASystemAddedDuringAPhaseTakesItsPlaceWithoutRunningAnyoneTwice) {
-    Log log;
+    std::vector<std::string> log;
     engine_->AddSystem<Probe<SystemOrder::Web>>(log, "web", [&] {
         // Later in the table: joins this frame start. Earlier: waits for the next phase.
         engine_->AddSystem<Probe<SystemOrder::Assets>>(log, "assets");
@@ -145,3 +145,42 @@ TEST_F(SystemOrderTest, TheEnginesOwnSystemsTakeTheirPlacesInTheTable) {
 }
 
 }  // namespace
+
+// GetSystem keeps its answers; every add must be seen by the next question, a type asked for
+// in vain included, and a nearer match in the running order wins as it did before any answer
+// was kept.
+TEST_F(SystemOrderTest, KeptSystemAnswersFollowEveryAdd) {
+    std::vector<std::string> log;
+    using Web = Probe<SystemOrder::Web>;
+    using Audio = Probe<SystemOrder::Audio>;
+    EXPECT_EQ(engine_->GetSystem<Web>(), nullptr);
+    Web* web = engine_->AddSystem<Web>(log, "web");
+    EXPECT_EQ(engine_->GetSystem<Web>(), web);
+    // Another type asked for in between doesn't disturb the first one's answer.
+    EXPECT_EQ(engine_->GetSystem<Audio>(), nullptr);
+    EXPECT_EQ(engine_->GetSystem<Web>(), web);
+    Audio* audio = engine_->AddSystem<Audio>(log, "audio");
+    EXPECT_EQ(engine_->GetSystem<Audio>(), audio);
+    // A second system of one type answers only in its running order: the first still comes first.
+    engine_->AddSystem<Web>(log, "web 2");
+    EXPECT_EQ(engine_->GetSystem<Web>(), web);
+    // A base asked for answers with the first system of the running order.
+    EXPECT_EQ(engine_->GetSystem<EngineSystem>(), engine_->systems().front());
+    engine_->AddSystem<Probe<SystemOrder::Input>>(log, "input");
+    EXPECT_EQ(engine_->GetSystem<EngineSystem>(), engine_->systems().front());
+}
+
+// Each engine keeps its own answers: a second engine doesn't see the first one's systems.
+TEST_F(SystemOrderTest, KeptSystemAnswersBelongToTheirEngine) {
+    std::vector<std::string> log;
+    using Web = Probe<SystemOrder::Web>;
+    Web* web = engine_->AddSystem<Web>(log, "web");
+    EXPECT_EQ(engine_->GetSystem<Web>(), web);
+    {
+        Engine other;
+        EXPECT_EQ(other.GetSystem<Web>(), nullptr);
+        Web* otherWeb = other.AddSystem<Web>(log, "other web");
+        EXPECT_EQ(other.GetSystem<Web>(), otherWeb);
+    }
+    EXPECT_EQ(engine_->GetSystem<Web>(), web);
+}
