@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DrawPlayFixture.h"
 #include "data/Common.h"
 #include "data/GameData.h"
 #include "data/GameState.h"
@@ -269,20 +270,12 @@ TEST_F(DrawScreenPlayTest, AScoreTargetOfZeroShowsAFullBar) {
 namespace {
 
 // The first restaurant's card tutorial through the screen, on a fresh save.
-class DrawTutorialPlayTest : public PlayFixture {
+class DrawTutorialPlayTest : public DrawPlayFixture {
 protected:
     void SetUp() override {
-        PlayFixture::SetUp();
-        ASSERT_TRUE(BootToPlay());
-        for (int id = 1; id <= 5; ++id) {
-            Economy()->SavePurchasedFurniture(id);
-            Economy()->SaveUnlockFurniture("scene1", id);
-            Economy()->SaveUnlockCard(id);
-        }
-        draw = UIDrawCard::inst();
-        ASSERT_TRUE(draw);
+        DrawPlayFixture::SetUp();
+        ASSERT_TRUE(BootWithFirstFivePlaced());
     }
-    UIDrawCard* draw = nullptr;
 };
 
 TEST_F(DrawTutorialPlayTest, TheTutorialDrawsTakeTheirFixedCardsWithoutAnAdvert) {

@@ -6,30 +6,23 @@
 #include <cmath>
 #include <vector>
 
+#include "DrawPlayFixture.h"
 #include "data/GameData.h"
 #include "engine/layout/ContentSizeFitter.h"
 #include "engine/layout/HorizontalLayoutGroup.h"
 #include "simulation/SimulationHooks.h"
-#include "support/PlayFixture.h"
 #include "upgrades/UIDrawCard.h"
 
 namespace {
 
 const std::string kDrawBtn = "UIMain/ShowLayer/UIDrawCard/BasePanel/DrawBtn";
 
-class CardLayoutPlayTest : public PlayFixture {
+class CardLayoutPlayTest : public DrawPlayFixture {
 protected:
     void SetUp() override {
-        PlayFixture::SetUp();
-        ASSERT_TRUE(BootToPlay());
+        DrawPlayFixture::SetUp();
         // A fresh first restaurant: the tutorial's one-card draw comes first, then its three cards.
-        for (int id = 1; id <= 5; ++id) {
-            Economy()->SavePurchasedFurniture(id);
-            Economy()->SaveUnlockFurniture("scene1", id);
-            Economy()->SaveUnlockCard(id);
-        }
-        draw = UIDrawCard::inst();
-        ASSERT_TRUE(draw);
+        ASSERT_TRUE(BootWithFirstFivePlaced());
         ASSERT_TRUE(draw->_content.Get());
         area = draw->_content->gameObject();
         ASSERT_TRUE(area->GetComponent<engine::HorizontalLayoutGroup>()) << "the card area lays out its cards";
@@ -83,7 +76,6 @@ protected:
         }
     }
 
-    UIDrawCard* draw = nullptr;
     engine::SceneObject* area = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "DrawPlayFixture.h"
 #include "data/Common.h"
 #include "data/GameData.h"
 #include "data/UserData.h"
@@ -28,7 +29,6 @@
 #include "simulation/ExtraRewardByScene.h"
 #include "simulation/NoviceController.h"
 #include "simulation/SimulationHooks.h"
-#include "support/PlayFixture.h"
 #include "upgrades/CardDraw.h"
 #include "upgrades/CardEffects.h"
 #include "upgrades/UIDrawCard.h"
@@ -58,7 +58,7 @@ engine::SceneObject* ParentOf(const engine::SceneObject* object) {
     return parent ? parent->gameObject() : nullptr;
 }
 
-class DrawHudPlayTest : public PlayFixture {
+class DrawHudPlayTest : public DrawPlayFixture {
 protected:
     void TearDown() override {
         platform::NativeStandIns::ads().settings().rewarded.fill = platform::NativeAdsManager::Fill::Always;
@@ -66,16 +66,10 @@ protected:
     }
     // A fresh save in the first restaurant, five cards drawn and their furniture placed.
     ::testing::AssertionResult Boot() {
-        if (auto booted = BootToPlay(); !booted) return booted;
-        for (int id = 1; id <= 5; ++id) {
-            Economy()->SavePurchasedFurniture(id);
-            Economy()->SaveUnlockFurniture("scene1", id);
-            Economy()->SaveUnlockCard(id);
-        }
-        draw = UIDrawCard::inst();
+        if (auto booted = BootWithFirstFivePlaced(); !booted) return booted;
         const UIMain* main = UIMain::inst();
         hud = main ? main->_uiGame.Get() : nullptr;
-        if (!draw || !hud) return ::testing::AssertionFailure() << "no card draw or HUD";
+        if (!hud) return ::testing::AssertionFailure() << "no HUD";
         return ::testing::AssertionSuccess();
     }
     ::testing::AssertionResult Landed() {
@@ -101,7 +95,6 @@ protected:
         return b ? b->gameObject() : nullptr;
     }
 
-    UIDrawCard* draw = nullptr;
     UIGame* hud = nullptr;
 };
 
