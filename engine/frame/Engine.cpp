@@ -148,7 +148,10 @@ std::int64_t Engine::RunGameSeconds(double seconds, std::int64_t maxFrames) {
 
 void Engine::RunPendingStarts() {
     // Components added by a Start wait for the next pass. Started and dead entries leave the
-    // list; disabled ones stay for later.
+    // list; disabled ones stay for later. Pooled objects keep many of those for good: while no
+    // component was enabled and none was added since the last pass, none of them can start.
+    if (pendingStarts_.size() == pendingStartsChecked_ && Component::enabledChanges_ == pendingStartsEpoch_) return;
+    pendingStartsEpoch_ = Component::enabledChanges_;
     const std::size_t count = pendingStarts_.size();
     std::size_t kept = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -163,6 +166,8 @@ void Engine::RunPendingStarts() {
     }
     pendingStarts_.erase(pendingStarts_.begin() + static_cast<std::ptrdiff_t>(kept),
                          pendingStarts_.begin() + static_cast<std::ptrdiff_t>(count));
+    // Entries a Start added wait for the next pass, which the size tells.
+    pendingStartsChecked_ = kept;
 }
 
 void Engine::RunHook(std::vector<Handle<Component>>& list, void (Component::*hook)()) {

@@ -161,6 +161,10 @@ private:
     std::vector<Handle<Component>> behaviours_;
     std::size_t compactBehavioursAt_ = 64;
     std::vector<Handle<Component>> pendingStarts_;
+    // How many pending starts the last pass left (all disabled), and the enabling count it saw
+    // before it looked.
+    std::size_t pendingStartsChecked_ = static_cast<std::size_t>(-1);
+    std::uint64_t pendingStartsEpoch_ = 0;
     std::vector<Handle<Component>> fixedUpdates_;
     std::vector<Handle<Component>> updates_;
     std::vector<Handle<Component>> lateUpdates_;

@@ -135,6 +135,9 @@ private:
     bool started_ = false;
     bool destroyHookRan_ = false;
     std::uint8_t frameHooks_ = kAllFrameHooks;
+    // Moves on whenever any component becomes enabled, so the engine's pending starts are looked
+    // at again only when one of them may have become startable.
+    static inline std::uint64_t enabledChanges_ = 0;
 };
 
 template <class T> constexpr std::uint8_t Component::FrameHooksOf() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -181,6 +182,64 @@ TEST_F(Lifecycle, ComponentAddedDuringUpdateStartsNextFrame) {
     EXPECT_FALSE(s->spawned->started());
     engine_->Step();
     EXPECT_EQ(s->spawned->updateCount, 1);
+}
+
+// Components that wait disabled are not looked at while nothing is enabled; each way of
+// becoming startable must still start them in the very frame it would have.
+TEST_F(Lifecycle, WaitingDisabledComponentsStartAsSoonAsTheyMay) {
+    class Enabler : public Component {
+    public:
+        Recorder* target = nullptr;
+        void Start() override {
+            journal.push_back("e.Start");
+            if (target) target->SetEnabled(true);
+        }
+    };
+    struct Case {
+        const char* what;
+        // Makes the waiting recorder startable, given it and its object's parent.
+        std::function<void(Recorder&, SceneObject&)> wake;
+    };
+    const std::vector<Case> cases = {
+        {"enabled", [](Recorder& r, SceneObject&) { r.SetEnabled(true); }},
+        {"its parent activated", [](Recorder& r, SceneObject& parent) {
+             r.SetEnabled(true);
+             parent.SetActive(false);
+             // One frame with the parent off: still waiting, and nothing new enabled since.
+             Engine::Get()->Step();
+             parent.SetActive(true);
+         }},
+        {"enabled by a Start that ran after it was looked at", [](Recorder& r, SceneObject&) {
+             // Added after the recorder, so the same pass sees the recorder first (still off).
+             SceneObject::Create("enabler")->AddComponent<Enabler>()->target = &r;
+         }},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        // Each case's recorder has its own name: the earlier cases' objects stay in the scene.
+        const std::string id = "w" + std::to_string(i);
+        journal.clear();
+        auto* parent = SceneObject::Create("parent");
+        auto* child = SceneObject::Create("child");
+        child->transform()->SetParent(parent->transform());
+        auto* r = child->AddComponent<Recorder>();
+        r->id = id;
+        r->logUpdates = true;
+        r->SetEnabled(false);
+        // Other disabled components wait beside it, as pooled objects do.
+        for (int n = 0; n < 3; ++n) SceneObject::Create("pooled")->AddComponent<Recorder>()->SetEnabled(false);
+        engine_->RunFrames(3);
+        ASSERT_FALSE(r->started());
+        journal.clear();
+        c.wake(*r, *parent);
+        engine_->Step();
+        EXPECT_TRUE(r->started());
+        EXPECT_EQ(r->updateCount, 1) << "started and updated in the first frame it could";
+        const auto start = std::find(journal.begin(), journal.end(), id + ".Start");
+        EXPECT_NE(start, journal.end());
+        EXPECT_LT(start - journal.begin(), std::find(journal.begin(), journal.end(), id + ".Update") - journal.begin());
+    }
 }
 
 // The loop visits each hook's own list: what a component overrides, and changes made during
