@@ -45,7 +45,6 @@
 #include "startup/WWWRoot.h"
 #include "startup/XMLRoot.h"
 #include "startup/globalData.h"
-#include "upgrades/CardItem.h"
 #include "upgrades/UIDrawCard.h"
 #include "upgrades/UpgradeHooks.h"
 
@@ -67,6 +66,13 @@ const bool registered = engine::TypeRegistry::Register<gameRoot>("gameRoot")
                             .Routine("CheckInitTip", &gameRoot::CheckInitTip)
                             .Done();
 const bool hooksBound = gameRoot::BindHooks();
+
+// The localised text of a key, for the layers below that may not reach the localisation; "" before
+// it has loaded.
+std::string LocalText(int key) {
+    const GPLocalizeMgr* texts = GPLocalizeMgr::inst();
+    return texts ? texts->GetLocalizedValue(key) : std::string();
+}
 
 // The HUD, when its scene object is active.
 UIGame* ActiveHud() {
@@ -467,10 +473,7 @@ void gameRoot::BindSimulationHooks() {
         return game ? game->_levelProgressPanel.Get() : nullptr;
     };
     // The HUD's localised texts (level bar, box counter).
-    UIGame::localizedText = [](int key) {
-        const GPLocalizeMgr* texts = GPLocalizeMgr::inst();
-        return texts ? texts->GetLocalizedValue(key) : std::string();
-    };
+    UIGame::localizedText = LocalText;
     // Analytics.
     sim.completeGuide = [](const std::string& step) { TDAnalytic::CompleteGuide(step); };
     sim.setUserProperties = [] { TDAnalytic::SetUserProperties(); };
@@ -514,10 +517,7 @@ void gameRoot::BindSimulationHooks() {
             engine::Button* b = game ? (game->*field).Get() : nullptr;
             return b ? b->gameObject()->transform() : nullptr;
         };
-        draw.text = [](int key) {
-            const GPLocalizeMgr* texts = GPLocalizeMgr::inst();
-            return texts ? texts->GetLocalizedValue(key) : std::string();
-        };
+        draw.text = LocalText;
         draw.showHintView = [hud](const std::string& icon, const std::string& text) -> engine::SceneObject* {
             UIGame* game = hud();
             return game ? game->ShowHintView(icon, text) : nullptr;
@@ -589,10 +589,7 @@ void gameRoot::BindSimulationHooks() {
             return finger && finger->gameObject()->activeInHierarchy();
         };
         ScreenHooks& screens = ScreenHooks::Get();
-        screens.text = [](int key) {
-            const GPLocalizeMgr* texts = GPLocalizeMgr::inst();
-            return texts ? texts->GetLocalizedValue(key) : std::string();
-        };
+        screens.text = LocalText;
         screens.openMask = [](engine::Component* mask, int shape, engine::RectTransform* target,
                               const engine::CameraView* camera) {
             auto* spotlight = dynamic_cast<GuideMask*>(mask);

@@ -69,9 +69,12 @@ void Component::SyncEnabledState() {
     const bool should = awoken_ && enabled_ && !destroyHookRan_ && owner_ && owner_->activeInHierarchy();
     if (should == enabledState_) return;
     enabledState_ = should;
-    if (should) ++enabledChanges_;
-    if (should) Guard("OnEnable", this, [this] { OnEnable(); });
-    else Guard("OnDisable", this, [this] { OnDisable(); });
+    if (should) {
+        ++enabledChanges_;
+        Guard("OnEnable", this, [this] { OnEnable(); });
+    } else {
+        Guard("OnDisable", this, [this] { OnDisable(); });
+    }
 }
 
 void Component::RunStart() {
