@@ -6,7 +6,7 @@
 #include "core/CFunc.h"
 #include "core/Fun.h"
 #include "data/DB.h"
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "data/UserData.h"
 #include "data/configJson.h"
 #include "engine/system/AsciiText.h"
@@ -80,7 +80,7 @@ std::vector<std::string> ABData::SplitList(std::string_view text) {
 }
 
 ABData* ABData::Rule(ABKeys key) {
-    GameState* root = GameState::Tables();
+    RunState* root = RunState::Tables();
     if (!root || !root->config) return nullptr;
     return root->config->ABTest.get(std::string(KeyName(key)));
 }
@@ -142,7 +142,7 @@ bool ABData::isOpen(ABKeys key, std::string_view appVer) {
         endTime_ =
             etime.empty() ? DateTime::FromTicks(DateTime::MaxTicks).value_or(DateTime()) : CFunc::ObjToDateTime(etime);
     }
-    const GameState* root = GameState::Tables();
+    const RunState* root = RunState::Tables();
     const DateTime now = root ? root->clock.serverTime : Fun::GetServerDate();
     return now >= *startTime_ && now <= *endTime_;
 }
@@ -184,7 +184,7 @@ void ABData::init(ABKeys key, std::string_view appVer) {
 }
 
 void ABData::UpdateGroups(std::string_view appVer) {
-    GameState* root = GameState::Tables();
+    RunState* root = RunState::Tables();
     if (!root || !root->config) return;
     for (auto& [name, rule] : root->config->ABTest) {
         auto key = ParseKey(name);

@@ -30,7 +30,7 @@ std::shared_ptr<UpDataBase> NamedRecord(const UpDataMap* records, std::string_vi
 }
 
 const HierarchyFoodLevel* DishRow(std::string_view foodName) {
-    const GameState* root = GameState::Tables();
+    const RunState* root = RunState::Tables();
     const SceneFoodLevel* table = root ? root->foodLevelDic.get(Common::GetCurSceneName()) : nullptr;
     if (!table) return nullptr;
     for (const auto& row : table->foodData)
@@ -116,14 +116,14 @@ std::string Common::FirstField(std::string_view cell) { return std::string(cell.
 // ---- Restaurants ----
 
 std::string Common::GetCurSceneName() {
-    const GameState& state = GameState::Current();
+    const RunState& state = RunState::Current();
     if (state.house) return state.house->gameObject()->name();
     Fun::LogError(kNoScene);
     return std::string();
 }
 
 int Common::GetCurLevel() {
-    const GameState& state = GameState::Current();
+    const RunState& state = RunState::Current();
     if (state.house) return state.levelIndex;
     Fun::LogError(kNoScene);
     return 0;
@@ -131,7 +131,7 @@ int Common::GetCurLevel() {
 
 std::string Common::GetFirstSceneName() {
     if (firstSceneName.empty()) {
-        if (const GameState* root = GameState::Tables()) {
+        if (const RunState* root = RunState::Tables()) {
             for (const auto& [key, row] : root->sceneDataDic) {
                 if (row.id == "1") {
                     firstSceneName = row.name;
@@ -145,7 +145,7 @@ std::string Common::GetFirstSceneName() {
 
 std::string Common::GetMaxSceneName() {
     if (maxSceneName.empty()) {
-        if (const GameState* root = GameState::Tables()) {
+        if (const RunState* root = RunState::Tables()) {
             const std::string count = std::to_string(root->sceneDataDic.size());
             for (const auto& [key, table] : root->buildLevelDic) {
                 if (table.sceneId == count) {
@@ -162,7 +162,7 @@ std::string Common::GetMaxSceneName() {
 
 std::vector<Card> Common::CardsOfType(OrderedMap<std::string, std::vector<Card>>& cache, std::string_view type) {
     cache.clear();
-    if (const GameState* root = GameState::Tables()) {
+    if (const RunState* root = RunState::Tables()) {
         for (const auto& [scene, table] : root->cardDic) {
             std::vector<Card> cards;
             for (const auto& card : table.cardData)
@@ -179,20 +179,20 @@ std::vector<Card> Common::GetSceneNpcList() { return CardsOfType(_sceneNpcDataDi
 std::vector<Card> Common::GetSceneFoodList() { return CardsOfType(_sceneFoodDataDic, "3"); }
 
 std::vector<Card> Common::GetSceneCardList() {
-    const GameState* root = GameState::Tables();
+    const RunState* root = RunState::Tables();
     const SceneCard* table = root ? root->cardDic.get(GetCurSceneName()) : nullptr;
     return table ? table->cardData : std::vector<Card>();
 }
 
 int Common::GetSceneCardNum(const std::string& sceneName) {
-    const GameState* root = GameState::Tables();
+    const RunState* root = RunState::Tables();
     const SceneCard* table = root ? root->cardDic.get(sceneName) : nullptr;
     return table ? static_cast<int>(table->cardData.size()) : 0;
 }
 
 OrderedMap<int, std::vector<Card>> Common::GetLevelCardDic() {
     _levelCardDic.clear();
-    if (const GameState* root = GameState::Tables()) {
+    if (const RunState* root = RunState::Tables()) {
         for (const auto& [scene, table] : root->cardDic) {
             std::vector<int> levels;
             for (const auto& card : table.cardData) {
@@ -399,7 +399,7 @@ float Common::GetGuestEatSpeed() {
 
 std::optional<int> Common::GetTargetByCardNum(int cardNum) {
     const std::string scene = GetCurSceneName();
-    const GameState* root = GameState::Tables();
+    const RunState* root = RunState::Tables();
     const SceneUpTarget* targets = root ? root->upTargetDic.get(scene) : nullptr;
     if (!targets) {
         Fun::LogError("GetTargetByCardNum: no score targets for the restaurant \"" + scene + "\"");

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/BuffDataBase.h"
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "data/OrderedMap.h"
 #include "data/SceneCard.h"
 #include "data/UpDataBase.h"
@@ -20,15 +20,15 @@
 // a value they need is missing or unreadable they give no value, with one error log.
 class Common {
 public:
-    // Cached by the first lookup (kept in the run's GameState).
-    static inline std::string& firstSceneName = GameState::Current().firstSceneName;
-    static inline std::string& maxSceneName = GameState::Current().maxSceneName;
+    // Cached by the first lookup (kept in the run's RunState).
+    static inline std::string& firstSceneName = RunState::Current().firstSceneName;
+    static inline std::string& maxSceneName = RunState::Current().maxSceneName;
     // Rebuilt over every restaurant by each call of the list operations.
-    static inline OrderedMap<std::string, std::vector<Card>>& _sceneFurDataDic = GameState::Current().sceneFurDataDic;
-    static inline OrderedMap<std::string, std::vector<Card>>& _sceneNpcDataDic = GameState::Current().sceneNpcDataDic;
-    static inline OrderedMap<std::string, std::vector<Card>>& _sceneFoodDataDic = GameState::Current().sceneFoodDataDic;
+    static inline OrderedMap<std::string, std::vector<Card>>& _sceneFurDataDic = RunState::Current().sceneFurDataDic;
+    static inline OrderedMap<std::string, std::vector<Card>>& _sceneNpcDataDic = RunState::Current().sceneNpcDataDic;
+    static inline OrderedMap<std::string, std::vector<Card>>& _sceneFoodDataDic = RunState::Current().sceneFoodDataDic;
     static inline OrderedMap<std::string, OrderedMap<int, std::vector<Card>>>& _levelCardDic =
-        GameState::Current().levelCardDic;
+        RunState::Current().levelCardDic;
 
     static constexpr const char* kNoScene = "当前场景为空";
 

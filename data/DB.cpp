@@ -5,7 +5,7 @@
 #include "core/CFunc.h"
 #include "core/Fun.h"
 #include "data/CWebRequest.h"
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "data/RuleHooks.h"
 #include "data/UserData.h"
 #include "data/configJson.h"
@@ -25,7 +25,7 @@ void DB::initDB() {
     initUser();
     initUserData();
     RuleHooks::Get().makeShareClient();
-    const GameState* root = GameState::Tables();
+    const RunState* root = RunState::Tables();
     isOpenSaveWeb = root && root->config && root->config->NetStatus == 1;
     if (user) {
         if (user->logintimes() < std::numeric_limits<int>::max()) user->SetLogintimes(user->logintimes() + 1);

@@ -6,7 +6,7 @@
 #include "core/CFunc.h"
 #include "core/Fun.h"
 #include "data/Common.h"
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "data/RuleHooks.h"
 #include "data/SafeMath.h"
 #include "engine/frame/Time.h"
@@ -56,7 +56,7 @@ bool GameData::CanPurchaseByDiamond(float diamond) const { return static_cast<fl
 
 std::optional<int> GameData::ExchangeDia(int money) const {
     const std::string scene = Common::GetCurSceneName();
-    const GameState* root = GameState::Tables();
+    const RunState* root = RunState::Tables();
     const SceneUpTarget* targets = root ? root->upTargetDic.get(scene) : nullptr;
     if (!targets) {
         Fun::LogError("ExchangeDia: no score targets for the restaurant \"" + scene + "\"");

@@ -7,12 +7,12 @@
 #include "core/CFunc.h"
 #include "data/Common.h"
 #include "data/GameData.h"
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "data/SafeMath.h"
 
 std::optional<int> UpgradePay::DiamondPrice(int cost) {
     const GameData* economy = GameData::Instance();
-    const GameState* root = GameState::Tables();
+    const RunState* root = RunState::Tables();
     if (!economy || !root) return std::nullopt;
     const SceneUpTarget* targets = root->upTargetDic.get(Common::GetCurSceneName());
     if (!targets) return std::nullopt;

@@ -6,7 +6,7 @@
 #include "core/Fun.h"
 #include "data/ABData.h"
 #include "data/DB.h"
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "data/RuleHooks.h"
 #include "data/configJson.h"
 #include "engine/system/Application.h"
@@ -118,7 +118,7 @@ void UserData::newUserData() {
         SetRegTime(reg);
     }
     SetLastDay(Today());
-    if (const GameState* root = GameState::Tables(); root && root->config) {
+    if (const RunState* root = RunState::Tables(); root && root->config) {
         for (const auto& [name, rule] : root->config->ABTest) {
             if (!ABData::ParseKey(name) || rule.newuser != 1) continue;
             auto& keys = ABTestNewUserData();

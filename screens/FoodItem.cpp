@@ -1,7 +1,7 @@
 #include "screens/FoodItem.h"
 
 #include "data/Common.h"
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/UiTweenShortcuts.h"
@@ -27,7 +27,7 @@ const bool registered = engine::TypeRegistry::Register<FoodItem>("FoodItem")
                             .Done();
 
 const HierarchyFoodLevel* DishRow(EFoodType food) {
-    const GameState* tables = GameState::Tables();
+    const RunState* tables = RunState::Tables();
     const SceneFoodLevel* dishes = tables ? tables->foodLevelDic.get(Common::GetCurSceneName()) : nullptr;
     if (!dishes) return nullptr;
     const std::string_view name = EFoodTypeName(food);

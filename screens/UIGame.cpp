@@ -13,7 +13,7 @@
 #include "data/BuffDataBase.h"
 #include "data/Common.h"
 #include "data/GameData.h"
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "data/SafeMath.h"
 #include "data/UpDataBase.h"
 #include "data/UpgradePay.h"
@@ -178,7 +178,7 @@ int CeilToInt(float value) { return SafeMath::TruncToInt(std::ceil(value)); }
 
 // The upgrade record's next-level cost, when its card and table rows are found.
 std::optional<int> NextCost(const UpDataBase& record, const std::string& scene) {
-    const GameState* tables = GameState::Tables();
+    const RunState* tables = RunState::Tables();
     if (!tables) return std::nullopt;
     const std::string next = std::to_string(record._level + 1);
     const std::optional<Card> card = Common::GetCardByName(record._name);
@@ -923,7 +923,7 @@ void UIGame::FinishFoodBuff() {
 void UIGame::RefrshFoodBuffPanel() {
     Show(_curSingleFoodPanel, true);
     if (engine::Image* icon = _curSingleFoodIcon.Get()) icon->SetSprite("RewardIcon/doubleMoneyS");
-    const GameState* tables = GameState::Tables();
+    const RunState* tables = RunState::Tables();
     const float total = static_cast<float>(tables && tables->config ? tables->config->thisFoodBuffTime : 90);
     UserData* user = UserData::inst.get();
     double elapsed = 0.0;

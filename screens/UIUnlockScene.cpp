@@ -4,7 +4,7 @@
 #include "core/ToolClass.h"
 #include "data/Common.h"
 #include "data/GameData.h"
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
 #include "screens/UIMain.h"
@@ -57,7 +57,7 @@ std::string UIUnlockScene::PayingScene() {
 void UIUnlockScene::OnShow(const std::any& tuple) {
     BaseUI::OnShow(tuple);
     if (const std::string* name = std::any_cast<std::string>(&tuple)) _sceneName = *name;
-    const configJson* config = GameState::Current().config.get();
+    const configJson* config = RunState::Current().config.get();
     const configJson defaults;
     const configJson& prices = config ? *config : defaults;
     if (_sceneName == "scene2") _unlockPrice = prices.scene2Price;

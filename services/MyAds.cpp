@@ -9,7 +9,7 @@
 #include "core/Fun.h"
 #include "data/DB.h"
 #include "data/GameData.h"
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "data/KeyEventData.h"
 #include "data/OnlyOnce.h"
 #include "data/UserData.h"
@@ -84,7 +84,7 @@ void MyAds::OnDestroy() {
 
 const configJson& MyAds::Config() {
     static const configJson defaults;
-    const auto& config = GameState::Current().config;
+    const auto& config = RunState::Current().config;
     return config ? *config : defaults;
 }
 

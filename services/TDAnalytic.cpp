@@ -4,7 +4,7 @@
 #include "data/ABData.h"
 #include "data/Common.h"
 #include "data/GameData.h"
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "data/SceneCard.h"
 #include "data/UserData.h"
 #include "engine/frame/Time.h"
@@ -31,7 +31,7 @@ Counters ReadCounters() {
     if (const GameData* data = GameData::Instance()) {
         // The restaurant's own counters only with a restaurant loaded: the lookup without one
         // is an error log, which would reach the crash report.
-        if (GameState::Current().house.Get()) {
+        if (RunState::Current().house.Get()) {
             c.money = data->Money();
             c.cardNum = data->CardNum();
         }
@@ -58,7 +58,7 @@ void TDAnalytic::Track(std::string_view eventName) {
 
 void TDAnalytic::AddScene() {
     // Asked only with a restaurant loaded, so the scene lookup logs no error.
-    if (GameState::Current().house.Get()) _tempDic.Add("scene", Common::GetCurSceneName());
+    if (RunState::Current().house.Get()) _tempDic.Add("scene", Common::GetCurSceneName());
 }
 
 void TDAnalytic::AddCard(const Card* card, bool withLevel) {

@@ -7,7 +7,7 @@
 #include "core/CFunc.h"
 #include "core/ColorDebug.h"
 #include "data/ABData.h"
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "data/configJson.h"
 #include "engine/frame/Time.h"
 #include "engine/object/TypeRegistry.h"
@@ -49,7 +49,7 @@ void CameraController::CameraInit() {
         if (group == static_cast<int>(ABNums::a) || group == static_cast<int>(ABNums::noset)) {
             camera->SetOrthographicSize(kGroupASize);
         } else if (group == static_cast<int>(ABNums::b)) {
-            const GameState* state = GameState::Tables();
+            const RunState* state = RunState::Tables();
             const configJson fallback;
             const configJson& config = state && state->config ? *state->config : fallback;
             camera->SetOrthographicSize(config.testCamSize);

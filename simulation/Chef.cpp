@@ -9,7 +9,7 @@
 #include "core/ObjectPool.h"
 #include "core/PrefabContainer.h"
 #include "data/Common.h"
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/system/Log.h"
 #include "engine/tween/TweenShortcuts.h"
@@ -47,7 +47,7 @@ std::string Replace(std::string text, const std::string& what, const std::string
 
 
 const HierarchyFoodLevel* DishRow(EFoodType food) {
-    GameState* tables = GameState::Tables();
+    RunState* tables = RunState::Tables();
     const SceneFoodLevel* table = tables ? tables->foodLevelDic.get(Common::GetCurSceneName()) : nullptr;
     if (!table) return nullptr;
     const std::string_view name = EFoodTypeName(food);

@@ -7,7 +7,7 @@
 #include "core/PrefabContainer.h"
 #include "data/Common.h"
 #include "data/GameData.h"
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "data/UserData.h"
 #include "engine/object/TypeRegistry.h"
 #include "simulation/GameManager.h"
@@ -147,7 +147,7 @@ bool ExtraRewardByScene::HasDoubleMoneyRewardTime() {
     UserData* user = UserData::inst.get();
     if (!user || user->foodRewardSwitch() != 1) return false;
     _doubleMoneySpan = DateTime::Now().Ticks() - user->newFoodBuffOpenTime().Ticks();
-    const configJson* config = GameState::Current().config.get();
+    const configJson* config = RunState::Current().config.get();
     const double window = static_cast<double>(config ? config->thisFoodBuffTime : 90);
     if (static_cast<double>(_doubleMoneySpan) / DateTime::TicksPerSecond <= window) return true;
     user->SetFoodRewardSwitch(0);

@@ -13,7 +13,7 @@
 #include "core/Util.h"
 #include "data/Common.h"
 #include "data/GameData.h"
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "data/UpDataBase.h"
 #include "data/UserData.h"
 #include "engine/animation/Animation.h"
@@ -46,7 +46,7 @@ namespace {
 const bool registered = engine::TypeRegistry::Register<FoodController>("FoodController").Done();
 
 const SceneFoodLevel* CurrentDishTable() {
-    const GameState* tables = GameState::Tables();
+    const RunState* tables = RunState::Tables();
     return tables ? tables->foodLevelDic.get(Common::GetCurSceneName()) : nullptr;
 }
 
@@ -123,7 +123,7 @@ EFoodType FoodController::GetRandomFood() {
 }
 
 float FoodController::GetFoodTime(EFoodType food) const {
-    const GameState* tables = GameState::Tables();
+    const RunState* tables = RunState::Tables();
     if (!tables) return 0.0f;
     const std::string_view name = EFoodTypeName(food);
     for (const auto& [scene, table] : tables->foodLevelDic)

@@ -8,7 +8,7 @@
 #include "core/PrefabContainer.h"
 #include "data/Common.h"
 #include "data/GameData.h"
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "data/UpgradeData.h"
 #include "core/DateTime.h"
 #include "core/ToolClass.h"
@@ -669,7 +669,7 @@ void GameManager::EnterRestaurant(Entry entry) {
     if (PlayerTrigger* trigger = PlayerTrigger::Find()) trigger->ClearProgressState();
     GameStart(false);
     if (entry == Entry::Street) {
-        const configJson* config = GameState::Current().config.get();
+        const configJson* config = RunState::Current().config.get();
         const float catAfter = static_cast<float>(config ? config->offlineCatShowInterval : 300);
         const float heapAfter = static_cast<float>(config ? config->moneyHeapShowInterval : 120);
         ToolClass::DTDelayMethod(catAfter, [] {

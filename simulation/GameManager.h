@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/LMonoSingleton.h"
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "engine/frame/Routine.h"
 #include "engine/object/Handle.h"
 #include "simulation/EGameState.h"
@@ -19,11 +19,11 @@ public:
     // A new manager starts in the street: no restaurant, level index 0.
     GameManager();
 
-    // The current restaurant lives in the run's GameState, where the rules read it.
+    // The current restaurant lives in the run's RunState, where the rules read it.
     // The restaurant being played (its House); none in the street.
-    engine::Handle<engine::Component>& _house = GameState::Current().house;
+    engine::Handle<engine::Component>& _house = RunState::Current().house;
     // The current restaurant's level index.
-    int& _levelIndex = GameState::Current().levelIndex;
+    int& _levelIndex = RunState::Current().levelIndex;
     // The street component while the street is shown.
     engine::Handle<engine::Component> _outScene;
     EGameState _gameState = EGameState::None;

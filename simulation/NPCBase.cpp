@@ -9,7 +9,7 @@
 #include "engine/content/AssetRegistry.h"
 #include "engine/frame/Engine.h"
 #include "data/Common.h"
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "data/UserData.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -136,7 +136,7 @@ void NPCBase::SetProgressShown(bool shown) {
 void NPCBase::NpcInit(const std::string& npcName) {
     _npcName = npcName;
     _npcData.reset();
-    if (GameState* tables = GameState::Tables())
+    if (RunState* tables = RunState::Tables())
         if (const SceneHireLevel* table = tables->hireLevelDic.get(Common::GetCurSceneName()))
             for (const HierarchyHireLevel& row : table->HireData)
                 if (row.name == npcName) {

@@ -5,7 +5,7 @@
 #include "core/ObjectPool.h"
 #include "core/PrefabContainer.h"
 #include "data/Common.h"
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "data/UserData.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/system/Log.h"
@@ -27,7 +27,7 @@ void AddOnce(std::vector<engine::Handle<NPCBase>>& list, NPCBase* npc) {
 void NPCManager::Init() {
     ++initCalls;
     _npcDataDic.clear();
-    if (GameState* tables = GameState::Tables())
+    if (RunState* tables = RunState::Tables())
         if (const SceneHireLevel* table = tables->hireLevelDic.get(Common::GetCurSceneName()))
             for (const HierarchyHireLevel& row : table->HireData) _npcDataDic.insert_or_assign(row.name, row);
     _sceneChefCount = _sceneWaiterCount = _sceneCashierCount = 0;

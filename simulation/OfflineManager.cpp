@@ -1,7 +1,7 @@
 #include "simulation/OfflineManager.h"
 
 #include "data/GameData.h"
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "engine/frame/Time.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/system/Log.h"
@@ -18,7 +18,7 @@ void OfflineManager::Init() {
     _preCalculateTimeOnline = DateTime::Now();
     _preCalculateTimeOffline = engine::Time::time();
     // The configuration's defaults when none was accepted.
-    const GameState* state = GameState::Tables();
+    const RunState* state = RunState::Tables();
     const configJson fallback;
     const configJson& config = state && state->config ? *state->config : fallback;
     _sceneOLCalGap = config.sceneOLCalGap;

@@ -5,7 +5,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "engine/frame/Time.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/render/Camera.h"
@@ -75,7 +75,7 @@ void PlayerMove::Init() {
         engine::Log::Warning("PlayerMove: no joystick in the loaded scenes; the player can't walk");
     }
     if (engine::CharacterController* controller = _characterController.Get()) controller->SetEnabled(true);
-    const auto& config = GameState::Current().config;
+    const auto& config = RunState::Current().config;
     _moveSpeed = static_cast<float>(config ? config->playerSpeed : configJson().playerSpeed) * 0.1f;
 }
 

@@ -21,7 +21,7 @@
 #include "simulation/GuestController.h"
 #include "simulation/House.h"
 #include "simulation/StationSwitch.h"
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "data/UpDataBase.h"
 #include "core/CFunc.h"
 #include "core/Const.h"
@@ -488,7 +488,7 @@ void PlayerTrigger::ShowFurnitureModel() {
 }
 
 bool PlayerTrigger::SaveFirstCard(const std::string& scene, int id) {
-    const GameState& tables = GameState::Current();
+    const RunState& tables = RunState::Current();
     auto cards = tables.cardDic.find(scene);
     const Card* card = nullptr;
     if (cards != tables.cardDic.end())
@@ -630,7 +630,7 @@ void PlayerTrigger::AddCheckOutStationToTempList() {
 void PlayerTrigger::ReadyArrowHint(FurnitureTarget* ft) {
     _pickFur = ft;
     CancelInvoke("ShowArrowHint");
-    const GameState& state = GameState::Current();
+    const RunState& state = RunState::Current();
     const float delay = state.config ? static_cast<float>(state.config->arrowReadyTime) : 8.0f;
     Invoke("ShowArrowHint", delay);
 }

@@ -9,7 +9,7 @@
 #include "core/PrefabContainer.h"
 #include "core/Util.h"
 #include "data/Common.h"
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "data/EFoodType.h"
 #include "simulation/EStationType.h"
 
@@ -191,7 +191,7 @@ std::vector<std::string> SceneContentCheck::Check(const engine::SceneObject* roo
 
 SceneContentCheck::Tables SceneContentCheck::TablesOf(const std::string& sceneName) {
     Tables t;
-    const GameState* state = GameState::Tables();
+    const RunState* state = RunState::Tables();
     if (!state) return t;
     if (const SceneCard* cards = state->cardDic.get(sceneName)) t.cards = cards->cardData;
     if (const SceneStation* stations = state->stationDic.get(sceneName)) t.stations = stations->stationData;

@@ -4,7 +4,7 @@
 
 #include "data/Common.h"
 #include "data/GameData.h"
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "data/SceneFoodLevel.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
@@ -19,7 +19,7 @@ const bool registered = engine::TypeRegistry::Register<StationSwitch>("StationSw
 
 // The current restaurant's dish row of that exact name; null when there is none.
 const HierarchyFoodLevel* DishRow(EFoodType food) {
-    const GameState* tables = GameState::Tables();
+    const RunState* tables = RunState::Tables();
     if (!tables) return nullptr;
     const SceneFoodLevel* dishes = tables->foodLevelDic.get(Common::GetCurSceneName());
     if (!dishes) return nullptr;
@@ -42,7 +42,7 @@ void ShowMarker(Station* station) {
 
 void StationSwitch::SceneStationInit(const std::string& sceneName) {
     _stationDic.clear();
-    const GameState* tables = GameState::Tables();
+    const RunState* tables = RunState::Tables();
     const SceneStation* rows = tables ? tables->stationDic.get(sceneName) : nullptr;
     if (!rows) {
         engine::Log::Error("StationSwitch: no station table for \"" + sceneName + "\"");

@@ -5,7 +5,7 @@
 #include "core/CFunc.h"
 #include "core/ColorDebug.h"
 #include "data/Common.h"
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/system/Log.h"
 #include "engine/tween/Tweens.h"
@@ -138,7 +138,7 @@ void Waiter::OrderFood() {
         return;
     }
     float time = static_cast<float>(kDefaultOrderTime);
-    if (const GameState* state = GameState::Tables(); state && state->config)
+    if (const RunState* state = RunState::Tables(); state && state->config)
         time = static_cast<float>(state->config->waiterOrderTime);
     if (HasUpgradeRecord())
         if (auto speed = Common::GetWaiterOrderSpeed(_npcName)) {

@@ -36,7 +36,7 @@ const bool registered = engine::TypeRegistry::Register<XMLRoot>("XMLRoot")
                             .Done();
 }
 
-XMLRoot::XMLRoot() { GameState::Current().ResetLoaderState(); }
+XMLRoot::XMLRoot() { RunState::Current().ResetLoaderState(); }
 
 XMLRoot* XMLRoot::OnInit() {
     _instance = this;

@@ -12,7 +12,7 @@
 
 #include "core/DateTime.h"
 #include "core/ServerClock.h"
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "data/OrderedMap.h"
 #include "data/VerResData.h"
 #include "data/KeyEvents.h"
@@ -45,18 +45,18 @@ public:
     // A new loader starts from an empty configuration and tables, the clock anchored now.
     XMLRoot();
 
-    // The configuration and the tables live in the run's GameState, so that the rules read them
+    // The configuration and the tables live in the run's RunState, so that the rules read them
     // without the loader; these are the loader's names for them.
     // The accepted remote configuration; null until one is accepted.
-    std::shared_ptr<configJson>& config = GameState::Current().config;
+    std::shared_ptr<configJson>& config = RunState::Current().config;
 
-    OrderedMap<std::string, SceneCard>& cardDic = GameState::Current().cardDic;
-    OrderedMap<std::string, SceneBuildLevel>& buildLevelDic = GameState::Current().buildLevelDic;
-    OrderedMap<std::string, SceneFoodLevel>& foodLevelDic = GameState::Current().foodLevelDic;
-    OrderedMap<std::string, SceneHireLevel>& hireLevelDic = GameState::Current().hireLevelDic;
-    OrderedMap<std::string, SceneUpTarget>& upTargetDic = GameState::Current().upTargetDic;
-    OrderedMap<std::string, SceneStation>& stationDic = GameState::Current().stationDic;
-    OrderedMap<std::string, SceneData>& sceneDataDic = GameState::Current().sceneDataDic;
+    OrderedMap<std::string, SceneCard>& cardDic = RunState::Current().cardDic;
+    OrderedMap<std::string, SceneBuildLevel>& buildLevelDic = RunState::Current().buildLevelDic;
+    OrderedMap<std::string, SceneFoodLevel>& foodLevelDic = RunState::Current().foodLevelDic;
+    OrderedMap<std::string, SceneHireLevel>& hireLevelDic = RunState::Current().hireLevelDic;
+    OrderedMap<std::string, SceneUpTarget>& upTargetDic = RunState::Current().upTargetDic;
+    OrderedMap<std::string, SceneStation>& stationDic = RunState::Current().stationDic;
+    OrderedMap<std::string, SceneData>& sceneDataDic = RunState::Current().sceneDataDic;
 
     // The game clock's anchors (ServerClock), which OnInit makes this loader own.
     // The device's local time when the loader was made; the server's "Date" once a reply brings one.

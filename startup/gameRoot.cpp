@@ -7,7 +7,7 @@
 #include "core/FunManager.h"
 #include "data/CWebRequest.h"
 #include "data/DB.h"
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "data/NetLiving.h"
 #include "data/RuleHooks.h"
 #include "data/UserData.h"
@@ -733,7 +733,7 @@ void gameRoot::BindSceneSwitchHooks() {
 }
 
 void gameRoot::ResetRunState() {
-    GameState::Reset();
+    RunState::Reset();
     ShareApi::inst.reset();
     TDAnalytic::ResetNewPlayer();
     DeviceUtil::ResetForNewRun();

@@ -30,7 +30,7 @@ public:
     // The scene switches: the scene loader with its failure, the pre-download, the loading and
     // unlock screens.
     static void BindSceneSwitchHooks();
-    // One reset of the whole per-run state: GameState (data and the game clock) and the statics
+    // One reset of the whole per-run state: RunState (data and the game clock) and the statics
     // of the services and start-up (share client, analytics flag, build addresses).
     static void ResetRunState();
 

@@ -4,18 +4,20 @@ cmake_minimum_required(VERSION 3.25)
 # folder in that folder's row, and none may climb out with ".."; anything else fails the run
 # with one line per include.
 
-# folder: folders it may include (itself included). "*" allows every folder.
+# folder: folders it may include (itself included), lowest first, each folder ranked above what
+# its code uses. "*" allows every folder.
 set(LAYERING_TABLE
   "engine: engine"
   "platform: engine platform"
   "core: engine platform core"
   "data: engine platform core data"
-  "simulation: engine platform core data simulation"
-  "services: engine platform core data services"
-  "screens: engine platform core data simulation services screens"
-  "upgrades: engine platform core data simulation services upgrades"
-  "effects: engine platform core data simulation services effects"
-  "startup: engine platform core data simulation services screens upgrades effects startup"
+  "effects: engine platform core data effects"
+  "services: engine platform core data effects services"
+  "simulation: engine platform core data effects services simulation"
+  "screens: engine platform core data effects services simulation screens"
+  "upgrades: engine platform core data effects services simulation screens upgrades"
+  "devtools: engine platform core data effects services simulation screens upgrades devtools"
+  "startup: engine platform core data effects services simulation screens upgrades devtools startup"
   "app: *"
   "tools: *"
   "tests: *"

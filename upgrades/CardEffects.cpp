@@ -8,7 +8,7 @@
 #include "data/BuffDataBase.h"
 #include "data/Common.h"
 #include "data/GameData.h"
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "data/UpDataBase.h"
 #include "data/UserData.h"
 #include "engine/system/StoredSettings.h"
@@ -30,7 +30,7 @@ const Level* LevelOne(const std::vector<Level>& levels) {
 }
 
 const BuildLevel* FurnitureRow(const std::string& scene, const Card& card) {
-    const GameState* tables = GameState::Tables();
+    const RunState* tables = RunState::Tables();
     const SceneBuildLevel* table = tables ? tables->buildLevelDic.get(scene) : nullptr;
     if (!table) return nullptr;
     for (const auto& row : table->BuildData)
@@ -39,7 +39,7 @@ const BuildLevel* FurnitureRow(const std::string& scene, const Card& card) {
 }
 
 const HireLevel* StaffRow(const std::string& scene, const Card& card) {
-    const GameState* tables = GameState::Tables();
+    const RunState* tables = RunState::Tables();
     const SceneHireLevel* table = tables ? tables->hireLevelDic.get(scene) : nullptr;
     if (!table) return nullptr;
     for (const auto& row : table->HireData)
@@ -48,7 +48,7 @@ const HireLevel* StaffRow(const std::string& scene, const Card& card) {
 }
 
 const FoodLevel* DishRow(const std::string& scene, const Card& card) {
-    const GameState* tables = GameState::Tables();
+    const RunState* tables = RunState::Tables();
     const SceneFoodLevel* table = tables ? tables->foodLevelDic.get(scene) : nullptr;
     if (!table) return nullptr;
     for (const auto& row : table->foodData)
@@ -78,7 +78,7 @@ void AddBuff(const std::string& scene, const Card& card, bool timed) {
     float value = NumOf(card.num);
     float duration = -1.0f;
     if (timed) {
-        const GameState* tables = GameState::Tables();
+        const RunState* tables = RunState::Tables();
         duration = static_cast<float>(tables && tables->config ? tables->config->doubleIncomeTime : 90);
     } else if (const auto* old = buffs->get(card.name); old && *old) {
         value = value + (*old)->_buffData;
@@ -237,7 +237,7 @@ void CardEffects::ShowInScene(const std::vector<Outcome>& outcomes, const AddHin
 
 std::vector<std::string> CardEffects::CheckRows(const std::string& scene) {
     std::vector<std::string> problems;
-    const GameState* tables = GameState::Tables();
+    const RunState* tables = RunState::Tables();
     const SceneCard* cards = tables ? tables->cardDic.get(scene) : nullptr;
     if (!cards) return problems;
     for (const Card& card : cards->cardData) {

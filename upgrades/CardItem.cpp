@@ -6,7 +6,7 @@
 
 #include "core/CFunc.h"
 #include "core/Fun.h"
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/render/MaterialField.h"
 #include "engine/tween/Ease.h"
@@ -44,7 +44,7 @@ const bool registered = engine::TypeRegistry::Register<CardItem>("CardItem")
 std::string Text(int key) { return UpgradeHooks::Text(key); }
 
 int AdvertSeconds() {
-    const GameState* tables = GameState::Tables();
+    const RunState* tables = RunState::Tables();
     return tables && tables->config ? tables->config->doubleIncomeTime : 90;
 }
 

@@ -6,7 +6,7 @@
 #include "core/Fun.h"
 #include "data/Common.h"
 #include "data/GameData.h"
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "data/UserData.h"
 #include "engine/frame/Time.h"
 #include "engine/layout/ContentSizeFitter.h"
@@ -412,7 +412,7 @@ void UIDrawCard::OnHide() {
 }
 
 void UIDrawCard::CheckTables() {
-    const GameState* tables = GameState::Tables();
+    const RunState* tables = RunState::Tables();
     if (!tables) return;
     const std::string first = Common::GetFirstSceneName();
     for (const auto& [scene, table] : tables->cardDic) {

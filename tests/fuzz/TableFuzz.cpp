@@ -7,7 +7,7 @@
 
 #include "FuzzTarget.h"
 #include "core/Fun.h"
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "engine/frame/Engine.h"
 #include "engine/object/SceneObject.h"
 #include "engine/system/Application.h"
@@ -29,7 +29,7 @@ XMLRoot* Loader() {
 
 // Each input starts from an empty loader, so that a run does not depend on the ones before.
 void Clear(XMLRoot& xml) {
-    GameState::Current().ResetLoaderState();
+    RunState::Current().ResetLoaderState();
     xml.config = std::make_shared<configJson>();
     xml.pkgverList.clear();
     xml.verResDict.clear();

@@ -8,7 +8,7 @@
 #include "HudFixture.h"
 #include "core/ToolClass.h"
 #include "data/BuffDataBase.h"
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "data/SceneBuildLevel.h"
 #include "data/SceneCard.h"
 #include "data/SceneUpTarget.h"

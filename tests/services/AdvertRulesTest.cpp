@@ -8,7 +8,7 @@
 
 #include "core/OnlyOnceKey.h"
 #include "data/DataFixture.h"
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "data/KeyEventData.h"
 #include "data/OnlyOnce.h"
 #include "data/tbl_user.h"
@@ -53,7 +53,7 @@ protected:
         }
     }
 
-    configJson& config() { return *GameState::Current().config; }
+    configJson& config() { return *RunState::Current().config; }
     NativeAdsManager& Native() { return NativeStandIns::ads(); }
 
     // Makes the rules (after the configuration is set) and lets the adverts load.

@@ -15,7 +15,7 @@
 
 #include "data/Common.h"
 #include "data/GameData.h"
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "data/UserData.h"
 #include "engine/input/Joystick.h"
 #include "engine/ui/RectTransform.h"
@@ -182,25 +182,25 @@ TEST_F(DeliveryPlayTest, TheFirstFivePiecesAreCarriedPlacedAndBringGuests) {
 TEST_F(DeliveryPlayTest, AMissingTableRowStillEndsThePlacementAndFreesThePlayer) {
     struct Case {
         const char* what;
-        std::function<void(GameState&)> breakTables;
+        std::function<void(RunState&)> breakTables;
         const char* error;
         // Piece 2 shares card 1's furniture rows.
         bool nextHasCard;
     };
-    auto cardOf = [](GameState& t) -> Card& {
+    auto cardOf = [](RunState& t) -> Card& {
         for (Card& c : t.cardDic.get("scene1")->cardData)
             if (c.id == "1") return c;
         throw std::runtime_error("no card 1");
     };
     const std::vector<Case> cases = {
         {"no card row",
-         [&](GameState& t) {
+         [&](RunState& t) {
              auto& cards = t.cardDic.get("scene1")->cardData;
              cards.erase(std::remove_if(cards.begin(), cards.end(), [](const Card& c) { return c.id == "1"; }), cards.end());
          },
          "no card row for furniture 1 in \"scene1\"", true},
         {"no furniture row",
-         [&](GameState& t) {
+         [&](RunState& t) {
              const Card card = cardOf(t);
              auto& rows = t.buildLevelDic.get("scene1")->BuildData;
              rows.erase(std::remove_if(rows.begin(), rows.end(),
@@ -209,7 +209,7 @@ TEST_F(DeliveryPlayTest, AMissingTableRowStillEndsThePlacementAndFreesThePlayer)
          },
          "no level 1 furniture row for card Zhuozi1", false},
         {"no level row 1",
-         [&](GameState& t) {
+         [&](RunState& t) {
              const Card card = cardOf(t);
              for (HierarchyBuildLevel& r : t.buildLevelDic.get("scene1")->BuildData)
                  if (r.LEVEL == card.LEVEL && r.rare == card.rare)
@@ -226,7 +226,7 @@ TEST_F(DeliveryPlayTest, AMissingTableRowStillEndsThePlacementAndFreesThePlayer)
         ASSERT_TRUE(BootToPlay());
         NoviceController::Instance()->isOpenNovice = false;
         ASSERT_TRUE(StepUntil([&] { return Standing() == 5; }, 600, "five boxes standing"));
-        c.breakTables(GameState::Current());
+        c.breakTables(RunState::Current());
         PlayerTrigger* hands = Hands();
         FurnitureTarget* slot = OpenNextBox();
         ASSERT_NE(slot, nullptr);

@@ -5,7 +5,7 @@
 #include "core/Fun.h"
 #include "core/ServerClock.h"
 #include "data/Common.h"
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "data/RuleHooks.h"
 #include "data/UserData.h"
 #include "data/configJson.h"
@@ -23,19 +23,19 @@
 
 namespace {
 
-class RunState : public EngineFixture {};
+class OneRunState : public EngineFixture {};
 
 // The loader's and the manager's names are the run state itself, so the rules below them read
 // what the loader filled.
-TEST_F(RunState, TheLoaderAndTheManagerNameTheStateTheRulesRead) {
+TEST_F(OneRunState, TheLoaderAndTheManagerNameTheStateTheRulesRead) {
     XMLRoot* xml = engine::SceneObject::Create("Root")->AddComponent<XMLRoot>()->OnInit();
-    GameState& state = GameState::Current();
+    RunState& state = RunState::Current();
     EXPECT_EQ(&xml->config, &state.config);
     EXPECT_EQ(&xml->cardDic, &state.cardDic);
     EXPECT_EQ(&xml->sceneDataDic, &state.sceneDataDic);
     EXPECT_EQ(&xml->serverTime, &ServerClock::Current().serverTime);
     EXPECT_EQ(&xml->startTime, &ServerClock::Current().startTime);
-    EXPECT_EQ(GameState::Tables(), &state);
+    EXPECT_EQ(RunState::Tables(), &state);
 
     GameManager* manager = GameManager::Instance();
     House* house = engine::SceneObject::Create("Scene2")->AddComponent<House>();
@@ -46,7 +46,7 @@ TEST_F(RunState, TheLoaderAndTheManagerNameTheStateTheRulesRead) {
 
     // Without a registered loader the rules see no tables.
     engine::SceneObject::DestroyImmediate(xml->gameObject());
-    EXPECT_EQ(GameState::Tables(), nullptr);
+    EXPECT_EQ(RunState::Tables(), nullptr);
 }
 
 // The rules reach the layers above only through these; each must be bound from the start of the
@@ -80,7 +80,7 @@ TEST(RuleHooksBinding, EveryHookIsBoundWhenTheProgramStarts) {
 }
 
 // A new loader starts a new run's tables and clock, as a loader of its own did.
-TEST_F(RunState, ANewLoaderStartsFromEmptyTables) {
+TEST_F(OneRunState, ANewLoaderStartsFromEmptyTables) {
     XMLRoot* first = engine::SceneObject::Create("Root")->AddComponent<XMLRoot>()->OnInit();
     first->config = std::make_shared<configJson>();
     first->cardDic.insert_or_assign("Scene1", SceneCard{});
@@ -93,7 +93,7 @@ TEST_F(RunState, ANewLoaderStartsFromEmptyTables) {
 }
 
 // Everything a run changes comes back with the one reset.
-TEST_F(RunState, OneResetBringsBackAFreshRun) {
+TEST_F(OneRunState, OneResetBringsBackAFreshRun) {
     XMLRoot* xml = engine::SceneObject::Create("Root")->AddComponent<XMLRoot>()->OnInit();
     xml->config = std::make_shared<configJson>();
     xml->foodLevelDic.insert_or_assign("Scene1", SceneFoodLevel{});
@@ -115,8 +115,8 @@ TEST_F(RunState, OneResetBringsBackAFreshRun) {
 
     gameRoot::ResetRunState();
 
-    const GameState& state = GameState::Current();
-    EXPECT_EQ(GameState::Tables(), nullptr);
+    const RunState& state = RunState::Current();
+    EXPECT_EQ(RunState::Tables(), nullptr);
     EXPECT_EQ(state.config, nullptr);
     EXPECT_TRUE(state.foodLevelDic.empty());
     EXPECT_EQ(state.clock.startTime, 0.0f);

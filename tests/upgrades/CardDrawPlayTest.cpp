@@ -9,7 +9,7 @@
 #include "DrawPlayFixture.h"
 #include "data/Common.h"
 #include "data/GameData.h"
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "data/UpDataBase.h"
 #include "data/UserData.h"
 #include "engine/frame/Time.h"

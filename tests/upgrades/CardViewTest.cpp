@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "data/GameState.h"
+#include "data/RunState.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/content/PackagedAssets.h"
 #include "engine/frame/Time.h"
@@ -112,7 +112,7 @@ TEST_F(CardViewTest, StarsShowTheRarityAndEventCardsShowNone) {
 }
 
 TEST_F(CardViewTest, EveryTableCardFindsItsSpritesInContent) {
-    const GameState* tables = GameState::Tables();
+    const RunState* tables = RunState::Tables();
     ASSERT_TRUE(tables);
     std::vector<Card> cards{CardDraw::CommonDiamond(), CardDraw::RareDiamond(), CardDraw::SceneKeyCard()};
     for (const auto& [scene, table] : tables->cardDic) cards.insert(cards.end(), table.cardData.begin(), table.cardData.end());

@@ -1,21 +1,24 @@
-#include "data/GameState.h"
+#include "data/RunState.h"
 
 #include "core/CFunc.h"
 #include "core/Fun.h"
+#include "data/Port.h"
 #include "data/UserData.h"
 #include "data/tbl_db.h"
 
-GameState& GameState::Current() {
-    static GameState state;
+RunState& RunState::Current() {
+    static RunState state;
     return state;
 }
 
-GameState* GameState::Tables() {
-    GameState& state = Current();
+PortTable& CurrentPortTable() { return RunState::Current().ports; }
+
+RunState* RunState::Tables() {
+    RunState& state = Current();
     return state.clock.Anchored() ? &state : nullptr;
 }
 
-void GameState::ResetLoaderState() {
+void RunState::ResetLoaderState() {
     config.reset();
     cardDic.clear();
     buildLevelDic.clear();
@@ -28,8 +31,8 @@ void GameState::ResetLoaderState() {
     clock.startTime = 0.0f;
 }
 
-void GameState::Reset() {
-    GameState& state = Current();
+void RunState::Reset() {
+    RunState& state = Current();
     state.ResetLoaderState();
     state.clock.owner.Reset();
     state.house.Reset();
@@ -40,6 +43,7 @@ void GameState::Reset() {
     state.sceneNpcDataDic.clear();
     state.sceneFoodDataDic.clear();
     state.levelCardDic.clear();
+    state.ports.Clear();
     Fun::szBadChar.clear();
     CFunc::ResetRecordCounter();
     tbl_db::ResetRun();

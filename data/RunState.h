@@ -6,6 +6,7 @@
 
 #include "core/ServerClock.h"
 #include "data/OrderedMap.h"
+#include "data/PortTable.h"
 #include "data/SceneBuildLevel.h"
 #include "data/SceneCard.h"
 #include "data/SceneData.h"
@@ -22,12 +23,12 @@
 // references), the game clock's anchors, the current restaurant, and the rules' caches. It sits
 // below the loader so that data and simulation read it without reaching up; there is one per
 // process, reset as a whole by Reset().
-class GameState {
+class RunState {
 public:
-    static GameState& Current();
+    static RunState& Current();
     // The loader's configuration and tables; null while no configuration loader is registered
     // (the clock's owner), as the rules have nothing to read then.
-    static GameState* Tables();
+    static RunState* Tables();
     // Everything back as a fresh start leaves it, including the data layer's own statics (save
     // folder, auto-save period, player state). gameRoot::ResetRunState adds the layers above.
     static void Reset();
@@ -61,6 +62,9 @@ public:
     OrderedMap<std::string, std::vector<Card>> sceneFoodDataDic;
     OrderedMap<std::string, OrderedMap<int, std::vector<Card>>> levelCardDic;
 
+    // The receivers bound to the ports (data/Port.h).
+    PortTable ports;
+
 private:
-    GameState() = default;
+    RunState() = default;
 };

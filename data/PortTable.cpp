@@ -1,0 +1,33 @@
+#include "data/PortTable.h"
+
+#include <atomic>
+
+void* PortTable::Find(std::size_t index) const {
+    if (index >= slots_.size()) return nullptr;
+    const Binding& b = slots_[index];
+    if (b.owned && !b.owner) return nullptr;
+    return b.receiver;
+}
+
+void PortTable::Bind(std::size_t index, void* receiver, const engine::Object* owner) {
+    if (index >= slots_.size()) slots_.resize(index + 1);
+    slots_[index] = Binding{receiver, engine::Handle<engine::Object>(owner), owner != nullptr};
+}
+
+void PortTable::Unbind(std::size_t index, const void* receiver) {
+    if (index < slots_.size() && slots_[index].receiver == receiver) slots_[index] = Binding{};
+}
+
+PortTable::Binding PortTable::Peek(std::size_t index) const {
+    return index < slots_.size() ? slots_[index] : Binding{};
+}
+
+void PortTable::Restore(std::size_t index, const Binding& binding) {
+    if (index >= slots_.size()) slots_.resize(index + 1);
+    slots_[index] = binding;
+}
+
+std::size_t PortTable::NextIndex() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
