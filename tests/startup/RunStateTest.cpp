@@ -5,13 +5,13 @@
 #include "core/Fun.h"
 #include "core/ServerClock.h"
 #include "data/Common.h"
-#include "data/RunState.h"
 #include "data/RuleHooks.h"
+#include "data/RunState.h"
 #include "data/UserData.h"
 #include "data/configJson.h"
 #include "data/tbl_db.h"
-#include "engine/object/SceneObject.h"
 #include "engine/frame/Time.h"
+#include "engine/object/SceneObject.h"
 #include "services/ShareApi.h"
 #include "services/TDAnalytic.h"
 #include "simulation/GameManager.h"
@@ -19,11 +19,11 @@
 #include "startup/XMLRoot.h"
 #include "startup/gameRoot.h"
 #include "startup/globalData.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 
 namespace {
 
-class OneRunState : public EngineFixture {};
+class OneRunState : public GameFixture {};
 
 // The loader's and the manager's names are the run state itself, so the rules below them read
 // what the loader filled.

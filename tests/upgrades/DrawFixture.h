@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "data/DataFixture.h"
 #include "support/BundledScene1.h"
+#include "support/DataFixture.h"
 
 class DrawFixture : public DataFixture {
 protected:
