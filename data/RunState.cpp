@@ -80,4 +80,5 @@ void RunState::Reset() {
     state.shareClient.reset();
     state.analyticsNewPlayer = false;
     state.interAdsLocation.clear();
+    state.deviceUtil.reset();
 }

@@ -22,6 +22,7 @@
 
 class CWebRequest;
 class DB;
+class DeviceUtil;
 class NetLiving;
 class ShareApi;
 class UserData;
@@ -96,6 +97,8 @@ public:
     // interstitial was asked for (TDAnalytic::interAdsLocation).
     bool analyticsNewPlayer = false;
     std::string interAdsLocation;
+    // The device bridge (DeviceUtil::inst()), bound and logged at its first use in each run.
+    std::shared_ptr<DeviceUtil> deviceUtil;
 
     // ---- Addresses (globalData's names for them) ----
     // The content server's resource root: the build's base, or the command line's, +

@@ -4,15 +4,15 @@
 #include <limits>
 
 #include "core/Fun.h"
+#include "data/RunState.h"
 
 DeviceUtil::DeviceUtil() : ajc_(kClassName) { Fun::Log("DeviceUtil===" + ajc_.ToString()); }
 
 DeviceUtil& DeviceUtil::inst() {
-    if (!_inst) _inst.reset(new DeviceUtil());
-    return *_inst;
+    std::shared_ptr<DeviceUtil>& held = RunState::Current().deviceUtil;
+    if (!held) held.reset(new DeviceUtil());
+    return *held;
 }
-
-void DeviceUtil::ResetForNewRun() { _inst.reset(); }
 
 void DeviceUtil::Vibrator(int milliseconds) { ajc_.CallStatic("vibrator", static_cast<std::int64_t>(milliseconds)); }
 

@@ -14,9 +14,9 @@ class DeviceUtil {
 public:
     static constexpr const char* kClassName = "com.quelvarith.pellucids.tools.DeviceUtil";
 
+    // The run's bridge (RunState::deviceUtil): a new run binds (and logs) the class again at its
+    // first use.
     static DeviceUtil& inst();
-    // A new run of the app binds (and logs) the class again at its first use.
-    static void ResetForNewRun();
 
     // Vibrates for the duration (passed on as a 64-bit integer).
     void Vibrator(int milliseconds);
@@ -46,5 +46,4 @@ public:
 private:
     DeviceUtil();
     engine::NativeClass ajc_;
-    static inline std::unique_ptr<DeviceUtil> _inst;
 };

@@ -710,5 +710,4 @@ void gameRoot::BindSceneSwitchHooks() {
 void gameRoot::ResetRunState() {
     RunState::Reset();
     TDAnalytic::ResetNewPlayer();
-    DeviceUtil::ResetForNewRun();
 }

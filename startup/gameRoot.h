@@ -31,8 +31,8 @@ public:
     // unlock screens.
     static void BindSceneSwitchHooks();
     // One reset of the whole per-run state: RunState (data, the game clock, the economy, the
-    // addresses, the account, the clients' flags) and what the services keep beside it (the
-    // analytics scratch map, the device bridge).
+    // addresses, the account, the clients' flags, the device bridge) and the analytics scratch map
+    // the services keep beside it.
     static void ResetRunState();
 
     gameRoot();
