@@ -9,6 +9,7 @@
 #include "core/ObjectPool.h"
 #include "core/PrefabContainer.h"
 #include "data/Common.h"
+#include "data/Port.h"
 #include "data/RunState.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/system/Log.h"
@@ -23,9 +24,9 @@
 #include "simulation/MenuController.h"
 #include "simulation/NPCManager.h"
 #include "simulation/RoleHangingPoint.h"
-#include "simulation/SimulationHooks.h"
 #include "simulation/Station.h"
 #include "simulation/StationSwitch.h"
+#include "simulation/ports/HudPort.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<Chef>("Chef")
@@ -292,9 +293,8 @@ void Chef::PlaceDish() {
 
 void Chef::PutOnCounter() {
     Food* food = _curFood.Get();
-    SimulationHooks& hooks = SimulationHooks::Get();
-    hooks.refreshChefServerCount(false, GenderOf(food));
-    hooks.refreshWaiterServerCount(true, GenderOf(food));
+    Port<HudPort>::Get().RefreshChefServerCount(false, GenderOf(food));
+    Port<HudPort>::Get().RefreshWaiterServerCount(true, GenderOf(food));
     FoodController* foods = FoodController::Instance();
     GeneratePoint* points = GeneratePoint::Instance();
     engine::Transform* place = points ? points->_foodPlacePoint.Get() : nullptr;

@@ -5,6 +5,7 @@
 #include "core/CFunc.h"
 #include "core/ColorDebug.h"
 #include "data/Common.h"
+#include "data/Port.h"
 #include "data/RunState.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/system/Log.h"
@@ -17,7 +18,7 @@
 #include "simulation/NPCManager.h"
 #include "simulation/PlayerTrigger.h"
 #include "simulation/RoleHangingPoint.h"
-#include "simulation/SimulationHooks.h"
+#include "simulation/ports/HudPort.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<Waiter>("Waiter")
@@ -237,7 +238,7 @@ void Waiter::GiveFood() {
     }
     Guest* guest = dish->_guest.Get();
     if (guest && guest->_waitEat && guest->_foodType == dish->_foodType) {
-        SimulationHooks::Get().refreshWaiterServerCount(false, guest->_gender);
+        Port<HudPort>::Get().RefreshWaiterServerCount(false, guest->_gender);
         FaceTo(guest->transform()->position());
         guest->GetFood(dish, this);
         // The guest empties the hands; this makes sure even if it did not take the dish.
