@@ -78,29 +78,11 @@ void Chef::NpcInit(const std::string& npcName) {
 }
 
 void Chef::MoveToCookStation(bool isLerp) {
-    _isUnlock = true;
-    GeneratePoint* points = GeneratePoint::Instance();
-    NPCManager* npcs = NPCManager::Instance();
-    engine::Transform* stand = points && npcs ? StaffStandPoint(npcs->_sceneChefs, points->_chefStandPoints) : nullptr;
-    const glm::vec3 target = stand ? stand->position() : transform()->position();
-    if (isLerp) {
-        engine::Handle<Chef> self(this);
-        MoveToTarget(target, [self] {
-            if (self) self->StartWorkTask();
-        });
-        return;
-    }
-    PlaceAt(target);
-    StartWorkTask();
+    MoveToStandPoint(&NPCManager::_sceneChefs, &GeneratePoint::_chefStandPoints, isLerp);
 }
 
-void Chef::StartWorkTask() {
-    NPCBase::StartWorkTask();
-    // Every chef faces the way the first stand point faces.
-    GeneratePoint* points = GeneratePoint::Instance();
-    if (points && !points->_chefStandPoints.empty()) FaceAlong(points->_chefStandPoints[0].Get());
-    if (engine::NavMeshAgent* agent = _agent.Get()) agent->SetEnabled(true);
-}
+// Every chef faces the way the first stand point faces.
+void Chef::StartWorkTask() { StartWorkAt(&GeneratePoint::_chefStandPoints); }
 
 void Chef::FixedUpdate() {
     NPCBase::FixedUpdate();

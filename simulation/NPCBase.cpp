@@ -19,6 +19,7 @@
 #include "engine/ui/Image.h"
 #include "simulation/FurnitureTarget.h"
 #include "simulation/GeneratePoint.h"
+#include "simulation/NPCManager.h"
 #include "simulation/Guest.h"
 #include "simulation/PlayerMove.h"
 #include "simulation/PlayerTrigger.h"
@@ -83,6 +84,30 @@ engine::Transform* NPCBase::StaffStandPoint(const std::vector<engine::Handle<NPC
     const auto it = std::find(list.begin(), list.end(), engine::Handle<NPCBase>(const_cast<NPCBase*>(this)));
     const std::size_t index = it == list.end() ? 0 : static_cast<std::size_t>(it - list.begin());
     return index < points.size() ? points[index].Get() : nullptr;
+}
+
+void NPCBase::MoveToStandPoint(StaffList staff, StandPoints points, bool isLerp) {
+    _isUnlock = true;
+    GeneratePoint* spots = GeneratePoint::Instance();
+    NPCManager* npcs = NPCManager::Instance();
+    engine::Transform* stand = spots && npcs ? StaffStandPoint(npcs->*staff, spots->*points) : nullptr;
+    const glm::vec3 target = stand ? stand->position() : transform()->position();
+    if (isLerp) {
+        engine::Handle<NPCBase> self(this);
+        MoveToTarget(target, [self] {
+            if (self) self->StartWorkTask();
+        });
+        return;
+    }
+    PlaceAt(target);
+    StartWorkTask();
+}
+
+void NPCBase::StartWorkAt(StandPoints points) {
+    NPCBase::StartWorkTask();
+    GeneratePoint* spots = GeneratePoint::Instance();
+    if (spots && !(spots->*points).empty()) FaceAlong((spots->*points)[0].Get());
+    if (engine::NavMeshAgent* agent = _agent.Get()) agent->SetEnabled(true);
 }
 
 bool NPCBase::HasUpgradeRecord() const {

@@ -50,30 +50,11 @@ void Waiter::NpcInit(const std::string& npcName) {
 }
 
 void Waiter::MoveToWaiterPoint(bool isLerp) {
-    _isUnlock = true;
-    GeneratePoint* points = GeneratePoint::Instance();
-    NPCManager* npcs = NPCManager::Instance();
-    engine::Transform* stand =
-        points && npcs ? StaffStandPoint(npcs->_sceneWaiters, points->_waiterStandPoints) : nullptr;
-    const glm::vec3 target = stand ? stand->position() : transform()->position();
-    if (isLerp) {
-        engine::Handle<Waiter> self(this);
-        MoveToTarget(target, [self] {
-            if (self) self->StartWorkTask();
-        });
-        return;
-    }
-    PlaceAt(target);
-    StartWorkTask();
+    MoveToStandPoint(&NPCManager::_sceneWaiters, &GeneratePoint::_waiterStandPoints, isLerp);
 }
 
-void Waiter::StartWorkTask() {
-    NPCBase::StartWorkTask();
-    // Every waiter faces the way the first stand point faces.
-    GeneratePoint* points = GeneratePoint::Instance();
-    if (points && !points->_waiterStandPoints.empty()) FaceAlong(points->_waiterStandPoints[0].Get());
-    if (engine::NavMeshAgent* agent = _agent.Get()) agent->SetEnabled(true);
-}
+// Every waiter faces the way the first stand point faces.
+void Waiter::StartWorkTask() { StartWorkAt(&GeneratePoint::_waiterStandPoints); }
 
 void Waiter::MoveToTarget(const glm::vec3& pos, std::function<void()> arrivedAct) {
     if (HasUpgradeRecord())
