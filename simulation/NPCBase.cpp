@@ -111,14 +111,14 @@ void NPCBase::StartWorkAt(StandPoints points) {
 }
 
 bool NPCBase::HasUpgradeRecord() const {
-    UserData* user = UserData::inst.get();
+    UserData* user = UserData::inst().get();
     const auto* records = user ? user->upDataDic().get(Common::GetCurSceneName()) : nullptr;
     const auto* record = records ? records->get(_npcName) : nullptr;
     return record && *record;
 }
 
 int NPCBase::UpgradeLevel() const {
-    UserData* user = UserData::inst.get();
+    UserData* user = UserData::inst().get();
     const auto* records = user ? user->upDataDic().get(Common::GetCurSceneName()) : nullptr;
     const auto* record = records ? records->get(_npcName) : nullptr;
     return record && *record ? (*record)->_level : 0;

@@ -121,7 +121,7 @@ void UIDrawCard::OnShow(const std::any& tuple) {
     const int score = boxed ? *boxed : 0;
     BaseUI::OnShow(tuple);
     clickBtn = false;
-    if (UserData::inst) UserData::inst->SetLaunchDrawCard(true);
+    if (UserData::inst()) UserData::inst()->SetLaunchDrawCard(true);
     scoreCount = score;
     if (GameData* data = GameData::Instance()) data->RefreshLevelScore(-score);
     Port<HudPort>::Get().RefreshLevelProgress(1.0f);
@@ -406,7 +406,7 @@ void UIDrawCard::OnHide() {
     if (GameManager* flow = GameManager::Instance()) flow->SetPanGustureState(true);
     engine::Time::SetTimeScale(_timeScale);
     if (MyAds* ads = MyAds::Existing()) ads->SetRewardHandler(ERewardAdsCallBack::ExtraCard, {});
-    if (UserData::inst) UserData::inst->SetDrawCard(UserData::inst->drawCard() + 1);
+    if (UserData::inst()) UserData::inst()->SetDrawCard(UserData::inst()->drawCard() + 1);
     if (hasDelay) {
         hasDelay = false;
         OnOpen(_extraValue);

@@ -34,8 +34,8 @@ protected:
         SceneData first;
         first.id = "1";
         first.name = "scene1";
-        xml_->sceneDataDic.insert_or_assign("scene1", first);
-        Common::firstSceneName.clear();
+        tables_->sceneDataDic.insert_or_assign("scene1", first);
+        RunState::Current().firstSceneName.clear();
         // The tutorial steps reach the analytics bridge.
         root_->AddComponent<TAManager>()->OnInit();
         ClearSteps();

@@ -17,7 +17,6 @@
 #include "simulation/CatAI.h"
 #include "simulation/ExtraRewardByScene.h"
 #include "simulation/GameManager.h"
-#include "simulation/SimulationHooks.h"
 #include "simulation/ports/HudPort.h"
 #include "simulation/ports/SceneBundlesPort.h"
 #include "support/HudRelay.h"
@@ -52,7 +51,6 @@ class SceneExtrasTest : public DataFixture {
 protected:
     void SetUp() override {
         DataFixture::SetUp();
-        savedHooks_ = SimulationHooks::Get();
         MakeStore().initDB();
         house_ = EnterRestaurant("scene1");
         data_ = GameData::Instance();
@@ -62,7 +60,6 @@ protected:
     }
     void TearDown() override {
         hudPort_.reset();
-        SimulationHooks::Get() = savedHooks_;
         DataFixture::TearDown();
     }
     CatAI* MakeCat() {
@@ -76,7 +73,6 @@ protected:
             std::make_shared<BuffDataBase>(BuffDataBase::kAdvertising, EBuffType::IncomePct, 100.0f, false, start, duration));
     }
 
-    SimulationHooks savedHooks_;
     House* house_ = nullptr;
     GameData* data_ = nullptr;
     BuffHud hud_;
@@ -156,11 +152,8 @@ TEST_F(SceneExtrasTest, TheTimedBuffNeverShowsMoreThanItsDuration) {
 TEST_F(SceneExtrasTest, ThePreDownloadFetchesEachLaterRestaurantOncePerVersion) {
     std::vector<std::string> fetched;
     std::vector<std::function<void()>> arrivals;
-    SimulationHooks& hooks = SimulationHooks::Get();
-    hooks.lastBundlePath = [](const std::string& searched) {
-        return searched == "scene/scene2.se" || searched == "scene/scene3.se" ? "res/verres/1/" + searched
-                                                                                : std::string();
-    };
+    for (const char* key : {"scene/scene2.se", "scene/scene3.se"})
+        RunState::Current().verResDict.insert_or_assign(key, VerResData{key, 1});
     Preloads loader;
     loader.preload = [&](std::string full, std::function<void()> arrived) {
         fetched.push_back(full);

@@ -10,7 +10,6 @@
 #include "data/Port.h"
 #include "engine/frame/Time.h"
 #include "simulation/GameManager.h"
-#include "simulation/SimulationHooks.h"
 #include "simulation/ports/LoadingPort.h"
 #include "simulation/ports/SceneBundlesPort.h"
 #include "support/ScopedPort.h"
@@ -40,13 +39,13 @@ class SceneSwitchTest : public DataFixture {
 protected:
     void SetUp() override {
         DataFixture::SetUp();
-        saved_ = SimulationHooks::Get();
         savedStep_ = engine::Time::fixedDeltaTime();
         engine::Time::SetFixedDeltaTime(0.02f);
         MakeStore().initDB();
         EnterRestaurant("scene1");
         GameData::Instance()->Init();
-        SimulationHooks::Get().sceneBundleKey = [](const std::string& name) { return "scene/" + name; };
+        for (const char* scene : {"scene0", "scene1", "scene2", "scene3"})
+            RunState::Current().verResDict.insert_or_assign(std::string("scene/") + scene + ".se", VerResData{});
         loading_.t = bundles_.t = this;
         loadingPort_.emplace(loading_);
         bundlesPort_.emplace(bundles_);
@@ -54,11 +53,9 @@ protected:
     void TearDown() override {
         bundlesPort_.reset();
         loadingPort_.reset();
-        SimulationHooks::Get() = saved_;
         engine::Time::SetFixedDeltaTime(savedStep_);
         DataFixture::TearDown();
     }
-    SimulationHooks saved_;
     float savedStep_ = 0.02f;
     bool loadingShown_ = false;
     int opens_ = 0;
