@@ -1,8 +1,14 @@
 #include "data/PortTable.h"
 
 #include <atomic>
+#include <utility>
 
 void* PortTable::Find(std::size_t index) const {
+    if (index < pins_.size() && pins_[index]) return pins_[index];
+    return FindUnpinned(index);
+}
+
+void* PortTable::FindUnpinned(std::size_t index) const {
     if (index >= slots_.size()) return nullptr;
     const Binding& b = slots_[index];
     if (b.owned && !b.owner) return nullptr;
@@ -18,13 +24,9 @@ void PortTable::Unbind(std::size_t index, const void* receiver) {
     if (index < slots_.size() && slots_[index].receiver == receiver) slots_[index] = Binding{};
 }
 
-PortTable::Binding PortTable::Peek(std::size_t index) const {
-    return index < slots_.size() ? slots_[index] : Binding{};
-}
-
-void PortTable::Restore(std::size_t index, const Binding& binding) {
-    if (index >= slots_.size()) slots_.resize(index + 1);
-    slots_[index] = binding;
+void* PortTable::Pin(std::size_t index, void* fake) {
+    if (index >= pins_.size()) pins_.resize(index + 1, nullptr);
+    return std::exchange(pins_[index], fake);
 }
 
 std::size_t PortTable::NextIndex() {

@@ -17,14 +17,18 @@ public:
         bool owned = false;
     };
 
-    // The live receiver in the slot, or null.
+    // The live receiver in the slot, or null; a pinned test fake comes first.
     void* Find(std::size_t index) const;
+    // The live receiver that bound itself, under any pin.
+    void* FindUnpinned(std::size_t index) const;
     void Bind(std::size_t index, void* receiver, const engine::Object* owner);
     // Empties the slot if it holds that receiver (a later receiver may have taken it over).
     void Unbind(std::size_t index, const void* receiver);
-    // What the slot holds now, live or not, and putting it back: for scoped bindings in tests.
-    Binding Peek(std::size_t index) const;
-    void Restore(std::size_t index, const Binding& binding);
+    // A test fake held over the slot: it answers until unpinned, whichever receiver binds or
+    // leaves meanwhile, and a reset of the run keeps it (the test's scope owns it). Returns the
+    // pin it replaces, to be put back.
+    void* Pin(std::size_t index, void* fake);
+    // Unbinds every receiver.
     void Clear() { slots_.clear(); }
 
     // A slot number per port type, given out once for the process.
@@ -32,4 +36,5 @@ public:
 
 private:
     std::vector<Binding> slots_;
+    std::vector<void*> pins_;
 };

@@ -1,6 +1,7 @@
 #include "screens/FoodItem.h"
 
 #include "data/Common.h"
+#include "data/Port.h"
 #include "data/RunState.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/tween/Ease.h"
@@ -11,7 +12,7 @@
 #include "simulation/Food.h"
 #include "simulation/FoodController.h"
 #include "simulation/Guest.h"
-#include "simulation/SimulationHooks.h"
+#include "simulation/ports/GuidePort.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<FoodItem>("FoodItem")
@@ -79,7 +80,7 @@ void FoodItem::MenuItemInit(Food* food) {
 
 void FoodItem::ClickStartCooking(Food* food) {
     if (CameraController* camera = CameraController::Instance(); camera && camera->_isFirstGuest)
-        SimulationHooks::Get().hideGuide();
+        Port<GuidePort>::Get().Hide();
     if (FoodController* cook = FoodController::Instance()) cook->Cooking(food);
     if (UIMain* main = UIMain::inst())
         if (UICooking* list = main->_uiCooking.Get()) list->ClearMenuItem();

@@ -1,6 +1,7 @@
 #include "screens/UICooking.h"
 
 #include "core/ToolClass.h"
+#include "data/Port.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/system/Log.h"
 #include "engine/tween/Ease.h"
@@ -48,6 +49,14 @@ void SetProp(const engine::Handle<engine::SceneObject>& prop) {
 
 void UICooking::OnAfterLoad() {
     if (UIMain* main = GetComponentInParent<UIMain>(true); main && !main->_uiCooking) main->_uiCooking = this;
+    Port<CookingPort>::Bind(*this);
+}
+
+void UICooking::Awake() { Port<CookingPort>::Bind(*this); }
+
+void UICooking::OnDestroy() {
+    Port<CookingPort>::Unbind(*this);
+    BaseUI::OnDestroy();
 }
 
 void UICooking::OnInit() { BaseUI::OnInit(); }

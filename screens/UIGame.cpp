@@ -13,6 +13,7 @@
 #include "data/BuffDataBase.h"
 #include "data/Common.h"
 #include "data/GameData.h"
+#include "data/Port.h"
 #include "data/RunState.h"
 #include "data/SafeMath.h"
 #include "data/UpDataBase.h"
@@ -41,7 +42,8 @@
 #include "simulation/MenuController.h"
 #include "simulation/NPCManager.h"
 #include "simulation/PlayerMove.h"
-#include "simulation/SimulationHooks.h"
+#include "simulation/ports/DrawCardPort.h"
+#include "simulation/ports/GuidePort.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<UIGame>("UIGame")
@@ -160,7 +162,7 @@ void PlaySound(const char* clip) {
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayAudioClip(clip, false, 0.0f);
 }
 
-void Open(const engine::Handle<BaseUI>& screen, const std::any& tuple = {}) {
+void OpenScreen(const engine::Handle<BaseUI>& screen, const std::any& tuple = {}) {
     if (BaseUI* s = screen.Get()) s->OnOpen(tuple);
 }
 
@@ -269,6 +271,26 @@ std::string UIGame::ClockText(float seconds) {
 
 // ---- Frame ----
 
+void UIGame::Awake() { Port<HudPort>::Bind(*this); }
+
+void UIGame::OnAfterLoad() { Port<HudPort>::Bind(*this); }
+
+void UIGame::OnDestroy() {
+    Port<HudPort>::Unbind(*this);
+    BaseUI::OnDestroy();
+}
+
+bool UIGame::Active() const { return gameObject()->activeSelf(); }
+
+void UIGame::SetFurBtnActive(bool on) {
+    if (engine::Button* button = _furBtn.Get()) button->gameObject()->SetActive(on);
+}
+
+engine::RectTransform* UIGame::FurBtn() {
+    engine::Button* button = _furBtn.Get();
+    return button ? engine::RectTransform::Require(button->gameObject()) : nullptr;
+}
+
 void UIGame::OnInit() {
     BaseUI::OnInit();
     if (const UIMain* main = Registry(); main && main->_offsetTop > 0.0f)
@@ -293,11 +315,11 @@ void UIGame::OnInit() {
     if (engine::Button* b = _offlineBtn.Get()) _offlineBtnDefPos = b->transform()->localPosition();
     if (engine::Button* b = _moneyHeapBtn.Get())
         b->onClick().AddListener([] {
-            if (UIMain* main = Registry()) Open(main->_uiExtraReward, std::any(1));
+            if (UIMain* main = Registry()) OpenScreen(main->_uiExtraReward, std::any(1));
         });
     if (engine::Button* b = _newFoodBtn.Get())
         b->onClick().AddListener([] {
-            if (UIMain* main = Registry()) Open(main->_uiExtraReward, std::any(2));
+            if (UIMain* main = Registry()) OpenScreen(main->_uiExtraReward, std::any(2));
         });
     if (engine::RectTransform* bottom = _bottomPanel.Get()) _bottomDefPos = bottom->anchoredPosition();
 }
@@ -315,7 +337,7 @@ void UIGame::OnShow(const std::any& tuple) {
     if (PlayerFreeze::Holders(this) == 0)
         if (PlayerMove* player = PlayerMove::Instance()) player->SetMoveState(true);
     if (GameManager* gm = GameManager::Instance()) gm->RefreshLevelTarget(0);
-    if (const UserData* user = UserData::inst().get(); user && user->launchDrawCard()) SimulationHooks::Get().openDrawCard(0);
+    if (const UserData* user = UserData::inst().get(); user && user->launchDrawCard()) Port<DrawCardPort>::Get().Open(0);
     CheckBtnActive();
     CheckBoxHint();
     RefreshData();
@@ -517,32 +539,32 @@ void UIGame::PlayGoldPigAni(bool TextAni) {
 
 void UIGame::ClickSettingBtn() {
     PlaySound("UI_click");
-    if (UIMain* main = Registry()) Open(main->_uiSetting);
+    if (UIMain* main = Registry()) OpenScreen(main->_uiSetting);
 }
 
 void UIGame::ClickFurBtn() {
-    SimulationHooks::Get().hideGuide();
+    Port<GuidePort>::Get().Hide();
     PlaySound("UI_click");
-    if (UIMain* main = Registry()) Open(main->_uiItemUpgrate, std::any(0));
+    if (UIMain* main = Registry()) OpenScreen(main->_uiItemUpgrate, std::any(0));
 }
 
 void UIGame::ClickMenuUpgradeBtn() {
     PlaySound("UI_click");
-    if (UIMain* main = Registry()) Open(main->_uiItemUpgrate, std::any(1));
+    if (UIMain* main = Registry()) OpenScreen(main->_uiItemUpgrate, std::any(1));
 }
 
 void UIGame::ClickNpcUpgradeBtn() {
     PlaySound("UI_click");
-    if (UIMain* main = Registry()) Open(main->_uiItemUpgrate, std::any(2));
+    if (UIMain* main = Registry()) OpenScreen(main->_uiItemUpgrate, std::any(2));
 }
 
 void UIGame::ClickMapBtn() {
     GameData* economy = Economy();
     if (economy && economy->_unlockSceneList->size() == 1 && economy->_keyCount != 0 && CFunc::PPGetString("MapGuide").empty()) {
-        SimulationHooks::Get().hideGuide();
+        Port<GuidePort>::Get().Hide();
         CFunc::PPSetInt("MapGuide", 1);
     }
-    if (UIMain* main = Registry()) Open(main->_uiSceneSelect);
+    if (UIMain* main = Registry()) OpenScreen(main->_uiSceneSelect);
 }
 
 void UIGame::ClickOfflineBtn() {
@@ -567,7 +589,7 @@ void UIGame::ClickShopBtn() {
     const BaseUI* interact = main->_uiInteract.Get();
     if ((npcOrCook && npcOrCook->gameObject()->activeSelf()) || (interact && interact->gameObject()->activeSelf())) return;
     PlaySound("UI_click");
-    Open(main->_uiShop);
+    OpenScreen(main->_uiShop);
 }
 
 // ---- Count-ups ----

@@ -19,14 +19,15 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "simulation/EGender.h"
+#include "simulation/ports/HudPort.h"
 
 // The in-restaurant HUD: money, diamonds and coupons with their count-ups and fly effects, the
 // level bar, the income and eat-speed readouts, the upgrade and map buttons with their red
 // points, the gold pig, the staff service rows, the income pop-up, the announcement views and
 // the buff panels. It has no per-frame step: the restaurant, the card draw, the upgrade lists
 // and the pop-ups push everything into it. Every part is a reference into its content file
-// (content/screens/UIGame.json); a missing one is skipped.
-class UIGame : public BaseUI {
+// (content/screens/UIGame.json); a missing one is skipped. It is the restaurant's HudPort.
+class UIGame : public BaseUI, public HudPort {
 public:
     // ---- Bands, buttons and the level bar ----
     engine::Handle<engine::RectTransform> _topPanel;
@@ -146,21 +147,33 @@ public:
     float _rorateSpeed = 0.6f;
 
     // ---- Frame ----
+    // Binds the HUD port; loaded inactive with the boot scene, so also once loaded.
+    void Awake() override;
+    void OnAfterLoad() override;
+    void OnDestroy() override;
     void OnInit() override;
     void OnShow(const std::any& tuple) override;
     void OnHide() override;
 
     // ---- Data refresh, buttons, red points, level bar, gold pig ----
     void RefreshData();
-    void CheckBtnActive();
-    void RefreshRedPoint();
-    void RefreshLevelProgress(float ratio);
+    // The port's view of the HUD: shown, opened, hidden; the furniture button and the level
+    // panel for the tutorial's masks.
+    bool Active() const override;
+    void Open() override { OnOpen(); }
+    void Hide() override { OnHide(); }
+    void SetFurBtnActive(bool on) override;
+    engine::RectTransform* FurBtn() override;
+    engine::RectTransform* LevelProgressPanel() override { return _levelProgressPanel.Get(); }
+    void CheckBtnActive() override;
+    void RefreshRedPoint() override;
+    void RefreshLevelProgress(float ratio) override;
     void HighlightMoneyPanel(bool isHight);
     void HighlightCouponPanel(bool isHight);
     void SetCouponPanelState(bool state);
     // True lets the HUD's buttons work; false blocks them under the click mask.
-    void SetBtnInter(bool state);
-    void HighlightShopBtn(bool) {}
+    void SetBtnInter(bool state) override;
+    void HighlightShopBtn(bool) override {}
     void RefreshOfflineMoney();
     void PlayGoldPigAni(bool TextAni);
     void ClickSettingBtn();
@@ -172,43 +185,43 @@ public:
     void ClickShopBtn();
 
     // ---- Count-ups and fly effects ----
-    void PlayMoneyTextEffect();
+    void PlayMoneyTextEffect() override;
     void PlayDiamondTextEffect();
     void PlayCouponTextEffect();
-    void PlayIncomePctTextEffect();
+    void PlayIncomePctTextEffect() override;
     void PlayEatSpeedTextEffect();
-    void RefreshIncomeBuff() { PlayIncomePctTextEffect(); }
+    void RefreshIncomeBuff() override { PlayIncomePctTextEffect(); }
     void RefreshEatSpeedBuff() { PlayEatSpeedTextEffect(); }
     // The action runs when the effect lands (may be empty).
-    void PlayMoneyEffect(std::function<void()> act);
+    void PlayMoneyEffect(std::function<void()> act) override;
     void PlayDiamondEffect(std::function<void()> act);
     void PlayPlaceFlyEffect(const glm::vec3& worldPos);
 
     // ---- Service rows, pop-up, views, buffs ----
     // One avatar more (enqueue) or less; without staff of that kind the row is cleared.
-    void RefreshChefServerCount(bool enqueue, EGender gender);
-    void RefreshWaiterServerCount(bool enqueue, EGender gender);
-    void RefreshCashierServerCount(bool enqueue, EGender gender);
+    void RefreshChefServerCount(bool enqueue, EGender gender) override;
+    void RefreshWaiterServerCount(bool enqueue, EGender gender) override;
+    void RefreshCashierServerCount(bool enqueue, EGender gender) override;
     // Build a row when it is shown: pending orders, dishes on the counter, the checkout queue.
     void RefreshNeedFood();
     void RefreshAlreadyFood();
     void RefreshAlreadyGuest();
     // Shows and builds the row of each hired kind whose row is hidden (the staff check).
     void ShowHiredRows();
-    void ClearGuestSprite();
+    void ClearGuestSprite() override;
     void RefreshChefCurProgress(float time);
     void RefreshWaiterCurProgress(float time);
     void RefreshCashierCurProgress(float time);
-    void RefreshPreIncomeInfo(EFoodType foodType, float money, bool idDouble);
+    void RefreshPreIncomeInfo(EFoodType foodType, float money, bool idDouble) override;
     void ClosePreIncomePanel();
     engine::SceneObject* ShowHintView(const std::string& iconUrl, const std::string& hintTxt);
     void RecycleHintView(engine::SceneObject* item, engine::Transform* _targetTra);
     void RefrshFoodBuffPanel();
-    void ShowTVBuffPanel(float time, std::function<void()> comAct);
-    void ShowIncomeProgressPanel(float curValue, float time, std::function<void()> comAct);
-    void CloseTVBuffPanel();
-    void CloseIncomeProgressPanel();
-    void CheckBoxHint();
+    void ShowTVBuffPanel(float time, std::function<void()> comAct) override;
+    void ShowIncomeProgressPanel(float curValue, float time, std::function<void()> comAct) override;
+    void CloseTVBuffPanel() override;
+    void CloseIncomeProgressPanel() override;
+    void CheckBoxHint() override;
     void OpenUpBoxHint();
 
     // ---- Texts ----

@@ -1,5 +1,6 @@
 #include "screens/UIGuide.h"
 
+#include "data/Port.h"
 #include "engine/object/EnumNames.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
@@ -50,6 +51,19 @@ engine::TweenHandle PopIn(const engine::Handle<engine::Image>& image, float seco
 
 void UIGuide::OnAfterLoad() {
     if (UIMain* main = GetComponentInParent<UIMain>(true); main && !main->_uiGuide) main->_uiGuide = this;
+    Port<GuidePort>::Bind(*this);
+}
+
+void UIGuide::Awake() { Port<GuidePort>::Bind(*this); }
+
+void UIGuide::OnDestroy() {
+    Port<GuidePort>::Unbind(*this);
+    BaseUI::OnDestroy();
+}
+
+bool UIGuide::FingerShown() const {
+    const engine::RectTransform* finger = _fingerRect.Get();
+    return finger && finger->gameObject()->activeInHierarchy();
 }
 
 void UIGuide::OnInit() {

@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "simulation/ports/GuidePort.h"
 
 enum class EMaskShape : int { None = 0, Rectangle = 1, Circle = 2 };
 
@@ -22,7 +23,7 @@ enum class EMaskShape : int { None = 0, Rectangle = 1, Circle = 2 };
 // pointing-finger hint. The tutorial steps live in the callers; they show a dialogue with
 // ShowDialogue and end it with OnHide. Its pop-ins and typing run on real time, so dialogues
 // keep moving while the card draw holds the game clock at 0.
-class UIGuide : public BaseUI {
+class UIGuide : public BaseUI, public GuidePort {
 public:
     engine::Handle<engine::RectTransform> _frame;
     engine::Handle<engine::RectTransform> _fingerRect;
@@ -49,7 +50,10 @@ public:
     engine::TweenHandle textTween;
 
     // Under the root screen registry, the overlay is its tutorial overlay unless content names another.
+    // Binds the tutorial port; loaded inactive with the boot scene, so also once loaded.
     void OnAfterLoad() override;
+    void Awake() override;
+    void OnDestroy() override;
     void OnInit() override;
     void OnShow(const std::any& tuple) override;
     void OnHide() override;
@@ -57,11 +61,18 @@ public:
     // Shows dialogue `key` with the speech frame at (x, y) of localPos. With an action, a tap on
     // the next button once the text is out plays the click and runs it; without one the button
     // lets taps through. forceGuide keeps the player frozen while the dialogue shows.
-    void ShowDialogue(const glm::vec3& localPos, int key, std::function<void()> action, bool forceGuide);
+    void ShowDialogue(const glm::vec3& localPos, int key, std::function<void()> action, bool forceGuide) override;
     void OpenGuideMask(EMaskShape shape, engine::RectTransform* target);
+    void OpenGuideMask(int shape, engine::RectTransform* target) override {
+        OpenGuideMask(static_cast<EMaskShape>(shape), target);
+    }
     void CloseGuideMask();
     // The pointing-finger hint (text 1036) in place of the speech frame, or the overlay hidden.
-    void SetFingerGuide(bool isShow);
+    void SetFingerGuide(bool isShow) override;
+    // The port's view: the overlay shown, hidden, and the finger hint shown.
+    bool Active() const override { return gameObject()->activeSelf(); }
+    void Hide() override { OnHide(); }
+    bool FingerShown() const override;
     // Stops the dialogue routine and its three tweens where they stand.
     void KillDiaCor();
 

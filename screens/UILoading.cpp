@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/Port.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/system/Log.h"
 #include "engine/system/Random.h"
@@ -31,6 +32,15 @@ void Scroll(const engine::Handle<engine::RawImage>& strip, float dx) {
     image->SetUvRect(uv);
 }
 }  // namespace
+
+void UILoading::Awake() { Port<LoadingPort>::Bind(*this); }
+
+void UILoading::OnAfterLoad() { Port<LoadingPort>::Bind(*this); }
+
+void UILoading::OnDestroy() {
+    Port<LoadingPort>::Unbind(*this);
+    BaseUI::OnDestroy();
+}
 
 void UILoading::OnInit() {
     BaseUI::OnInit();

@@ -1,9 +1,10 @@
 #include "screens/UIOutScene.h"
 
+#include "core/ToolClass.h"
 #include "data/GameData.h"
+#include "data/Port.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
-#include "core/ToolClass.h"
 #include "screens/UIMain.h"
 #include "screens/UIUnlockScene.h"
 #include "simulation/PlayerMove.h"
@@ -20,6 +21,14 @@ const bool registered = engine::TypeRegistry::Register<UIOutScene>("UIOutScene")
 
 void UIOutScene::Awake() {
     if (UIMain* main = GetComponentInParent<UIMain>(true); main && !main->_uiOutScene) main->_uiOutScene = this;
+    Port<OutSceneHudPort>::Bind(*this);
+}
+
+void UIOutScene::OnAfterLoad() { Port<OutSceneHudPort>::Bind(*this); }
+
+void UIOutScene::OnDestroy() {
+    Port<OutSceneHudPort>::Unbind(*this);
+    BaseUI::OnDestroy();
 }
 
 void UIOutScene::OnShow(const std::any& tuple) {

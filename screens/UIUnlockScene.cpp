@@ -4,6 +4,7 @@
 #include "core/ToolClass.h"
 #include "data/Common.h"
 #include "data/GameData.h"
+#include "data/Port.h"
 #include "data/RunState.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
@@ -35,6 +36,14 @@ bool Shown(const engine::Handle<engine::RectTransform>& part) {
 
 void UIUnlockScene::Awake() {
     if (UIMain* main = GetComponentInParent<UIMain>(true); main && !main->_uiUnlockScene) main->_uiUnlockScene = this;
+    Port<UnlockScenePort>::Bind(*this);
+}
+
+void UIUnlockScene::OnAfterLoad() { Port<UnlockScenePort>::Bind(*this); }
+
+void UIUnlockScene::OnDestroy() {
+    Port<UnlockScenePort>::Unbind(*this);
+    BaseUI::OnDestroy();
 }
 
 void UIUnlockScene::OnInit() {

@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "simulation/ports/UnlockScenePort.h"
 
 // The offer of a locked restaurant at its street door: its price and one payment button, by
 // money when the money covers the price, else by one coupon when the player has any, else an
@@ -16,7 +17,7 @@
 //
 // In the street no restaurant is loaded, so the money is that of the restaurant the player has
 // just walked out of, which also pays.
-class UIUnlockScene : public BaseUI {
+class UIUnlockScene : public BaseUI, public UnlockScenePort {
 public:
     engine::Handle<engine::Button> _getBtn;
     engine::Handle<engine::Button> _refuseBtn;
@@ -32,7 +33,10 @@ public:
     // Set by a successful unlock; read and cleared once the restaurant is set up.
     bool _isFirstUnlock = false;
 
+    // Binds the unlock-screen port; loaded inactive with the boot scene, so also once loaded.
     void Awake() override;
+    void OnAfterLoad() override;
+    void OnDestroy() override;
     void OnInit() override;
     // The argument is the locked restaurant's scene name.
     void OnShow(const std::any& tuple) override;
@@ -40,6 +44,11 @@ public:
     void UnlockNewScene();
     void UnlockSuccess();
     void Refuse() { OnHide(); }
+    // The port's view: shown, opened for a restaurant, the flag of a restaurant just bought.
+    bool Active() const override { return gameObject()->activeSelf(); }
+    void Open(const std::string& sceneName) override { OnOpen(sceneName); }
+    bool FirstUnlockPending() const override { return _isFirstUnlock; }
+    void ClearFirstUnlock() override { _isFirstUnlock = false; }
 
     // The restaurant whose money is shown and paid.
     static std::string PayingScene();

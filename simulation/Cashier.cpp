@@ -19,14 +19,6 @@ const bool registered = engine::TypeRegistry::Register<Cashier>("Cashier")
                             .Field("_board", &Cashier::_board)
                             .Field("_pencil", &Cashier::_pencil)
                             .Done();
-
-// The member's index in its kind list (0 when absent) and the stand point of that index.
-engine::Transform* StandPoint(const std::vector<engine::Handle<NPCBase>>& list,
-                              const std::vector<engine::Handle<engine::Transform>>& points, const NPCBase* npc) {
-    const auto it = std::find(list.begin(), list.end(), engine::Handle<NPCBase>(const_cast<NPCBase*>(npc)));
-    const std::size_t index = it == list.end() ? 0 : static_cast<std::size_t>(it - list.begin());
-    return index < points.size() ? points[index].Get() : nullptr;
-}
 }  // namespace
 
 void Cashier::SetProps(bool shown) {
@@ -35,31 +27,10 @@ void Cashier::SetProps(bool shown) {
 }
 
 void Cashier::MoveToCheckOutPoint(bool isLerp) {
-    _isUnlock = true;
-    GeneratePoint* points = GeneratePoint::Instance();
-    NPCManager* npcs = NPCManager::Instance();
-    engine::Transform* stand =
-        points && npcs ? StandPoint(npcs->_sceneCashiers, points->_cashierStandPoints, this) : nullptr;
-    const glm::vec3 target = stand ? stand->position() : transform()->position();
-    if (isLerp) {
-        engine::Handle<Cashier> self(this);
-        MoveToTarget(target, [self] {
-            if (self) self->StartWorkTask();
-        });
-        return;
-    }
-    PlaceAt(target);
-    StartWorkTask();
+    MoveToStandPoint(&NPCManager::_sceneCashiers, &GeneratePoint::_cashierStandPoints, isLerp);
 }
 
-void Cashier::StartWorkTask() {
-    NPCBase::StartWorkTask();
-    GeneratePoint* points = GeneratePoint::Instance();
-    if (points && !points->_cashierStandPoints.empty())
-        if (engine::Transform* first = points->_cashierStandPoints[0].Get())
-            FaceTo(transform()->position() + first->forward());
-    if (engine::NavMeshAgent* agent = _agent.Get()) agent->SetEnabled(true);
-}
+void Cashier::StartWorkTask() { StartWorkAt(&GeneratePoint::_cashierStandPoints); }
 
 void Cashier::FixedUpdate() {
     NPCBase::FixedUpdate();

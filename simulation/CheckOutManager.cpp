@@ -7,6 +7,7 @@
 
 #include "core/Util.h"
 #include "data/Common.h"
+#include "data/Port.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/tween/Tweens.h"
@@ -14,9 +15,9 @@
 #include "simulation/Guest.h"
 #include "simulation/NPCManager.h"
 #include "simulation/PlayerTrigger.h"
-#include "simulation/SimulationHooks.h"
 #include "simulation/Station.h"
 #include "simulation/StationSwitch.h"
+#include "simulation/ports/HudPort.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<CheckOutManager>("CheckOutManager").Done();
@@ -116,7 +117,7 @@ void CheckOutManager::Arrived(Guest* guest) {
     const engine::Handle<Guest> handle(guest);
     if (!Contains(_shownGuests, handle)) {
         _shownGuests.push_back(handle);
-        SimulationHooks::Get().refreshCashierServerCount(true, guest->_gender);
+        Port<HudPort>::Get().RefreshCashierServerCount(true, guest->_gender);
     }
     PosCorrection(guest);
 }
@@ -215,7 +216,7 @@ void CheckOutManager::GuestDequeue() {
     const engine::Handle<Guest> handle(head);
     if (auto it = std::find(_shownGuests.begin(), _shownGuests.end(), handle); it != _shownGuests.end()) {
         _shownGuests.erase(it);
-        SimulationHooks::Get().refreshCashierServerCount(false, head->_gender);
+        Port<HudPort>::Get().RefreshCashierServerCount(false, head->_gender);
     }
 
     for (int i = 1; i < static_cast<int>(_guestPoint.size()); ++i) {

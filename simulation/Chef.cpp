@@ -9,6 +9,7 @@
 #include "core/ObjectPool.h"
 #include "core/PrefabContainer.h"
 #include "data/Common.h"
+#include "data/Port.h"
 #include "data/RunState.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/system/Log.h"
@@ -23,9 +24,9 @@
 #include "simulation/MenuController.h"
 #include "simulation/NPCManager.h"
 #include "simulation/RoleHangingPoint.h"
-#include "simulation/SimulationHooks.h"
 #include "simulation/Station.h"
 #include "simulation/StationSwitch.h"
+#include "simulation/ports/HudPort.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<Chef>("Chef")
@@ -77,29 +78,11 @@ void Chef::NpcInit(const std::string& npcName) {
 }
 
 void Chef::MoveToCookStation(bool isLerp) {
-    _isUnlock = true;
-    GeneratePoint* points = GeneratePoint::Instance();
-    NPCManager* npcs = NPCManager::Instance();
-    engine::Transform* stand = points && npcs ? StaffStandPoint(npcs->_sceneChefs, points->_chefStandPoints) : nullptr;
-    const glm::vec3 target = stand ? stand->position() : transform()->position();
-    if (isLerp) {
-        engine::Handle<Chef> self(this);
-        MoveToTarget(target, [self] {
-            if (self) self->StartWorkTask();
-        });
-        return;
-    }
-    PlaceAt(target);
-    StartWorkTask();
+    MoveToStandPoint(&NPCManager::_sceneChefs, &GeneratePoint::_chefStandPoints, isLerp);
 }
 
-void Chef::StartWorkTask() {
-    NPCBase::StartWorkTask();
-    // Every chef faces the way the first stand point faces.
-    GeneratePoint* points = GeneratePoint::Instance();
-    if (points && !points->_chefStandPoints.empty()) FaceAlong(points->_chefStandPoints[0].Get());
-    if (engine::NavMeshAgent* agent = _agent.Get()) agent->SetEnabled(true);
-}
+// Every chef faces the way the first stand point faces.
+void Chef::StartWorkTask() { StartWorkAt(&GeneratePoint::_chefStandPoints); }
 
 void Chef::FixedUpdate() {
     NPCBase::FixedUpdate();
@@ -292,9 +275,8 @@ void Chef::PlaceDish() {
 
 void Chef::PutOnCounter() {
     Food* food = _curFood.Get();
-    SimulationHooks& hooks = SimulationHooks::Get();
-    hooks.refreshChefServerCount(false, GenderOf(food));
-    hooks.refreshWaiterServerCount(true, GenderOf(food));
+    Port<HudPort>::Get().RefreshChefServerCount(false, GenderOf(food));
+    Port<HudPort>::Get().RefreshWaiterServerCount(true, GenderOf(food));
     FoodController* foods = FoodController::Instance();
     GeneratePoint* points = GeneratePoint::Instance();
     engine::Transform* place = points ? points->_foodPlacePoint.Get() : nullptr;

@@ -5,6 +5,7 @@
 #include "core/PrefabContainer.h"
 #include "data/Common.h"
 #include "data/GameData.h"
+#include "data/Port.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
 #include "engine/object/TypeRegistry.h"
@@ -15,7 +16,7 @@
 #include "simulation/GeneratePoint.h"
 #include "simulation/NoviceController.h"
 #include "simulation/PlayerTrigger.h"
-#include "simulation/SimulationHooks.h"
+#include "simulation/ports/HudPort.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<CreateExpressBox>("CreateExpressBox")
@@ -51,7 +52,7 @@ void CreateExpressBox::Forget(const ExpressBox* box) {
                            [box](const engine::Handle<ExpressBox>& h) { return h.Get() == box; });
     if (it == _sceneEBoxList.end()) return;
     _sceneEBoxList.erase(it);
-    SimulationHooks::Get().checkBoxHint();
+    Port<HudPort>::Get().CheckBoxHint();
 }
 
 void CreateExpressBox::StartIfIdle() {
@@ -118,7 +119,7 @@ bool CreateExpressBox::MakeBox() {
     const engine::Handle<ExpressBox> handle(box);
     if (std::find(_sceneEBoxList.begin(), _sceneEBoxList.end(), handle) == _sceneEBoxList.end()) {
         _sceneEBoxList.push_back(handle);
-        SimulationHooks::Get().checkBoxHint();
+        Port<HudPort>::Get().CheckBoxHint();
     }
     return true;
 }

@@ -6,7 +6,6 @@
 #include "engine/object/TypeRegistry.h"
 #include "simulation/CreateExpressBox.h"
 #include "simulation/PlayerTrigger.h"
-#include "simulation/SimulationHooks.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<ExpressBox>("ExpressBox")

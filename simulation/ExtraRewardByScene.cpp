@@ -7,6 +7,7 @@
 #include "core/PrefabContainer.h"
 #include "data/Common.h"
 #include "data/GameData.h"
+#include "data/Port.h"
 #include "data/RunState.h"
 #include "data/UserData.h"
 #include "engine/object/TypeRegistry.h"
@@ -14,7 +15,7 @@
 #include "simulation/GeneratePoint.h"
 #include "simulation/House.h"
 #include "simulation/PetBase.h"
-#include "simulation/SimulationHooks.h"
+#include "simulation/ports/HudPort.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<ExtraRewardByScene>("ExtraRewardByScene")
@@ -46,9 +47,8 @@ void ExtraRewardByScene::Init() {
     if (BuffDataBase::HasBuff_TV()) {
         CheckTVBuffTime();
     } else {
-        SimulationHooks& hooks = SimulationHooks::Get();
-        hooks.closeTVBuffPanel();
-        hooks.closeIncomeProgressPanel();
+        Port<HudPort>::Get().CloseTVBuffPanel();
+        Port<HudPort>::Get().CloseIncomeProgressPanel();
     }
 }
 
@@ -126,21 +126,19 @@ void ExtraRewardByScene::CheckTVBuffTime() {
         return;
     }
     const float left = buff->_buffDuration - elapsed;
-    SimulationHooks& hooks = SimulationHooks::Get();
     const BuffDataBase copy = *buff;
     auto end = [copy] {
         if (ExtraRewardByScene* extras = ExtraRewardByScene::Instance()) extras->KillTVBuff(copy);
     };
-    hooks.showTVBuffPanel(left, end);
-    hooks.showIncomeProgressPanel(left / buff->_buffDuration, left, end);
+    Port<HudPort>::Get().ShowTVBuffPanel(left, end);
+    Port<HudPort>::Get().ShowIncomeProgressPanel(left / buff->_buffDuration, left, end);
 }
 
 void ExtraRewardByScene::KillTVBuff(const BuffDataBase& buff) {
     BuffDataBase::RemoveBuffData(buff);
-    SimulationHooks& hooks = SimulationHooks::Get();
-    hooks.closeTVBuffPanel();
-    hooks.closeIncomeProgressPanel();
-    hooks.refreshIncomeBuff();
+    Port<HudPort>::Get().CloseTVBuffPanel();
+    Port<HudPort>::Get().CloseIncomeProgressPanel();
+    Port<HudPort>::Get().RefreshIncomeBuff();
 }
 
 bool ExtraRewardByScene::HasDoubleMoneyRewardTime() {

@@ -13,6 +13,7 @@
 #include "core/Util.h"
 #include "data/Common.h"
 #include "data/GameData.h"
+#include "data/Port.h"
 #include "data/RunState.h"
 #include "data/UpDataBase.h"
 #include "data/UserData.h"
@@ -25,6 +26,7 @@
 #include "engine/system/Random.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/TweenShortcuts.h"
+#include "services/TDAnalytic.h"
 #include "simulation/AudioManager.h"
 #include "simulation/CameraController.h"
 #include "simulation/Food.h"
@@ -38,9 +40,9 @@
 #include "simulation/PlayerAniState.h"
 #include "simulation/PlayerMove.h"
 #include "simulation/PlayerTrigger.h"
-#include "simulation/SimulationHooks.h"
 #include "simulation/Station.h"
 #include "simulation/StationSwitch.h"
+#include "simulation/ports/CookingPort.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<FoodController>("FoodController").Done();
@@ -160,7 +162,7 @@ void FoodController::AbandonCooking(const std::string& why) {
     if (Food* ticket = _food.Get(); ticket && MenuController::TicketStands(_food, _cookFoodType))
         if (MenuController* book = MenuController::Instance()) book->InMenu(ticket);
     if (PlayerAniState* ani = PlayerAniState::Instance()) ani->ClearPlayerAniState();
-    SimulationHooks::Get().hideCooking();
+    Port<CookingPort>::Get().Hide();
     FreePlayer();
 }
 
@@ -207,7 +209,6 @@ engine::Routine FoodController::CookingLaunchCor() {
     if (PlayerMove* move = PlayerMove::Instance())
         if (auto* controller = move->_characterController.Get()) controller->SetEnabled(false);
 
-    SimulationHooks& hooks = SimulationHooks::Get();
     const std::vector<engine::Handle<Station>> recipe = _cookStationList;
     for (const engine::Handle<Station>& handle : recipe) {
         Station* station = handle.Get();
@@ -243,8 +244,8 @@ engine::Routine FoodController::CookingLaunchCor() {
                          .OnUpdate([] {
                              if (CameraController* camera = CameraController::Instance()) camera->Move();
                          })
-                         .OnComplete([bodyHandle, handle, target, targetRotation, stepTime, &hooks] {
-                             hooks.hideCooking();
+                         .OnComplete([bodyHandle, handle, target, targetRotation, stepTime] {
+                             Port<CookingPort>::Get().Hide();
                              if (PlayerAniState* ani = PlayerAniState::Instance())
                                  ani->SwitchState(PlayerAniState::IsWalking, false);
                              if (engine::Transform* t = bodyHandle.Get()) {
@@ -252,8 +253,8 @@ engine::Routine FoodController::CookingLaunchCor() {
                                  t->SetRotation(targetRotation);
                              }
                              if (CameraController* camera = CameraController::Instance()) camera->Move();
-                             if (!hooks.cookingActive || !hooks.cookingActive()) hooks.openCooking();
-                             if (Station* at = handle.Get()) hooks.cookingShowProgress(at, stepTime);
+                             if (!Port<CookingPort>::Get().Active()) Port<CookingPort>::Get().Open();
+                             if (Station* at = handle.Get()) Port<CookingPort>::Get().ShowProgress(at, stepTime);
                          });
         const engine::TweenHandle moving = _moveTween;
         engine::WaitWhile walking([moving] { return moving.IsActive(); });
@@ -267,7 +268,7 @@ engine::Routine FoodController::CookingLaunchCor() {
         audio->PlayAudioClip("cooking_complete", false, 0.0f);
         audio->Vibrator(30);
     }
-    hooks.hideCooking();
+    Port<CookingPort>::Get().Hide();
 
     EPrefabType key{};
     const std::string templateName = "Food_" + std::string(EFoodTypeName(_cookFoodType));
@@ -295,7 +296,7 @@ engine::Routine FoodController::CookingLaunchCor() {
     if (GameData* economy = GameData::Instance()) {
         const auto& bought = *economy->_purchasedFurnitureDic;
         if (!bought.empty() && bought.begin()->second.size() == 5 && economy->Money() == 0)
-            hooks.completeGuide("cookFirst");
+            TDAnalytic::CompleteGuide("cookFirst");
     }
     NoviceController* novice = NoviceController::Instance();
     CameraController* camera = CameraController::Instance();

@@ -4,22 +4,25 @@
 #include <set>
 
 #include "core/ColorDebug.h"
+#include "core/DateTime.h"
 #include "core/Fun.h"
 #include "core/PrefabContainer.h"
+#include "core/ToolClass.h"
 #include "data/Common.h"
 #include "data/GameData.h"
+#include "data/Port.h"
 #include "data/RunState.h"
 #include "data/UpgradeData.h"
-#include "core/DateTime.h"
-#include "core/ToolClass.h"
 #include "engine/frame/Engine.h"
 #include "engine/frame/Time.h"
-#include "engine/physics/CharacterController.h"
 #include "engine/object/Scene.h"
 #include "engine/object/SceneManager.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/system/Log.h"
 #include "engine/system/StoredSettings.h"
+#include "services/MyAds.h"
+#include "services/TDAnalytic.h"
 #include "simulation/AudioManager.h"
 #include "simulation/CameraController.h"
 #include "simulation/CheckOutManager.h"
@@ -41,9 +44,18 @@
 #include "simulation/PlayerMove.h"
 #include "simulation/PlayerTrigger.h"
 #include "simulation/SceneContentCheck.h"
-#include "simulation/SimulationHooks.h"
 #include "simulation/Station.h"
 #include "simulation/StationSwitch.h"
+#include "simulation/ports/DrawCardPort.h"
+#include "simulation/ports/GuidePort.h"
+#include "simulation/ports/HudPort.h"
+#include "simulation/ports/ItemUpgratePort.h"
+#include "simulation/ports/LoadingPort.h"
+#include "simulation/ports/OutSceneHudPort.h"
+#include "simulation/ports/SceneBundlesPort.h"
+#include "simulation/ports/SceneSelectPort.h"
+#include "simulation/ports/UnlockScenePort.h"
+#include "simulation/ports/WhiteListPort.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<GameManager>("GameManager").Done();
@@ -68,9 +80,8 @@ void GameManager::Init() {
     ++initCalls;
     engine::Log::Info("GameManager.Init");
     _gameInit = false;
-    SimulationHooks& hooks = SimulationHooks::Get();
-    hooks.whiteListCheck();
-    hooks.adsInit();
+    Port<WhiteListPort>::Get().WhiteListCheck();
+    if (MyAds* ads = MyAds::Instance()) ads->Init();
     if (AudioManager* audio = AudioManager::Instance()) audio->AudioInit();
     if (GameData* data = GameData::Instance()) data->Init();
     StartLoad([] {
@@ -85,7 +96,6 @@ void GameManager::StartLoad(std::function<void()> dowmloadAct) {
         return;
     }
     _sceneName = data->_unlockSceneList->back();
-    SimulationHooks& hooks = SimulationHooks::Get();
     const std::string key = SceneBundleKey(_sceneName + _sceneNameSuffix);
     if (key.empty()) {
         // Nothing would come of asking the loader for an empty path; set-up does not run.
@@ -93,11 +103,11 @@ void GameManager::StartLoad(std::function<void()> dowmloadAct) {
                       _sceneNameSuffix + "\"");
         return;
     }
-    if (!hooks.loadSceneBundle) {
+    if (!Port<SceneBundlesPort>::Bound()) {
         Fun::LogError("GameManager.StartLoad: no scene-bundle loader for " + key);
         return;
     }
-    hooks.loadSceneBundle(_sceneName, key, std::move(dowmloadAct));
+    Port<SceneBundlesPort>::Get().LoadSceneBundle(_sceneName, key, std::move(dowmloadAct));
 }
 
 engine::SceneObject* GameManager::FindRestaurantRoot() const {
@@ -154,11 +164,10 @@ void GameManager::GameInit() {
     if (NPCManager* staff = NPCManager::Instance()) staff->Init();
     if (ExtraRewardByScene* extras = ExtraRewardByScene::Instance()) extras->Init();
     _gameInit = true;
-    SimulationHooks& hooks = SimulationHooks::Get();
-    hooks.setUserProperties();
+    TDAnalytic::SetUserProperties();
     if (data) data->_startTimer = true;
-    hooks.enterGame();
-    hooks.showBannerAds();
+    TDAnalytic::EnterGame();
+    if (MyAds* ads = MyAds::Existing()) ads->ShowBannerAds();
     CheckDownloadScene();
 }
 
@@ -168,7 +177,7 @@ void GameManager::GameStart(bool isStart) {
     if (PlayerMove* player = PlayerMove::Instance()) player->Init();
     if (CameraController* camera = CameraController::Instance()) camera->Move();
     _gameState = EGameState::Playing;
-    SimulationHooks::Get().openHud();
+    Port<HudPort>::Get().Open();
     GenerateEBox();
     NoviceController* novice = NoviceController::Instance();
     const std::string scene = Common::GetCurSceneName();
@@ -261,54 +270,55 @@ void GameManager::RefreshLevelTarget(int addIncome) {
     GameData* data = GameData::Instance();
     if (!data) return;
     data->RefreshLevelScore(addIncome);
-    SimulationHooks& hooks = SimulationHooks::Get();
     const std::string scene = Common::GetCurSceneName();
     const NoviceController* novice = NoviceController::Instance();
     const int cards = data->CardNum();
 
     if (novice && novice->isOpenNovice && !scene.empty() && scene == Common::GetFirstSceneName() && cards == 5 &&
         !engine::StoredSettings::HasKey(kDrawGuideKey) && data->Money() != 0) {
-        hooks.refreshLevelProgress(1.0f);
+        Port<HudPort>::Get().RefreshLevelProgress(1.0f);
         // One dialogue at a time: later payments while it is up change nothing.
         if (_drawGuidePending) return;
         _drawGuidePending = true;
-        hooks.openGuideMask(1, hooks.levelProgressPanel ? hooks.levelProgressPanel() : nullptr);
-        hooks.showDialogue(glm::vec3(0.0f), 1023, [] {
-            engine::StoredSettings::SetInt(kDrawGuideKey, 1);
-            SimulationHooks& h = SimulationHooks::Get();
-            h.hideGuide();
-            if (GameManager* gm = GameManager::Instance()) gm->_drawGuidePending = false;
-            if (const GameData* d = GameData::Instance()) h.openDrawCard(d->CurScore());
-        }, true);
+        Port<GuidePort>::Get().OpenGuideMask(1, Port<HudPort>::Get().LevelProgressPanel());
+        Port<GuidePort>::Get().ShowDialogue(
+            glm::vec3(0.0f), 1023,
+            [] {
+                engine::StoredSettings::SetInt(kDrawGuideKey, 1);
+                Port<GuidePort>::Get().Hide();
+                if (GameManager* gm = GameManager::Instance()) gm->_drawGuidePending = false;
+                if (const GameData* d = GameData::Instance()) Port<DrawCardPort>::Get().Open(d->CurScore());
+            },
+            true);
         return;
     }
 
     if (cards <= 4) {
-        hooks.refreshLevelProgress(0.0f);
+        Port<HudPort>::Get().RefreshLevelProgress(0.0f);
         return;
     }
     const std::optional<int> target = Common::GetTargetByCardNum(cards);
     if (!target) {
         // The rules logged the missing row; a full bar, and no draw on every payment.
-        hooks.refreshLevelProgress(1.0f);
+        Port<HudPort>::Get().RefreshLevelProgress(1.0f);
         return;
     }
     if (*target <= 0) {
         Fun::LogError("GameManager.RefreshLevelTarget: the score target of " + std::to_string(cards) + " cards in \"" +
                       scene + "\" is " + std::to_string(*target) + "; no draw opens");
-        hooks.refreshLevelProgress(1.0f);
+        Port<HudPort>::Get().RefreshLevelProgress(1.0f);
         return;
     }
     const int score = data->CurScore();
     if (score >= *target && !StopDrawCard()) {
-        if (hooks.drawCardActive && hooks.drawCardActive())
-            hooks.delayOpenDrawCard(*target);
+        if (Port<DrawCardPort>::Get().Active())
+            Port<DrawCardPort>::Get().DelayOpen(*target);
         else
-            hooks.openDrawCard(*target);
+            Port<DrawCardPort>::Get().Open(*target);
         return;
     }
     const float ratio = static_cast<float>(score) / static_cast<float>(*target);
-    hooks.refreshLevelProgress(std::clamp(ratio, 0.0f, 1.0f));
+    Port<HudPort>::Get().RefreshLevelProgress(std::clamp(ratio, 0.0f, 1.0f));
 }
 
 bool GameManager::StopDrawCard() const {
@@ -343,7 +353,7 @@ void GameManager::ClearSceneCache() {
         staff->_sceneCashiers.clear();
         staff->_sceneWaiters.clear();
     }
-    SimulationHooks::Get().clearGuestSprite();
+    Port<HudPort>::Get().ClearGuestSprite();
     if (FoodController* foods = FoodController::Instance()) {
         const auto list = foods->_foodStationList;
         for (const auto& handle : list)
@@ -401,14 +411,13 @@ std::string GameManager::LastBundlePath(const std::string& searched) {
 void GameManager::AsyncDownloadGameScene(const std::string& sceneName) {
     const std::string searched = _sceneNamePrefix + sceneName + _sceneNameSuffix;
     ColorDebug::LogByPick("======预下载场景======" + _sceneNamePrefix + sceneName);
-    SimulationHooks& hooks = SimulationHooks::Get();
     const std::string full = LastBundlePath(searched);
     if (full.empty() || engine::StoredSettings::HasKey(full)) {
         ColorDebug::LogByPick("======场景在此之前下载完成======" + full);
         return;
     }
     ColorDebug::LogByPick("======场景第一次请求下载======" + full);
-    hooks.preloadBundle(full, [full] {
+    Port<SceneBundlesPort>::Get().PreloadBundle(full, [full] {
         engine::StoredSettings::SetInt(full, 1);
         ColorDebug::LogByPick("======场景第一次下载完成======" + full);
     });
@@ -449,20 +458,19 @@ void GameManager::FixedUpdate() {
 }
 
 void GameManager::ChangeSceneCor() {
-    SimulationHooks& hooks = SimulationHooks::Get();
     const float step = engine::Time::fixedDeltaTime();
     if (_time >= _delayLoadingTime - _waitTime) {
         _time -= step;
     } else if (_sceneInitFinish) {
         _time -= 0.2f * step;
         if (_time <= 0.0f) {
-            if (hooks.loadingActive && hooks.loadingActive()) hooks.hideLoading();
+            if (Port<LoadingPort>::Get().Active()) Port<LoadingPort>::Get().Hide();
             _changing = false;
             return;
         }
     }
-    if (!hooks.loadingActive || !hooks.loadingActive()) hooks.openLoading();
-    hooks.refreshLoadingProgress((_delayLoadingTime - _time) / _delayLoadingTime);
+    if (!Port<LoadingPort>::Get().Active()) Port<LoadingPort>::Get().Open();
+    Port<LoadingPort>::Get().RefreshProgress((_delayLoadingTime - _time) / _delayLoadingTime);
 }
 
 void GameManager::SetPlayerController(bool enabled) {
@@ -497,7 +505,6 @@ void GameManager::AdoptPlayer() {
 }
 
 void GameManager::LoadSceneBundle(const std::string& sceneName, std::function<void()> done) {
-    SimulationHooks& hooks = SimulationHooks::Get();
     const std::string key = SceneBundleKey(sceneName + _sceneNameSuffix);
     if (key.empty()) {
         Fun::LogError("GameManager: the versioned-resource table has no bundle for \"" + sceneName +
@@ -505,12 +512,12 @@ void GameManager::LoadSceneBundle(const std::string& sceneName, std::function<vo
         SwitchFailed(sceneName);
         return;
     }
-    if (!hooks.loadSceneBundleOrFail) {
+    if (!Port<SceneBundlesPort>::Bound()) {
         Fun::LogError("GameManager: no scene-bundle loader for " + key);
         SwitchFailed(sceneName);
         return;
     }
-    hooks.loadSceneBundleOrFail(sceneName, key, std::move(done), [sceneName] {
+    Port<SceneBundlesPort>::Get().LoadSceneBundleOrFail(sceneName, key, std::move(done), [sceneName] {
         if (GameManager* gm = GameManager::Instance()) gm->SwitchFailed(sceneName);
     });
 }
@@ -525,8 +532,7 @@ void GameManager::SwitchFailed(const std::string& sceneName) {
         _switchBusy = false;
         _changing = false;
         _returnScene.clear();
-        SimulationHooks& hooks = SimulationHooks::Get();
-        if (hooks.loadingActive && hooks.loadingActive()) hooks.hideLoading();
+        if (Port<LoadingPort>::Get().Active()) Port<LoadingPort>::Get().Hide();
         SetPlayerController(true);
         if (PlayerMove* player = PlayerMove::Instance()) player->SetMoveState(true);
         _gameState = EGameState::Playing;
@@ -540,7 +546,7 @@ void GameManager::SwitchFailed(const std::string& sceneName) {
     const bool streetIn = running && running->scenes().GetSceneByName("scene0");
     const bool backIn = running && running->scenes().GetSceneByName(back);
     _outScene.Reset();
-    SimulationHooks::Get().hideOutSceneHud();
+    Port<OutSceneHudPort>::Get().Hide();
     StartRoutine(UnloadThenLoad(streetIn ? "scene0" : (backIn ? back : std::string()), back, Entry::Recovery),
                  "GameManager.SwitchBack");
 }
@@ -553,8 +559,7 @@ void GameManager::LoadOutScene() {
     _switchBusy = true;
     _sceneInitFinish = false;
     StartChangeScene();
-    SimulationHooks& hooks = SimulationHooks::Get();
-    hooks.hideHud();
+    Port<HudPort>::Get().Hide();
     if (NoviceController* novice = NoviceController::Instance()) novice->CloseLineGuide();
     if (OfflineManager* offline = OfflineManager::Instance()) offline->CalculateOtherSceneIncome();
     SetPlayerController(false);
@@ -595,8 +600,7 @@ engine::Routine GameManager::EnterStreetRoutine() {
     SetPlayerController(true);
     _sceneInitFinish = true;
     _switchBusy = false;
-    SimulationHooks& hooks = SimulationHooks::Get();
-    hooks.openOutSceneHud();
+    Port<OutSceneHudPort>::Get().Open();
     if (PlayerMove* player = PlayerMove::Instance()) player->SetMoveState(true);
     _gameState = EGameState::Playing;
 }
@@ -613,8 +617,7 @@ void GameManager::LoadNextScene() {
     _switchBusy = true;
     _sceneInitFinish = false;
     StartChangeScene();
-    SimulationHooks& hooks = SimulationHooks::Get();
-    hooks.hideOutSceneHud();
+    Port<OutSceneHudPort>::Get().Hide();
     if (NoviceController* novice = NoviceController::Instance()) novice->CloseLineGuide();
     SetPlayerController(false);
     // Back to where the player walked out, should the new restaurant not load.
@@ -630,9 +633,8 @@ void GameManager::LoadSceneByName(const std::string& sceneName) {
     _switchBusy = true;
     _sceneInitFinish = false;
     StartChangeScene();
-    SimulationHooks& hooks = SimulationHooks::Get();
-    hooks.clearPreSceneData();
-    hooks.hideSceneSelect();
+    Port<ItemUpgratePort>::Get().ClearPreSceneData();
+    Port<SceneSelectPort>::Get().Hide();
     if (NoviceController* novice = NoviceController::Instance()) novice->CloseLineGuide();
     SetPlayerController(false);
     _preScene = Common::GetCurSceneName();
@@ -703,12 +705,11 @@ void GameManager::EnterRestaurant(Entry entry) {
     _sceneInitFinish = true;
     _switchBusy = false;
     _returnScene.clear();
-    SimulationHooks& hooks = SimulationHooks::Get();
-    hooks.openHud();
+    Port<HudPort>::Get().Open();
     if (PlayerMove* player = PlayerMove::Instance()) player->SetMoveState(true);
     _gameState = EGameState::Playing;
-    if (entry == Entry::Street && hooks.firstUnlockPending && hooks.firstUnlockPending()) {
-        hooks.firstEnterScene();
-        hooks.clearFirstUnlock();
+    if (entry == Entry::Street && Port<UnlockScenePort>::Get().FirstUnlockPending()) {
+        TDAnalytic::FirstEnterScene();
+        Port<UnlockScenePort>::Get().ClearFirstUnlock();
     }
 }

@@ -4,13 +4,14 @@
 
 #include <glm/geometric.hpp>
 
+#include "core/CFunc.h"
 #include "core/ColorDebug.h"
 #include "core/ObjectPool.h"
 #include "data/BuffDataBase.h"
 #include "data/Common.h"
 #include "data/GameData.h"
+#include "data/Port.h"
 #include "data/UserData.h"
-#include "core/CFunc.h"
 #include "engine/content/AssetBundle.h"
 #include "engine/content/AssetRegistry.h"
 #include "engine/frame/Engine.h"
@@ -20,6 +21,7 @@
 #include "engine/system/StoredSettings.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/tween/Tweens.h"
+#include "services/TDAnalytic.h"
 #include "simulation/AudioManager.h"
 #include "simulation/CameraController.h"
 #include "simulation/Chair.h"
@@ -37,10 +39,11 @@
 #include "simulation/PlayerAniState.h"
 #include "simulation/PlayerMove.h"
 #include "simulation/PlayerTrigger.h"
-#include "simulation/Waiter.h"
-#include "simulation/SimulationHooks.h"
 #include "simulation/Station.h"
 #include "simulation/StationSwitch.h"
+#include "simulation/Waiter.h"
+#include "simulation/ports/GuidePort.h"
+#include "simulation/ports/HudPort.h"
 
 namespace {
 const bool named =
@@ -262,7 +265,7 @@ void Guest::StartOrder() {
         CameraController* camera = CameraController::Instance();
         camera->_guestFollow = false;
         novice->OpenLineGuide(transform());
-        SimulationHooks::Get().showDialogue(glm::vec3(0.0f, 600.0f, 0.0f), 401, {}, true);
+        Port<GuidePort>::Get().ShowDialogue(glm::vec3(0.0f, 600.0f, 0.0f), 401, {}, true);
         camera->LerpMove([] {
             if (GameManager* gm = GameManager::Instance()) gm->SetPanGustureState(true);
         });
@@ -503,11 +506,11 @@ void Guest::FinishOrderAni() {
     GameData* data = GameData::Instance();
     if (data && !data->_purchasedFurnitureDic->empty() && data->_purchasedFurnitureDic->begin()->second.size() == 5 &&
         data->Money() == 0)
-        SimulationHooks::Get().completeGuide("orderFirst");
+        TDAnalytic::CompleteGuide("orderFirst");
 
     NoviceController* novice = NoviceController::Instance();
     if (novice && novice->isOpenNovice && InFirstRestaurant() && IsTutorialGuest()) {
-        SimulationHooks::Get().hideGuide();
+        Port<GuidePort>::Get().Hide();
         if (Station* chop = StationSwitch::Instance()->GetRequestStation(EStationType::Chop))
             novice->OpenLineGuide(chop->transform());
     }
@@ -612,7 +615,7 @@ void Guest::FinishEat() {
     if (novice && novice->isOpenNovice && InFirstRestaurant() && IsTutorialGuest()) {
         if (Station* checkout = StationSwitch::Instance()->GetRequestStation(EStationType::CheckOut))
             novice->OpenLineGuide(checkout->transform());
-        SimulationHooks::Get().showDialogue(glm::vec3(0.0f, 470.0f, 0.0f), 403, {}, false);
+        Port<GuidePort>::Get().ShowDialogue(glm::vec3(0.0f, 470.0f, 0.0f), 403, {}, false);
         return;
     }
     GuestController::Instance()->GenerateGuest();
@@ -632,12 +635,11 @@ void Guest::Exit() {
     ColorDebug::LogByOrange("当前食物类型：" + std::string(EFoodTypeName(_foodType)) + "食物默认值：" +
                             CFunc::ObjToStr(FoodController::Instance()->GetFoodPrice(_foodType)) + "当前数值：" +
                             CFunc::ObjToStr(amount));
-    SimulationHooks& hooks = SimulationHooks::Get();
-    hooks.refreshPreIncomeInfo(_foodType, static_cast<float>(amount), _isDoubleMenu);
-    hooks.playMoneyTextEffect();
+    Port<HudPort>::Get().RefreshPreIncomeInfo(_foodType, static_cast<float>(amount), _isDoubleMenu);
+    Port<HudPort>::Get().PlayMoneyTextEffect();
     if (GameManager* gm = GameManager::Instance()) gm->RefreshLevelTarget(amount);
     if (GameData* data = GameData::Instance()) data->RefreshGuestCount(1);
-    hooks.refreshRedPoint();
+    Port<HudPort>::Get().RefreshRedPoint();
     NPCManager* npcs = NPCManager::Instance();
     if (!npcs || npcs->_sceneCashiers.empty()) {
         std::function<void()> landed;
@@ -647,10 +649,10 @@ void Guest::Exit() {
                 CameraController* camera = CameraController::Instance();
                 camera->_isFirstGuest = false;
                 camera->_firstGuest.Reset();
-                SimulationHooks::Get().highlightShopBtn(true);
+                Port<HudPort>::Get().HighlightShopBtn(true);
             };
         }
-        hooks.playMoneyEffect(landed);
+        Port<HudPort>::Get().PlayMoneyEffect(landed);
     }
     AudioManager::Instance()->PlayAudioClip("Money", false, 0.0f);
     GeneratePoint* points = GeneratePoint::Instance();

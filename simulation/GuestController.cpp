@@ -9,6 +9,7 @@
 #include "core/ToolClass.h"
 #include "data/Common.h"
 #include "data/GameData.h"
+#include "data/Port.h"
 #include "engine/frame/Time.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/system/Log.h"
@@ -18,7 +19,7 @@
 #include "simulation/GameManager.h"
 #include "simulation/Guest.h"
 #include "simulation/House.h"
-#include "simulation/SimulationHooks.h"
+#include "simulation/ports/HudPort.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<GuestController>("GuestController").Done();
@@ -167,8 +168,7 @@ void GuestController::AddChair(FurnitureTarget* chair) {
 }
 
 void GuestController::GenerateGuest() {
-    const auto& hud = SimulationHooks::Get().hudActive;
-    if (!hud || !hud() || _unlockChairList.empty()) return;
+    if (!Port<HudPort>::Get().Active() || _unlockChairList.empty()) return;
     // A copy: a creation may change the seat list while we walk it.
     const std::vector<engine::Handle<FurnitureTarget>> seats = _unlockChairList;
     for (const auto& handle : seats) {

@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "data/Common.h"
+#include "data/Port.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/system/Log.h"
 #include "simulation/Food.h"
 #include "simulation/Guest.h"
 #include "simulation/GuestController.h"
-#include "simulation/SimulationHooks.h"
 #include "simulation/StationSwitch.h"
+#include "simulation/ports/HudPort.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<MenuController>("MenuController").Done();
@@ -103,7 +104,7 @@ void MenuController::AddGuestFood(Food* ticket) {
     }
     InMenu(ticket);
     const Guest* guest = ticket->_guest.Get();
-    SimulationHooks::Get().refreshChefServerCount(true, guest ? guest->_gender : EGender::None);
+    Port<HudPort>::Get().RefreshChefServerCount(true, guest ? guest->_gender : EGender::None);
     if (!Common::HasChef())
         if (StationSwitch* stations = StationSwitch::Instance()) stations->ActivateStation(dish);
 }

@@ -5,24 +5,28 @@
 #include <glm/geometric.hpp>
 
 #include "core/ObjectPool.h"
+#include "data/Common.h"
+#include "data/Port.h"
+#include "data/RunState.h"
+#include "data/UserData.h"
 #include "engine/content/AssetBundle.h"
 #include "engine/content/AssetRegistry.h"
 #include "engine/frame/Engine.h"
-#include "data/Common.h"
-#include "data/RunState.h"
-#include "data/UserData.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/system/Log.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
+#include "simulation/FurnitureTarget.h"
 #include "simulation/GeneratePoint.h"
 #include "simulation/Guest.h"
+#include "simulation/NPCManager.h"
 #include "simulation/PlayerMove.h"
-#include "simulation/FurnitureTarget.h"
 #include "simulation/PlayerTrigger.h"
 #include "simulation/RoleHangingPoint.h"
-#include "simulation/SimulationHooks.h"
+#include "simulation/ports/InteractPort.h"
+#include "simulation/ports/NpcOrCookPort.h"
+#include "simulation/ports/ShopPort.h"
 
 namespace {
 constexpr float kArriveDistance = 0.1f;
@@ -80,6 +84,30 @@ engine::Transform* NPCBase::StaffStandPoint(const std::vector<engine::Handle<NPC
     const auto it = std::find(list.begin(), list.end(), engine::Handle<NPCBase>(const_cast<NPCBase*>(this)));
     const std::size_t index = it == list.end() ? 0 : static_cast<std::size_t>(it - list.begin());
     return index < points.size() ? points[index].Get() : nullptr;
+}
+
+void NPCBase::MoveToStandPoint(StaffList staff, StandPoints points, bool isLerp) {
+    _isUnlock = true;
+    GeneratePoint* spots = GeneratePoint::Instance();
+    NPCManager* npcs = NPCManager::Instance();
+    engine::Transform* stand = spots && npcs ? StaffStandPoint(npcs->*staff, spots->*points) : nullptr;
+    const glm::vec3 target = stand ? stand->position() : transform()->position();
+    if (isLerp) {
+        engine::Handle<NPCBase> self(this);
+        MoveToTarget(target, [self] {
+            if (self) self->StartWorkTask();
+        });
+        return;
+    }
+    PlaceAt(target);
+    StartWorkTask();
+}
+
+void NPCBase::StartWorkAt(StandPoints points) {
+    NPCBase::StartWorkTask();
+    GeneratePoint* spots = GeneratePoint::Instance();
+    if (spots && !(spots->*points).empty()) FaceAlong((spots->*points)[0].Get());
+    if (engine::NavMeshAgent* agent = _agent.Get()) agent->SetEnabled(true);
 }
 
 bool NPCBase::HasUpgradeRecord() const {
@@ -189,16 +217,15 @@ void NPCBase::CheckHirePrompt() {
     const bool playerMoving = move && move->_moving;
     if (playerMoving && !_isUnlock) _checkPlayer = true;
     if (!_checkPlayer || _isUnlock || !_waitHire) return;
-    SimulationHooks& hooks = SimulationHooks::Get();
-    if (hooks.npcOrCookActive && hooks.npcOrCookActive()) return;
+    if (Port<NpcOrCookPort>::Get().Active()) return;
     PlayerTrigger* player = PlayerTrigger::Find();
     if (!player || player->_ebox || player->_furnitureTarget) return;
     _distance = glm::distance(transform()->position(), player->transform()->position());
     float radius = 0.5f;
     if (auto* capsule = dynamic_cast<engine::CapsuleCollider*>(_collider.Get())) radius = capsule->radius();
     if (_distance > 2.2f * radius || playerMoving) return;
-    if ((hooks.shopActive && hooks.shopActive()) || (hooks.interactActive && hooks.interactActive())) return;
-    hooks.openNpcOrCook("1");
+    if (Port<ShopPort>::Get().Active() || Port<InteractPort>::Get().Active()) return;
+    Port<NpcOrCookPort>::Get().Open("1");
     _checkPlayer = false;
 }
 

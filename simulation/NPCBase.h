@@ -21,7 +21,9 @@
 #include "engine/tween/TweenHandle.h"
 #include "simulation/EIKLimit.h"
 
+class GeneratePoint;
 class Guest;
+class NPCManager;
 class RoleHangingPoint;
 
 // Staff kinds, told apart by the staff member's name.
@@ -107,6 +109,14 @@ protected:
     // The stand point of this member's index in its kind list (0 when absent).
     engine::Transform* StaffStandPoint(const std::vector<engine::Handle<NPCBase>>& list,
                                        const std::vector<engine::Handle<engine::Transform>>& points) const;
+    // A kind's members (NPCManager) and stand points (GeneratePoint).
+    using StaffList = std::vector<engine::Handle<NPCBase>> NPCManager::*;
+    using StandPoints = std::vector<engine::Handle<engine::Transform>> GeneratePoint::*;
+    // Unlocked, then walks (isLerp) or is put at the stand point of its index in its kind's list
+    // (stays where it is without one) and starts work there.
+    void MoveToStandPoint(StaffList staff, StandPoints points, bool isLerp);
+    // The base work start, then facing the way the kind's first stand point faces, agent on.
+    void StartWorkAt(StandPoints points);
     // The level of this member's upgrade record in the current restaurant; 0 without one.
     int UpgradeLevel() const;
     bool HasUpgradeRecord() const;

@@ -11,9 +11,8 @@
 #include "engine/system/Log.h"
 #include "simulation/Cashier.h"
 #include "simulation/Chef.h"
-#include "simulation/SimulationHooks.h"
-#include "simulation/Waiter.h"
 #include "simulation/StationSwitch.h"
+#include "simulation/Waiter.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<NPCManager>("NPCManager").Done();

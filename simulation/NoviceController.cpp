@@ -3,13 +3,16 @@
 #include "core/ColorDebug.h"
 #include "data/Common.h"
 #include "data/GameData.h"
+#include "data/Port.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/object/Transform.h"
 #include "engine/object/TypeRegistry.h"
+#include "services/TDAnalytic.h"
 #include "simulation/EGameState.h"
 #include "simulation/GameManager.h"
 #include "simulation/PlayerTrigger.h"
 #include "simulation/SimulationHooks.h"
+#include "simulation/ports/GuidePort.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<NoviceController>("NoviceController").Done();
@@ -32,17 +35,16 @@ void NoviceController::CheckNovice() {
         auto placed = data->_unlockFurnitureDic->find(Common::GetFirstSceneName());
         if (placed != data->_unlockFurnitureDic->end() && placed->second.size() > 4) return;
     }
-    SimulationHooks::Get().showDialogue(
+    Port<GuidePort>::Get().ShowDialogue(
         kDialoguePosition, kFirstDialogue,
         [] {
-            SimulationHooks::Get().showDialogue(
+            Port<GuidePort>::Get().ShowDialogue(
                 kDialoguePosition, kSecondDialogue,
                 [] {
-                    SimulationHooks& hooks = SimulationHooks::Get();
-                    hooks.completeGuide("dialogFirst");
-                    hooks.hideGuide();
+                    TDAnalytic::CompleteGuide("dialogFirst");
+                    Port<GuidePort>::Get().Hide();
                     if (GameManager* gm = GameManager::Instance()) gm->_gameState = EGameState::Playing;
-                    hooks.setFingerGuide(true);
+                    Port<GuidePort>::Get().SetFingerGuide(true);
                 },
                 true);
         },

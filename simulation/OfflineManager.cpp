@@ -1,12 +1,13 @@
 #include "simulation/OfflineManager.h"
 
 #include "data/GameData.h"
+#include "data/Port.h"
 #include "data/RunState.h"
 #include "engine/frame/Time.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/system/Log.h"
 #include "simulation/GameManager.h"
-#include "simulation/SimulationHooks.h"
+#include "simulation/ports/HudPort.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<OfflineManager>("OfflineManager").Done();
@@ -33,9 +34,8 @@ void OfflineManager::Update() {
     const GameManager* gm = GameManager::Instance();
     if (!gm) return;
     const GameData* data = GameData::Instance();
-    const SimulationHooks& hooks = SimulationHooks::Get();
     if (!gm->_outScene.Get() && gm->house() && data && data->_unlockSceneList && data->_unlockSceneList->size() > 1 &&
-        hooks.hudActive && hooks.hudActive()) {
+        Port<HudPort>::Get().Active()) {
         _timeSpanOnline = DateTime::Now().Ticks() - _preCalculateTimeOnline.Ticks();
     }
     const float now = engine::Time::time();

@@ -5,6 +5,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "data/Port.h"
 #include "data/RunState.h"
 #include "engine/frame/Time.h"
 #include "engine/object/TypeRegistry.h"
@@ -14,7 +15,7 @@
 #include "simulation/CameraController.h"
 #include "simulation/GeneratePoint.h"
 #include "simulation/PlayerAniState.h"
-#include "simulation/SimulationHooks.h"
+#include "simulation/ports/GuidePort.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<PlayerMove>("PlayerMove")
@@ -118,8 +119,7 @@ void PlayerMove::Move(engine::Joystick*, const glm::vec2& amount) {
     if (_canMove) ani->SwitchState(PlayerAniState::IsWalking, true);
     CameraController::Instance()->Move();
 
-    SimulationHooks& hooks = SimulationHooks::Get();
-    if (hooks.fingerShown && hooks.fingerShown()) hooks.setFingerGuide(false);
+    if (Port<GuidePort>::Get().FingerShown()) Port<GuidePort>::Get().SetFingerGuide(false);
 }
 
 void PlayerMove::SetMoveState(bool isMove) {

@@ -3,40 +3,48 @@
 #include <algorithm>
 #include <string>
 
+#include "core/CFunc.h"
+#include "core/Const.h"
 #include "core/Fun.h"
 #include "data/Common.h"
 #include "data/GameData.h"
+#include "data/Port.h"
+#include "data/RunState.h"
+#include "data/UpDataBase.h"
 #include "engine/frame/Engine.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/system/Log.h"
 #include "engine/system/StoredSettings.h"
 #include "engine/tween/Tweens.h"
+#include "services/TDAnalytic.h"
+#include "simulation/ArrowHint.h"
 #include "simulation/AudioManager.h"
 #include "simulation/CameraController.h"
-#include "simulation/CreateExpressBox.h"
-#include "simulation/ArrowHint.h"
-#include "simulation/ExpressBox.h"
-#include "simulation/Furniture.h"
-#include "simulation/GuestController.h"
-#include "simulation/House.h"
-#include "simulation/StationSwitch.h"
-#include "data/RunState.h"
-#include "data/UpDataBase.h"
-#include "core/CFunc.h"
-#include "core/Const.h"
 #include "simulation/CheckOutManager.h"
+#include "simulation/CreateExpressBox.h"
+#include "simulation/ExpressBox.h"
 #include "simulation/Food.h"
 #include "simulation/FoodController.h"
+#include "simulation/Furniture.h"
 #include "simulation/FurnitureTarget.h"
 #include "simulation/GameManager.h"
 #include "simulation/Guest.h"
+#include "simulation/GuestController.h"
+#include "simulation/House.h"
 #include "simulation/MenuController.h"
 #include "simulation/NoviceController.h"
 #include "simulation/PlayerAniState.h"
 #include "simulation/PlayerMove.h"
-#include "simulation/SimulationHooks.h"
 #include "simulation/Station.h"
+#include "simulation/StationSwitch.h"
+#include "simulation/ports/CookingPort.h"
+#include "simulation/ports/DrawCardPort.h"
+#include "simulation/ports/ExtraRewardPort.h"
+#include "simulation/ports/GuidePort.h"
+#include "simulation/ports/HudPort.h"
+#include "simulation/ports/LoadingPort.h"
+#include "simulation/ports/UnlockScenePort.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<PlayerTrigger>("PlayerTrigger")
@@ -64,8 +72,6 @@ constexpr int kUpgradeGuidePiece = 1001;
 constexpr int kUpgradeDialogue = 1024;
 // EExtraReward::MoneyHeap.
 constexpr int kMoneyHeapReward = 1;
-
-bool Call(const std::function<bool()>& query) { return query && query(); }
 
 bool Standing() { return !PlayerMove::Instance()->_moving; }
 }  // namespace
@@ -167,22 +173,21 @@ void PlayerTrigger::OnTriggerStay(engine::Collider* other) {
     if (!other || _ebox || _furnitureTarget) return;
     const std::string& tag = other->tag();
     const std::string& name = other->gameObject()->name();
-    SimulationHooks& hooks = SimulationHooks::Get();
 
     // 1. A cooking station opens the cooking list when no chef is hired.
     if (tag.find("Station") != std::string::npos && tag != "CheckOutStation" && tag != "OutDoorStation") {
         if (!_isCooking && MenuController::Instance()->HasMenuGuest() && !_food && Standing() && !Common::HasChef() &&
             GetActiveUICount() <= 1) {
             _isCooking = true;
-            hooks.openCooking();
-            hooks.cookingShowFoodRequest();
+            Port<CookingPort>::Get().Open();
+            Port<CookingPort>::Get().ShowFoodRequest();
             CookingGuide();
         }
     }
     // 2. The checkout takes the head of the line's money when no cashier is hired.
     if (tag == "CheckOutStation") {
         if (Standing() && !_isProgress && CheckOutManager::Instance()->CheckOutReady() && !Common::HasCashier() &&
-            !Call(hooks.drawCardActive))
+            !Port<DrawCardPort>::Get().Active())
             StartCheckOut();
     }
     // 3. The food counter hands over the dish put there last.
@@ -191,12 +196,12 @@ void PlayerTrigger::OnTriggerStay(engine::Collider* other) {
     }
     // 4. The restaurant's door to the street.
     if (tag == "OutDoorStation") {
-        if (Standing() && !_isProgress && !Call(hooks.loadingActive) && HandsEmpty()) StartOutDoor();
+        if (Standing() && !_isProgress && !Port<LoadingPort>::Get().Active() && HandsEmpty()) StartOutDoor();
     }
     // 5. A restaurant's door in the street.
     if (name.find("outscene") != std::string::npos) {
-        if (Standing() && !_isProgress && !Call(hooks.loadingActive) && !Call(hooks.unlockSceneActive) &&
-            !_isInteractive)
+        if (Standing() && !_isProgress && !Port<LoadingPort>::Get().Active() &&
+            !Port<UnlockScenePort>::Get().Active() && !_isInteractive)
             StartSceneDoor(name);
     }
     // 6. The money heap.
@@ -210,10 +215,9 @@ void PlayerTrigger::OnTriggerExit(engine::Collider*) { ClearProgressState(); }
 void PlayerTrigger::CookingGuide() {
     if (!NoviceController::Instance()->isOpenNovice || !CameraController::Instance()->_isFirstGuest) return;
     if (Common::GetCurSceneName() != Common::GetFirstSceneName()) return;
-    SimulationHooks& hooks = SimulationHooks::Get();
     NoviceController::Instance()->CloseLineGuide();
-    hooks.openGuideMask(kCircleMask, hooks.cookingGuideFood ? hooks.cookingGuideFood() : nullptr);
-    hooks.showDialogue(glm::vec3(0.0f, 300.0f, 0.0f), kCookingDialogue, {}, true);
+    Port<GuidePort>::Get().OpenGuideMask(kCircleMask, Port<CookingPort>::Get().GetGuideFood());
+    Port<GuidePort>::Get().ShowDialogue(glm::vec3(0.0f, 300.0f, 0.0f), kCookingDialogue, {}, true);
 }
 
 void PlayerTrigger::StartCheckOut() {
@@ -225,8 +229,7 @@ void PlayerTrigger::StartCheckOut() {
             if (look != transform()->position()) transform()->LookAt(look);
         }
     PlayerAniState::Instance()->PlayOrderAni();
-    SimulationHooks& hooks = SimulationHooks::Get();
-    if (Call(hooks.guideActive)) hooks.hideGuide();
+    if (Port<GuidePort>::Get().Active()) Port<GuidePort>::Get().Hide();
     StartProgress(
         kCheckOutTime,
         [] {
@@ -234,7 +237,7 @@ void PlayerTrigger::StartCheckOut() {
             GameData* economy = GameData::Instance();
             const auto& purchased = *economy->_purchasedFurnitureDic;
             if (!purchased.empty() && purchased.begin()->second.size() == 5 && economy->Money() == 0)
-                SimulationHooks::Get().completeGuide("cashFirst");
+                TDAnalytic::CompleteGuide("cashFirst");
             CheckOutManager::Instance()->GuestDequeue();
         },
         {}, true);
@@ -255,7 +258,7 @@ void PlayerTrigger::PickUpFood() {
     food->transform()->SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     ani->_curIKLimit = EIKLimit::RightHand;
     const Guest* guest = food->_guest.Get();
-    SimulationHooks::Get().refreshWaiterServerCount(false, guest ? guest->_gender : EGender::None);
+    Port<HudPort>::Get().RefreshWaiterServerCount(false, guest ? guest->_gender : EGender::None);
     if (auto it = std::find(counter.begin(), counter.end(), engine::Handle<Food>(food)); it != counter.end())
         counter.erase(it);
     if (!engine::StoredSettings::HasKey("ChefFirstFood")) {
@@ -265,17 +268,17 @@ void PlayerTrigger::PickUpFood() {
 }
 
 void PlayerTrigger::StartOutDoor() {
-    SimulationHooks::Get().setBtnInter(false);
+    Port<HudPort>::Get().SetBtnInter(false);
     engine::Handle<PlayerTrigger> self(this);
     StartProgress(
         kDoorTime,
         [self] {
             NoviceController::Instance()->CloseLineGuide();
             GameManager::Instance()->LoadOutScene();
-            SimulationHooks::Get().setBtnInter(true);
+            Port<HudPort>::Get().SetBtnInter(true);
             if (PlayerTrigger* trigger = self.Get()) trigger->_isInteractive = true;
         },
-        [] { SimulationHooks::Get().setBtnInter(true); }, false);
+        [] { Port<HudPort>::Get().SetBtnInter(true); }, false);
 }
 
 void PlayerTrigger::StartSceneDoor(const std::string& doorName) {
@@ -291,7 +294,7 @@ void PlayerTrigger::StartSceneDoor(const std::string& doorName) {
                 NoviceController::Instance()->CloseLineGuide();
                 flow->LoadNextScene();
             } else {
-                SimulationHooks::Get().openUnlockScene(sceneName);
+                Port<UnlockScenePort>::Get().Open(sceneName);
             }
         },
         {}, false);
@@ -302,8 +305,8 @@ void PlayerTrigger::StartMoneyHeap() {
     StartProgress(
         kDoorTime,
         [] {
-            SimulationHooks::Get().openExtraReward(kMoneyHeapReward);
-            SimulationHooks::Get().showSceneReward("scene_cash");
+            Port<ExtraRewardPort>::Get().Open(kMoneyHeapReward);
+            TDAnalytic::ShowSceneReward("scene_cash");
         },
         {}, false);
 }
@@ -372,7 +375,7 @@ void PlayerTrigger::CarryEBox(ExpressBox* ebox) {
         animator->SetBool("IsCarry", true);
     }
     if (!Animated(animator)) EndCarryClipLater();
-    if (!AnyPlaced()) SimulationHooks::Get().completeGuide("pickupFirst");
+    if (!AnyPlaced()) TDAnalytic::CompleteGuide("pickupFirst");
 }
 
 void PlayerTrigger::EndCarryClipLater() {
@@ -540,7 +543,7 @@ void PlayerTrigger::PlaceFurniture(FurnitureTarget* target) {
     const std::vector<int>* placed = PlacedIn(scene);
     const int placedCount = placed ? static_cast<int>(placed->size()) : 0;
     if (placedCount <= 5) SaveFirstCard(scene, id);
-    if (const int n = FirstEntryCount(); n >= 1 && n <= 6) SimulationHooks::Get().completeGuide(kPlaceSteps[n - 1]);
+    if (const int n = FirstEntryCount(); n >= 1 && n <= 6) TDAnalytic::CompleteGuide(kPlaceSteps[n - 1]);
     if (id == 1 && first) {
         data->SaveInteractData(scene, 1, 0);
     } else {
@@ -555,10 +558,9 @@ void PlayerTrigger::PlaceFurniture(FurnitureTarget* target) {
     if (tutorial && id == kUpgradeGuidePiece) {
         // The tutorial leads on to the furniture upgrades; it frees the player itself.
         CancelInvoke("SetCanMove");
-        SimulationHooks& hooks = SimulationHooks::Get();
-        hooks.setFurBtnActive(Common::HasUpFur());
-        hooks.openGuideMask(kRectMask, hooks.furBtn ? hooks.furBtn() : nullptr);
-        hooks.showDialogue(glm::vec3(0.0f, 200.0f, 0.0f), kUpgradeDialogue, {}, true);
+        Port<HudPort>::Get().SetFurBtnActive(Common::HasUpFur());
+        Port<GuidePort>::Get().OpenGuideMask(kRectMask, Port<HudPort>::Get().FurBtn());
+        Port<GuidePort>::Get().ShowDialogue(glm::vec3(0.0f, 200.0f, 0.0f), kUpgradeDialogue, {}, true);
     }
     const std::string& name = target->gameObject()->name();
     auto has = [&name](const char* part) { return name.find(part) != std::string::npos; };
@@ -571,8 +573,8 @@ void PlayerTrigger::PlaceFurniture(FurnitureTarget* target) {
     StopArrowHint();
     _furnitureTarget.Reset();
     RecoverActStation();
-    SimulationHooks::Get().checkBtnActive();
-    SimulationHooks::Get().playIncomePctTextEffect();
+    Port<HudPort>::Get().CheckBtnActive();
+    Port<HudPort>::Get().PlayIncomePctTextEffect();
     if (tutorial) {
         CreateExpressBox* boxes = CreateExpressBox::Instance();
         const bool noBoxes = !boxes || boxes->_sceneEBoxList.empty();

@@ -5,6 +5,7 @@
 #include "core/CFunc.h"
 #include "core/ColorDebug.h"
 #include "data/Common.h"
+#include "data/Port.h"
 #include "data/RunState.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/system/Log.h"
@@ -17,7 +18,7 @@
 #include "simulation/NPCManager.h"
 #include "simulation/PlayerTrigger.h"
 #include "simulation/RoleHangingPoint.h"
-#include "simulation/SimulationHooks.h"
+#include "simulation/ports/HudPort.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<Waiter>("Waiter")
@@ -49,30 +50,11 @@ void Waiter::NpcInit(const std::string& npcName) {
 }
 
 void Waiter::MoveToWaiterPoint(bool isLerp) {
-    _isUnlock = true;
-    GeneratePoint* points = GeneratePoint::Instance();
-    NPCManager* npcs = NPCManager::Instance();
-    engine::Transform* stand =
-        points && npcs ? StaffStandPoint(npcs->_sceneWaiters, points->_waiterStandPoints) : nullptr;
-    const glm::vec3 target = stand ? stand->position() : transform()->position();
-    if (isLerp) {
-        engine::Handle<Waiter> self(this);
-        MoveToTarget(target, [self] {
-            if (self) self->StartWorkTask();
-        });
-        return;
-    }
-    PlaceAt(target);
-    StartWorkTask();
+    MoveToStandPoint(&NPCManager::_sceneWaiters, &GeneratePoint::_waiterStandPoints, isLerp);
 }
 
-void Waiter::StartWorkTask() {
-    NPCBase::StartWorkTask();
-    // Every waiter faces the way the first stand point faces.
-    GeneratePoint* points = GeneratePoint::Instance();
-    if (points && !points->_waiterStandPoints.empty()) FaceAlong(points->_waiterStandPoints[0].Get());
-    if (engine::NavMeshAgent* agent = _agent.Get()) agent->SetEnabled(true);
-}
+// Every waiter faces the way the first stand point faces.
+void Waiter::StartWorkTask() { StartWorkAt(&GeneratePoint::_waiterStandPoints); }
 
 void Waiter::MoveToTarget(const glm::vec3& pos, std::function<void()> arrivedAct) {
     if (HasUpgradeRecord())
@@ -237,7 +219,7 @@ void Waiter::GiveFood() {
     }
     Guest* guest = dish->_guest.Get();
     if (guest && guest->_waitEat && guest->_foodType == dish->_foodType) {
-        SimulationHooks::Get().refreshWaiterServerCount(false, guest->_gender);
+        Port<HudPort>::Get().RefreshWaiterServerCount(false, guest->_gender);
         FaceTo(guest->transform()->position());
         guest->GetFood(dish, this);
         // The guest empties the hands; this makes sure even if it did not take the dish.

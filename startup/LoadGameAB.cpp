@@ -2,6 +2,7 @@
 
 #include "core/ColorDebug.h"
 #include "core/Fun.h"
+#include "data/Port.h"
 #include "engine/content/BundleContent.h"
 #include "engine/frame/Engine.h"
 #include "engine/object/SceneManager.h"
@@ -25,6 +26,34 @@ std::size_t LoadGameAB::PendingFollowUps() const {
     std::size_t count = 0;
     for (const auto& [scene, load] : _loads) count += load.followUps.size();
     return count;
+}
+
+void LoadGameAB::Awake() {
+    LMonoSingleton<LoadGameAB>::Awake();
+    Port<SceneBundlesPort>::Bind(*this);
+}
+
+void LoadGameAB::OnDestroy() { Port<SceneBundlesPort>::Unbind(*this); }
+
+namespace {
+void LoadedCallBack(const std::string& path, const std::any& param) {
+    if (LoadGameAB* ab = LoadGameAB::Instance()) ab->LoadCallBack(path, param);
+}
+}  // namespace
+
+void LoadGameAB::LoadSceneBundle(const std::string& sceneName, const std::string& key, std::function<void()> act) {
+    LoadAB(sceneName, key, LoadedCallBack, std::move(act));
+}
+
+void LoadGameAB::LoadSceneBundleOrFail(const std::string& sceneName, const std::string& key, std::function<void()> act,
+                                       std::function<void()> fail) {
+    LoadAB(sceneName, key, LoadedCallBack, std::move(act), std::move(fail));
+}
+
+void LoadGameAB::PreloadBundle(const std::string& full, std::function<void()> arrived) {
+    AsyncLoadAB(full, LoadType::AssetBundle, [arrived = std::move(arrived)](const std::string&, const std::any&) {
+        if (arrived) arrived();
+    });
 }
 
 void LoadGameAB::LoadAB(std::string_view sceneName, std::string_view path, LoadRoot::SuccessCallback callBack,

@@ -8,8 +8,9 @@
 
 #include "core/LMonoSingleton.h"
 #include "engine/content/AssetBundle.h"
-#include "engine/object/Handle.h"
 #include "engine/frame/Routine.h"
+#include "engine/object/Handle.h"
+#include "simulation/ports/SceneBundlesPort.h"
 #include "startup/LoadRoot.h"
 #include "startup/LoadType.h"
 
@@ -18,9 +19,20 @@
 //
 // One load per scene: asking again for a scene whose load is on its way joins that load, and
 // every caller's follow-up runs once when the scene is in (or its failure action when the
-// bundle cannot be had).
-class LoadGameAB : public LMonoSingleton<LoadGameAB> {
+// bundle cannot be had). It is the restaurant's SceneBundlesPort; the root object makes it at its
+// start.
+class LoadGameAB : public LMonoSingleton<LoadGameAB>, public SceneBundlesPort {
 public:
+    void Awake() override;
+    void OnDestroy() override;
+
+    // The port: a scene bundle loaded with LoadCallBack as the loader's callback, with or without
+    // a failure action, and a pre-download into the cache.
+    void LoadSceneBundle(const std::string& sceneName, const std::string& key, std::function<void()> act) override;
+    void LoadSceneBundleOrFail(const std::string& sceneName, const std::string& key, std::function<void()> act,
+                               std::function<void()> fail) override;
+    void PreloadBundle(const std::string& full, std::function<void()> arrived) override;
+
     // Asks for "res/verres/" + path; the callback (normally LoadCallBack) gets the scene name.
     // `failAct` runs when no source gives the bundle or its scene does not load.
     void LoadAB(std::string_view sceneName, std::string_view path, LoadRoot::SuccessCallback callBack,

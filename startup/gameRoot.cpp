@@ -37,7 +37,6 @@
 #include "simulation/FoodController.h"
 #include "simulation/GameManager.h"
 #include "simulation/OfflineManager.h"
-#include "simulation/SimulationHooks.h"
 #include "startup/LoadGameAB.h"
 #include "startup/AsyncTaskLoader.h"
 #include "startup/GPLocalizeMgr.h"
@@ -149,6 +148,8 @@ void gameRoot::Start() {
     host->AddComponent<XMLRoot>()->OnInit();
     Fun::Log("gameRoot: service LoadRoot");
     LoadRoot::SetInst(host->AddComponent<LoadRoot>());
+    // The scene-bundle loader binds the restaurant's scene-bundles port when it is made.
+    LoadGameAB::Instance();
 }
 
 void gameRoot::InitUIRes() {
@@ -362,113 +363,13 @@ bool gameRoot::BindHooks() {
         const gameRoot* root = inst();
         return root ? root->soundContainer.Get() : nullptr;
     };
-    {
-        // The cooking list, for the player's stations and hand cooking.
-        SimulationHooks& sim = SimulationHooks::Get();
-        const auto cooking = []() -> UICooking* {
-            const UIMain* main = UIMain::inst();
-            return main ? main->_uiCooking.Get() : nullptr;
-        };
-        sim.openCooking = [cooking] {
-            if (UICooking* list = cooking()) list->OnOpen();
-        };
-        sim.cookingShowFoodRequest = [cooking] {
-            if (UICooking* list = cooking()) list->ShowFoodRequest();
-        };
-        sim.cookingShowProgress = [cooking](Station* station, float time) {
-            if (UICooking* list = cooking()) list->ShowProgress(station, time);
-        };
-        sim.hideCooking = [cooking] {
-            if (UICooking* list = cooking()) list->OnHide();
-        };
-        sim.cookingActive = [cooking] {
-            const UICooking* list = cooking();
-            return list && list->gameObject()->activeSelf();
-        };
-        sim.cookingGuideFood = [cooking]() -> engine::RectTransform* {
-            UICooking* list = cooking();
-            return list ? list->GetGuideFood() : nullptr;
-        };
-    }
-    BindSimulationHooks();
-    return true;
-}
-
-void gameRoot::BindSimulationHooks() {
-    SimulationHooks& sim = SimulationHooks::Get();
-    // The HUD: each call reaches it while it exists; hudActive is whether it is shown.
+    // The HUD, for the card draw's calls into it.
     auto hud = []() -> UIGame* {
         const UIMain* main = UIMain::inst();
         return main ? main->_uiGame.Get() : nullptr;
     };
-    sim.hudActive = [] { return ActiveHud() != nullptr; };
-    sim.openHud = [hud] {
-        if (UIGame* game = hud()) game->OnOpen();
-        else Fun::LogError("gameRoot: UIMain has no HUD to open");
-    };
-    sim.refreshLevelProgress = [hud](float ratio) {
-        if (UIGame* game = hud()) game->RefreshLevelProgress(ratio);
-    };
-    sim.refreshPreIncomeInfo = [hud](EFoodType food, float money, bool isDouble) {
-        if (UIGame* game = hud()) game->RefreshPreIncomeInfo(food, money, isDouble);
-    };
-    sim.playMoneyTextEffect = [hud] {
-        if (UIGame* game = hud()) game->PlayMoneyTextEffect();
-    };
-    sim.playMoneyEffect = [hud](std::function<void()> act) {
-        if (UIGame* game = hud()) game->PlayMoneyEffect(std::move(act));
-        else if (act) act();
-    };
-    sim.refreshRedPoint = [hud] {
-        if (UIGame* game = hud()) game->RefreshRedPoint();
-    };
-    sim.checkBoxHint = [hud] {
-        if (UIGame* game = hud()) game->CheckBoxHint();
-    };
-    sim.playIncomePctTextEffect = [hud] {
-        if (UIGame* game = hud()) game->PlayIncomePctTextEffect();
-    };
-    sim.checkBtnActive = [hud] {
-        if (UIGame* game = hud()) game->CheckBtnActive();
-    };
-    sim.setFurBtnActive = [hud](bool on) {
-        if (UIGame* game = hud())
-            if (engine::Button* button = game->_furBtn.Get()) button->gameObject()->SetActive(on);
-    };
-    sim.furBtn = [hud]() -> engine::RectTransform* {
-        UIGame* game = hud();
-        engine::Button* button = game ? game->_furBtn.Get() : nullptr;
-        return button ? engine::RectTransform::Require(button->gameObject()) : nullptr;
-    };
-    sim.highlightShopBtn = [hud](bool on) {
-        if (UIGame* game = hud()) game->HighlightShopBtn(on);
-    };
-    sim.clearGuestSprite = [hud] {
-        if (UIGame* game = hud()) game->ClearGuestSprite();
-    };
-    sim.refreshChefServerCount = [hud](bool enqueue, EGender gender) {
-        if (UIGame* game = hud()) game->RefreshChefServerCount(enqueue, gender);
-    };
-    sim.refreshWaiterServerCount = [hud](bool enqueue, EGender gender) {
-        if (UIGame* game = hud()) game->RefreshWaiterServerCount(enqueue, gender);
-    };
-    sim.refreshCashierServerCount = [hud](bool enqueue, EGender gender) {
-        if (UIGame* game = hud()) game->RefreshCashierServerCount(enqueue, gender);
-    };
-    sim.setBtnInter = [hud](bool state) {
-        if (UIGame* game = hud()) game->SetBtnInter(state);
-    };
-    sim.levelProgressPanel = [hud]() -> engine::RectTransform* {
-        UIGame* game = hud();
-        return game ? game->_levelProgressPanel.Get() : nullptr;
-    };
     // The HUD's localised texts (level bar, box counter).
     UIGame::localizedText = LocalText;
-    // Analytics.
-    sim.completeGuide = [](const std::string& step) { TDAnalytic::CompleteGuide(step); };
-    sim.setUserProperties = [] { TDAnalytic::SetUserProperties(); };
-    sim.enterGame = [] { TDAnalytic::EnterGame(); };
-    sim.showSceneReward = [](const std::string& typeName) { TDAnalytic::ShowSceneReward(typeName); };
     TDAnalytic::gameStartTime = [] {
         const gameRoot* root = inst();
         return root ? root->_gameStartTime : 0.0f;
@@ -476,27 +377,6 @@ void gameRoot::BindSimulationHooks() {
     TDAnalytic::pauseLongTime = [] {
         const gameRoot* root = inst();
         return root ? root->pauseLongTime : 0.0f;
-    };
-
-    // The advert rules: made and subscribed to the bridge at restaurant set-up, and the banner
-    // they open once per run.
-    sim.adsInit = [] {
-        if (MyAds* ads = MyAds::Instance()) ads->Init();
-    };
-    sim.showBannerAds = [] {
-        if (MyAds* ads = MyAds::Existing()) ads->ShowBannerAds();
-    };
-    // The card draw: opened with the score it consumes, or queued while it is up.
-    sim.drawCardActive = [] {
-        const UIDrawCard* draw = UIDrawCard::inst();
-        return draw && draw->showing();
-    };
-    sim.openDrawCard = [](int score) {
-        if (UIDrawCard* draw = UIDrawCard::inst()) draw->OnOpen(score);
-        else Fun::LogError("gameRoot: UIMain has no card draw to open");
-    };
-    sim.delayOpenDrawCard = [](int score) {
-        if (UIDrawCard* draw = UIDrawCard::inst()) draw->DelayOpen(score);
     };
     {
         // The card draw's calls into the HUD (announcement views, buttons, counters, the panels
@@ -552,32 +432,7 @@ void gameRoot::BindSimulationHooks() {
         };
     }
     {
-        // The tutorial overlay, its spotlights and the texts of the screens.
-        const auto guide = []() -> UIGuide* {
-            const UIMain* main = UIMain::inst();
-            return main ? main->_uiGuide.Get() : nullptr;
-        };
-        sim.showDialogue = [guide](glm::vec3 localPos, int key, std::function<void()> action, bool forceGuide) {
-            if (UIGuide* g = guide()) g->ShowDialogue(localPos, key, std::move(action), forceGuide);
-        };
-        sim.hideGuide = [guide] {
-            if (UIGuide* g = guide()) g->OnHide();
-        };
-        sim.guideActive = [guide] {
-            const UIGuide* g = guide();
-            return g && g->gameObject()->activeSelf();
-        };
-        sim.openGuideMask = [guide](int shape, engine::RectTransform* target) {
-            if (UIGuide* g = guide()) g->OpenGuideMask(static_cast<EMaskShape>(shape), target);
-        };
-        sim.setFingerGuide = [guide](bool isShow) {
-            if (UIGuide* g = guide()) g->SetFingerGuide(isShow);
-        };
-        sim.fingerShown = [guide] {
-            const UIGuide* g = guide();
-            const engine::RectTransform* finger = g ? g->_fingerRect.Get() : nullptr;
-            return finger && finger->gameObject()->activeInHierarchy();
-        };
+        // The texts of the screens and the tutorial's spotlights.
         ScreenHooks& screens = ScreenHooks::Get();
         screens.text = LocalText;
         screens.openMask = [](engine::Component* mask, int shape, engine::RectTransform* target,
@@ -594,117 +449,7 @@ void gameRoot::BindSimulationHooks() {
             return glm::vec2(static_cast<float>(UIMain::UIWidth()), static_cast<float>(UIMain::UIHeight()));
         };
     }
-    // The developer list is not in the game yet; its hooks stay unbound.
-
-    // Scene bundles: the scene loader.
-    sim.loadSceneBundle = [](std::string sceneName, std::string key, std::function<void()> act) {
-        LoadGameAB* loader = LoadGameAB::Instance();
-        if (!loader) return;
-        loader->LoadAB(
-            sceneName, key,
-            [](const std::string& path, const std::any& param) {
-                if (LoadGameAB* ab = LoadGameAB::Instance()) ab->LoadCallBack(path, param);
-            },
-            std::move(act));
-    };
-    BindSceneSwitchHooks();
-}
-
-void gameRoot::BindSceneSwitchHooks() {
-    SimulationHooks& sim = SimulationHooks::Get();
-    sim.loadSceneBundleOrFail = [](std::string sceneName, std::string key, std::function<void()> act,
-                                   std::function<void()> fail) {
-        LoadGameAB* loader = LoadGameAB::Instance();
-        if (!loader) {
-            if (fail) fail();
-            return;
-        }
-        loader->LoadAB(
-            sceneName, key,
-            [](const std::string& path, const std::any& param) {
-                if (LoadGameAB* ab = LoadGameAB::Instance()) ab->LoadCallBack(path, param);
-            },
-            std::move(act), std::move(fail));
-    };
-    sim.preloadBundle = [](std::string full, std::function<void()> arrived) {
-        if (LoadGameAB* loader = LoadGameAB::Instance())
-            loader->AsyncLoadAB(full, LoadType::AssetBundle,
-                                [arrived = std::move(arrived)](const std::string&, const std::any&) {
-                                    if (arrived) arrived();
-                                });
-    };
-    const auto loading = []() -> UILoading* {
-        const UIMain* main = UIMain::inst();
-        return main ? main->_uiLoading.Get() : nullptr;
-    };
-    sim.loadingActive = [loading] {
-        const UILoading* screen = loading();
-        return screen && screen->gameObject()->activeSelf();
-    };
-    sim.openLoading = [loading] {
-        if (UILoading* screen = loading()) screen->OnOpen();
-    };
-    sim.refreshLoadingProgress = [loading](float value) {
-        if (UILoading* screen = loading()) screen->RefreshProgress(value);
-    };
-    sim.hideLoading = [loading] {
-        if (UILoading* screen = loading()) screen->OnHide();
-    };
-    sim.hideHud = [] {
-        const UIMain* main = UIMain::inst();
-        if (UIGame* game = main ? main->_uiGame.Get() : nullptr) game->OnHide();
-    };
-    const auto unlock = []() -> UIUnlockScene* {
-        const UIMain* main = UIMain::inst();
-        return main ? main->_uiUnlockScene.Get() : nullptr;
-    };
-    sim.openUnlockScene = [unlock](const std::string& sceneName) {
-        if (UIUnlockScene* screen = unlock()) screen->OnOpen(sceneName);
-        else Fun::LogError("gameRoot: UIMain has no restaurant-unlock screen");
-    };
-    sim.unlockSceneActive = [unlock] {
-        const UIUnlockScene* screen = unlock();
-        return screen && screen->gameObject()->activeSelf();
-    };
-    sim.firstUnlockPending = [unlock] {
-        const UIUnlockScene* screen = unlock();
-        return screen && screen->_isFirstUnlock;
-    };
-    sim.clearFirstUnlock = [unlock] {
-        if (UIUnlockScene* screen = unlock()) screen->_isFirstUnlock = false;
-    };
-    sim.firstEnterScene = [] { TDAnalytic::FirstEnterScene(); };
-    const auto street = []() -> UIOutScene* {
-        const UIMain* main = UIMain::inst();
-        return main ? main->_uiOutScene.Get() : nullptr;
-    };
-    sim.openOutSceneHud = [street] {
-        if (UIOutScene* hud = street()) hud->OnOpen();
-    };
-    sim.hideOutSceneHud = [street] {
-        if (UIOutScene* hud = street()) hud->OnHide();
-    };
-    // The HUD's panels of the timed income buff.
-    const auto game = []() -> UIGame* {
-        const UIMain* main = UIMain::inst();
-        return main ? main->_uiGame.Get() : nullptr;
-    };
-    sim.showTVBuffPanel = [game](float left, std::function<void()> end) {
-        if (UIGame* hud = game()) hud->ShowTVBuffPanel(left, std::move(end));
-    };
-    sim.showIncomeProgressPanel = [game](float fraction, float left, std::function<void()> end) {
-        if (UIGame* hud = game()) hud->ShowIncomeProgressPanel(fraction, left, std::move(end));
-    };
-    sim.closeTVBuffPanel = [game] {
-        if (UIGame* hud = game()) hud->CloseTVBuffPanel();
-    };
-    sim.closeIncomeProgressPanel = [game] {
-        if (UIGame* hud = game()) hud->CloseIncomeProgressPanel();
-    };
-    sim.refreshIncomeBuff = [game] {
-        if (UIGame* hud = game()) hud->RefreshIncomeBuff();
-    };
-    // The restaurant map is not in the game yet; its hooks stay unbound.
+    return true;
 }
 
 void gameRoot::ResetRunState() {

@@ -25,11 +25,6 @@ public:
     // Binds the hooks through which the records and rules call the layers above them
     // (RuleHooks). Runs when the program starts, so that every run, tool and test has them.
     static bool BindHooks();
-    // The restaurant's calls to the HUD and the scene loader (part of BindHooks).
-    static void BindSimulationHooks();
-    // The scene switches: the scene loader with its failure, the pre-download, the loading and
-    // unlock screens.
-    static void BindSceneSwitchHooks();
     // One reset of the whole per-run state: RunState (data, the game clock, the economy, the
     // addresses, the account, the clients' flags, the device bridge) and the analytics scratch map
     // the services keep beside it.

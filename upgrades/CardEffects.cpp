@@ -8,6 +8,7 @@
 #include "data/BuffDataBase.h"
 #include "data/Common.h"
 #include "data/GameData.h"
+#include "data/Port.h"
 #include "data/RunState.h"
 #include "data/UpDataBase.h"
 #include "data/UserData.h"
@@ -16,7 +17,8 @@
 #include "simulation/CreateExpressBox.h"
 #include "simulation/ExtraRewardByScene.h"
 #include "simulation/NPCManager.h"
-#include "simulation/SimulationHooks.h"
+#include "simulation/ports/GuidePort.h"
+#include "simulation/ports/HudPort.h"
 #include "upgrades/CardDraw.h"
 #include "upgrades/UpgradeHooks.h"
 
@@ -144,17 +146,16 @@ CardEffects::Buttons CardEffects::CardTutorial() {
     GameData* data = GameData::Instance();
     // Past the first restaurant a card may still unlock a button's list.
     if (Common::GetCurSceneName() != Common::GetFirstSceneName()) return Buttons::CheckAll;
-    SimulationHooks& hooks = SimulationHooks::Get();
     const int cards = data->CardNum();
     if (cards == 6 && !engine::StoredSettings::HasKey("FirstCardGuide")) {
         engine::StoredSettings::SetInt("FirstCardGuide", 1);
-        hooks.hideGuide();
-        hooks.completeGuide("cardFirst");
+        Port<GuidePort>::Get().Hide();
+        TDAnalytic::CompleteGuide("cardFirst");
         return Buttons::Keep;
     }
     if (cards == 7 && !engine::StoredSettings::HasKey("SecondCardGuide")) {
         engine::StoredSettings::SetInt("SecondCardGuide", 1);
-        hooks.hideGuide();
+        Port<GuidePort>::Get().Hide();
         return Buttons::StaffButton;
     }
     if (cards == 10 && !engine::StoredSettings::HasKey("ThirdCardGuide"))
@@ -200,7 +201,6 @@ std::string CardEffects::StaffHintIcon(const std::string& name) {
 }
 
 void CardEffects::ShowInScene(const std::vector<Outcome>& outcomes, const AddHint& addHint) {
-    SimulationHooks& hooks = SimulationHooks::Get();
     UpgradeHooks& hud = UpgradeHooks::Get();
     // An announcement view that flies to its upgrade button when the draw closes.
     const auto announce = [&](const std::string& icon, int textKey, const std::function<engine::Transform*()>& target) {
@@ -218,21 +218,22 @@ void CardEffects::ShowInScene(const std::vector<Outcome>& outcomes, const AddHin
         // The count-up came with the diamonds themselves (GameData::RefreshDiamond).
         if (out.diamonds) hud.playDiamondEffect({});
         if (out.buff) {
-            hooks.playIncomePctTextEffect();
+            Port<HudPort>::Get().PlayIncomePctTextEffect();
             hud.refreshEatSpeedBuff();
         }
         if (out.timedBuff) {
-            hooks.playIncomePctTextEffect();
+            Port<HudPort>::Get().PlayIncomePctTextEffect();
             if (ExtraRewardByScene* extras = ExtraRewardByScene::Instance()) extras->CheckTVBuffTime();
         }
         if (out.luckyCat)
             if (ExtraRewardByScene* extras = ExtraRewardByScene::Instance()) extras->GenerateBuffCat();
         if (out.buttons == Buttons::StaffButton) hud.setNpcUpgradeBtnActive(Common::HasUpNpc());
-        else if (out.buttons == Buttons::CheckAll) hooks.checkBtnActive();
+        else if (out.buttons == Buttons::CheckAll)
+            Port<HudPort>::Get().CheckBtnActive();
     }
     if (boxes > 0)
         if (CreateExpressBox* maker = CreateExpressBox::Instance()) maker->CreateEBox(boxes);
-    if (!outcomes.empty()) hooks.refreshRedPoint();
+    if (!outcomes.empty()) Port<HudPort>::Get().RefreshRedPoint();
 }
 
 std::vector<std::string> CardEffects::CheckRows(const std::string& scene) {

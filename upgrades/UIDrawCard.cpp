@@ -6,6 +6,7 @@
 #include "core/Fun.h"
 #include "data/Common.h"
 #include "data/GameData.h"
+#include "data/Port.h"
 #include "data/RunState.h"
 #include "data/UserData.h"
 #include "engine/frame/Time.h"
@@ -20,7 +21,8 @@
 #include "services/TDAnalytic.h"
 #include "simulation/GameManager.h"
 #include "simulation/NoviceController.h"
-#include "simulation/SimulationHooks.h"
+#include "simulation/ports/GuidePort.h"
+#include "simulation/ports/HudPort.h"
 #include "upgrades/UpgradeHooks.h"
 
 namespace {
@@ -65,9 +67,20 @@ bool KeyOwned(const GameData& data, const std::string& scene) {
 }
 }  // namespace
 
-void UIDrawCard::Awake() { _instance = this; }
+void UIDrawCard::Awake() {
+    _instance = this;
+    Port<DrawCardPort>::Bind(*this);
+}
 
-void UIDrawCard::OnAfterLoad() { _instance = this; }
+void UIDrawCard::OnAfterLoad() {
+    _instance = this;
+    Port<DrawCardPort>::Bind(*this);
+}
+
+void UIDrawCard::OnDestroy() {
+    Port<DrawCardPort>::Unbind(*this);
+    BaseUI::OnDestroy();
+}
 
 void UIDrawCard::OnInit() {
     BaseUI::OnInit();
@@ -107,12 +120,11 @@ void UIDrawCard::OnShow(const std::any& tuple) {
     const int* boxed = std::any_cast<int>(&tuple);
     const int score = boxed ? *boxed : 0;
     BaseUI::OnShow(tuple);
-    SimulationHooks& hooks = SimulationHooks::Get();
     clickBtn = false;
     if (UserData::inst()) UserData::inst()->SetLaunchDrawCard(true);
     scoreCount = score;
     if (GameData* data = GameData::Instance()) data->RefreshLevelScore(-score);
-    hooks.refreshLevelProgress(1.0f);
+    Port<HudPort>::Get().RefreshLevelProgress(1.0f);
     HighLightingDataViews(true);
 
     HintListInit();
@@ -136,8 +148,8 @@ void UIDrawCard::OnShow(const std::any& tuple) {
         if (engine::Button* draw = _drawBtn.Get())
             if (engine::SceneObject* child = draw->gameObject()->FindChild("Guide"))
                 guide = child->GetComponent<engine::RectTransform>();
-        hooks.openGuideMask(2, guide);
-        hooks.showDialogue(glm::vec3(0.0f, 500.0f, 0.0f), 1001, {}, true);
+        Port<GuidePort>::Get().OpenGuideMask(2, guide);
+        Port<GuidePort>::Get().ShowDialogue(glm::vec3(0.0f, 500.0f, 0.0f), 1001, {}, true);
         engine::StoredSettings::SetInt("ClickDrawCardGuide", 1);
     } else {
         SetShown(_clickDrawCardText, true);
@@ -162,7 +174,7 @@ void UIDrawCard::ClickDrawBtn() {
     if (stage_ != Stage::WaitDraw) return;
     CardDraw::State state = CurrentState();
     _draw = CardDraw::Build(state);
-    if (_draw.kind == CardDraw::Kind::FirstGuide) SimulationHooks::Get().hideGuide();
+    if (_draw.kind == CardDraw::Kind::FirstGuide) Port<GuidePort>::Get().Hide();
     SetShown(choosePanel, true);
     const engine::SceneObject* prefab = _cardItem.Get();
     engine::RectTransform* content = _content.Get();
@@ -227,13 +239,12 @@ bool UIDrawCard::advertFace() const {
 
 void UIDrawCard::AniFinish() {
     if (stage_ != Stage::Flying) return;
-    SimulationHooks& hooks = SimulationHooks::Get();
     bool plain = true;
     if (_draw.kind == CardDraw::Kind::FirstGuide) {
-        hooks.openGuideMask(1, _getBtn ? _getBtn->GetComponent<engine::RectTransform>() : nullptr);
-        hooks.showDialogue(glm::vec3(0.0f, 500.0f, 0.0f), 1002, {}, true);
+        Port<GuidePort>::Get().OpenGuideMask(1, _getBtn ? _getBtn->GetComponent<engine::RectTransform>() : nullptr);
+        Port<GuidePort>::Get().ShowDialogue(glm::vec3(0.0f, 500.0f, 0.0f), 1002, {}, true);
     } else if (_draw.kind == CardDraw::Kind::SecondGuide) {
-        hooks.openGuideMask(1, _getBtn ? _getBtn->GetComponent<engine::RectTransform>() : nullptr);
+        Port<GuidePort>::Get().OpenGuideMask(1, _getBtn ? _getBtn->GetComponent<engine::RectTransform>() : nullptr);
     } else if (_draw.kind != CardDraw::Kind::SceneKey) {
         // A normal draw (and the third tutorial draw): the advert face and the free card.
         plain = false;
@@ -252,7 +263,7 @@ void UIDrawCard::ClickGetBtn() {
     if (_draw.kind == CardDraw::Kind::SecondGuide && FirstScene() && data && data->CardNum() == 6 &&
         secondGuideClickGetIndex == 0) {
         StartRoutine(RotateExtraCardsCor(), "RotateExtraCardsCor");
-        SimulationHooks::Get().showDialogue(glm::vec3(0.0f, 500.0f, 0.0f), 1026, {}, true);
+        Port<GuidePort>::Get().ShowDialogue(glm::vec3(0.0f, 500.0f, 0.0f), 1026, {}, true);
         secondGuideClickGetIndex = 1;
         return;
     }
@@ -382,7 +393,6 @@ void UIDrawCard::OnHide() {
     const auto hints = std::exchange(_needHintList, {});
     for (const auto& [view, target] : hints)
         if (engine::SceneObject* v = view.Get()) UpgradeHooks::Get().recycleHintView(v, target.Get());
-    SimulationHooks& hooks = SimulationHooks::Get();
     GameData* data = GameData::Instance();
     if (data) {
         const std::optional<int> target = Common::GetTargetByCardNum(data->CardNum());
@@ -390,7 +400,7 @@ void UIDrawCard::OnHide() {
         float ratio = 1.0f;
         if (target && *target > 0)
             ratio = std::clamp(static_cast<float>(data->CurScore()) / static_cast<float>(*target), 0.0f, 1.0f);
-        hooks.refreshLevelProgress(ratio);
+        Port<HudPort>::Get().RefreshLevelProgress(ratio);
     }
     ClearCards();
     if (GameManager* flow = GameManager::Instance()) flow->SetPanGustureState(true);
@@ -404,10 +414,10 @@ void UIDrawCard::OnHide() {
     if (NoviceOn() && data && data->_unlockSceneList && data->_unlockSceneList->size() == 1 && data->_keyCount != 0 &&
         !engine::StoredSettings::HasKey("MapGuide")) {
         const UpgradeHooks& hud = UpgradeHooks::Get();
-        hooks.openGuideMask(1, hud.mapBtn ? hud.mapBtn() : nullptr);
-        hooks.showDialogue(glm::vec3(0.0f), 1031, {}, true);
+        Port<GuidePort>::Get().OpenGuideMask(1, hud.mapBtn ? hud.mapBtn() : nullptr);
+        Port<GuidePort>::Get().ShowDialogue(glm::vec3(0.0f), 1031, {}, true);
     }
-    hooks.showBannerAds();
+    if (MyAds* ads = MyAds::Existing()) ads->ShowBannerAds();
     if (GameManager* flow = GameManager::Instance()) flow->CheckDownloadScene();
 }
 

@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "simulation/ports/DrawCardPort.h"
 #include "upgrades/CardDraw.h"
 #include "upgrades/CardEffects.h"
 #include "upgrades/CardItem.h"
@@ -21,7 +22,7 @@
 // cards; the first is free (the refuse button), all of them come with a rewarded advert; taking
 // saves every change at once, then the cards shrink and the screen closes, time runs again and a
 // draw that came due meanwhile opens.
-class UIDrawCard : public BaseUI {
+class UIDrawCard : public BaseUI, public DrawCardPort {
 public:
     // The screen's stage, for the buttons and for what may still arrive (an advert's reward).
     enum class Stage { Closed, WaitDraw, Flying, Choosing, AdvertPending, Revealed, Taking };
@@ -49,14 +50,19 @@ public:
 
     // The registered screen; null before the boot scene made it.
     static UIDrawCard* inst() { return _instance.Get(); }
+    // Made inactive with the boot scene: registered (and the card-draw port bound) once loaded,
+    // before its first showing.
     void Awake() override;
-    // Made inactive with the boot scene: registered once loaded, before its first showing.
     void OnAfterLoad() override;
+    void OnDestroy() override;
     void OnInit() override;
     void OnShow(const std::any& tuple) override;
     void OnHide() override;
 
-    void DelayOpen(int targetValue);
+    void DelayOpen(int targetValue) override;
+    // The port's view: shown, and opened with the score the draw consumes.
+    bool Active() const override { return showing(); }
+    void Open(int score) override { OnOpen(score); }
     // A watched advert's reward: the extra cards turn face up. Ignored unless that advert is what
     // the open draw waits for.
     void RotateExtraCards();

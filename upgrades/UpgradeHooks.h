@@ -16,7 +16,7 @@ class Transform;
 // upgrade buttons, counters and data panels, and the refusal toast. The root object binds them
 // at program start (gameRoot::BindHooks); unbound, a view or button is none and a call does
 // nothing. Calls the restaurant also makes (red points, button check, income readout, the
-// tutorial overlay) go through SimulationHooks.
+// tutorial overlay) go through the restaurant's ports (HudPort, GuidePort).
 struct UpgradeHooks {
     static UpgradeHooks& Get();
 

@@ -5,6 +5,7 @@
 #include "engine/object/Component.h"
 #include "engine/object/SceneObject.h"
 #include "support/GameFixture.h"
+#include "support/PortRelay.h"
 #include "support/ScopedPort.h"
 
 namespace {
@@ -64,6 +65,29 @@ TEST_F(PortBinding, AScopedFakePutsBackWhatWasBound) {
         EXPECT_EQ(Port<CounterPort>::Get().Count(), 4);
     }
     EXPECT_EQ(Port<CounterPort>::Get().Count(), 3);
+}
+
+// A fake pinned before the game loads its screens keeps answering once the real receiver binds;
+// the relay reaches the receiver underneath, and it answers again after the scope.
+TEST_F(PortBinding, APinnedFakeStaysOverAReceiverThatBindsLater) {
+    FakeCounter fake;
+    fake.value = 5;
+    test::PortRelay<CounterPort> relay;
+    {
+        test::ScopedPort<CounterPort> scoped(fake);
+        EXPECT_TRUE(Port<CounterPort>::Bound());
+        EXPECT_EQ(relay.Next().Count(), -1) << "nothing underneath yet";
+        engine::SceneObject* host = engine::SceneObject::Create("Counter");
+        Port<CounterPort>::Bind(*host->AddComponent<Counter>());
+        EXPECT_EQ(Port<CounterPort>::Get().Count(), 5);
+        EXPECT_EQ(relay.Next().Count(), 7);
+        engine::SceneObject::DestroyImmediate(host);
+        EXPECT_EQ(relay.Next().Count(), -1) << "a destroyed receiver reads as the base";
+        RunState::Reset();
+        EXPECT_EQ(Port<CounterPort>::Get().Count(), 5) << "a new run keeps the test's fake";
+        Port<CounterPort>::Bind(*engine::SceneObject::Create("Again")->AddComponent<Counter>());
+    }
+    EXPECT_EQ(Port<CounterPort>::Get().Count(), 7);
 }
 
 }  // namespace

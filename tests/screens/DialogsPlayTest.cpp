@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "data/Port.h"
 #include "effects/GuideMask.h"
 #include "engine/frame/Engine.h"
 #include "engine/frame/Time.h"
@@ -25,7 +26,7 @@
 #include "screens/UIYesNo.h"
 #include "simulation/GameManager.h"
 #include "simulation/PlayerMove.h"
-#include "simulation/SimulationHooks.h"
+#include "simulation/ports/GuidePort.h"
 #include "startup/GPLocalizeMgr.h"
 #include "support/PlayFixture.h"
 
@@ -204,10 +205,9 @@ TEST_F(GuideDialoguePlayTest, TheFreezeRuleHoldsAcrossTheDialogueAndTheCookingLi
 
 TEST_F(GuideDialoguePlayTest, TheFingerHintShowsAloneAndTheFirstWalkHidesIt) {
     ASSERT_NO_FATAL_FAILURE(Boot());
-    SimulationHooks& sim = SimulationHooks::Get();
-    sim.setFingerGuide(true);
+    Port<GuidePort>::Get().SetFingerGuide(true);
     UIGuide* guide = Guide();
-    EXPECT_TRUE(sim.fingerShown());
+    EXPECT_TRUE(Port<GuidePort>::Get().FingerShown());
     EXPECT_TRUE(guide->gameObject()->activeSelf());
     EXPECT_FALSE(guide->_frame->gameObject()->activeSelf());
     EXPECT_FALSE(guide->_nextBtn->gameObject()->activeSelf());
@@ -215,16 +215,16 @@ TEST_F(GuideDialoguePlayTest, TheFingerHintShowsAloneAndTheFirstWalkHidesIt) {
     EXPECT_NE(guide->uiState, BaseUIState::SHOW) << "the hint does not open the screen";
     EXPECT_TRUE(Walking()) << "and does not hold the player";
     ASSERT_TRUE(HoldJoystick(glm::vec2(0.0f, 1.0f), 0.5f));
-    ASSERT_TRUE(StepUntil([&] { return !sim.fingerShown(); }, 120, "the finger hint gone"));
+    ASSERT_TRUE(StepUntil([&] { return !Port<GuidePort>::Get().FingerShown(); }, 120, "the finger hint gone"));
     EXPECT_FALSE(guide->gameObject()->activeSelf());
 
     // A dialogue shown while the hint is up brings its frame back and puts the hint away.
-    sim.setFingerGuide(true);
-    sim.showDialogue(glm::vec3(0, 600, 0), 401, {}, true);
+    Port<GuidePort>::Get().SetFingerGuide(true);
+    Port<GuidePort>::Get().ShowDialogue(glm::vec3(0, 600, 0), 401, {}, true);
     EXPECT_TRUE(guide->_frame->gameObject()->activeInHierarchy());
     EXPECT_TRUE(guide->_nextBtn->gameObject()->activeInHierarchy());
-    EXPECT_FALSE(sim.fingerShown());
-    sim.hideGuide();
+    EXPECT_FALSE(Port<GuidePort>::Get().FingerShown());
+    Port<GuidePort>::Get().Hide();
 }
 
 TEST_F(SpotlightPlayTest, OnlyTapsInsideTheSpotlitButtonPassAlsoWhileTheHoleShrinks) {
@@ -234,7 +234,7 @@ TEST_F(SpotlightPlayTest, OnlyTapsInsideTheSpotlitButtonPassAlsoWhileTheHoleShri
     HudButton("Elsewhere", glm::vec2(0.0f, -300.0f), glm::vec2(200.0f, 100.0f), &outside);
     UIGuide* guide = Guide();
     guide->ShowDialogue(glm::vec3(0, 200, 0), 1024, {}, true);
-    SimulationHooks::Get().openGuideMask(static_cast<int>(EMaskShape::Rectangle),
+    Port<GuidePort>::Get().OpenGuideMask(static_cast<int>(EMaskShape::Rectangle),
                                          dynamic_cast<engine::RectTransform*>(target->transform()));
     auto* mask = dynamic_cast<GuideMask*>(guide->_rectMask.Get());
     ASSERT_NE(mask, nullptr);

@@ -16,7 +16,6 @@
 #include "services/FBAnalytic.h"
 #include "services/TAManager.h"
 #include "services/TDAnalytic.h"
-#include "simulation/SimulationHooks.h"
 #include "support/DataFixture.h"
 
 namespace {
@@ -237,14 +236,13 @@ TEST_F(AnalyticsCatalogue, ConversionEventsInTheFlatForm) {
     EXPECT_EQ(all[5].flat.rfind("sum_time,int,", 0), 0u) << all[5].flat;
 }
 
-TEST_F(AnalyticsCatalogue, TheRestaurantsHooksReachTheCatalogue) {
-    // Bound by the root object when the program starts.
-    SimulationHooks& hooks = SimulationHooks::Get();
+TEST_F(AnalyticsCatalogue, TheRestaurantsCallsReachTheCatalogue) {
+    // The restaurant calls the catalogue directly, in this order at its set-up and checkout.
     InRestaurant();
-    hooks.setUserProperties();
-    hooks.enterGame();
-    hooks.completeGuide("cashFirst");
-    hooks.showSceneReward("scene_cash");  // sends nothing
+    TDAnalytic::SetUserProperties();
+    TDAnalytic::EnterGame();
+    TDAnalytic::CompleteGuide("cashFirst");
+    TDAnalytic::ShowSceneReward("scene_cash");  // sends nothing
     const auto all = Reports();
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0].method, "SetUserProperties");

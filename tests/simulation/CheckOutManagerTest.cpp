@@ -15,7 +15,7 @@ protected:
     void SetUp() override {
         GuestFixture::SetUp();
         Record("Steak", EUpDataType::Food, 1, 5.0f);  // 15 a dish
-        SimulationHooks::Get().refreshCashierServerCount = [this](bool add, EGender) { avatars_ += add ? 1 : -1; };
+        hud_.cashierCount = [this](bool add, EGender) { avatars_ += add ? 1 : -1; };
     }
 
     // A checkout station at the origin facing +z, its line through the given points.

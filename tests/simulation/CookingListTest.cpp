@@ -1,11 +1,12 @@
 // The cooking list (screens/UICooking, FoodItem) on the first restaurant: its items, its button,
 // its progress bar and its guide target.
+#include "KitchenFixture.h"
+#include "data/Port.h"
 #include "engine/input/InputDriver.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "screens/FoodItem.h"
-#include "simulation/SimulationHooks.h"
-#include "KitchenFixture.h"
+#include "simulation/ports/CookingPort.h"
 
 namespace {
 
@@ -13,8 +14,8 @@ class CookingList : public KitchenFixture {
 protected:
     void Open() {
         trigger_->_isCooking = true;
-        SimulationHooks::Get().openCooking();
-        SimulationHooks::Get().cookingShowFoodRequest();
+        Port<CookingPort>::Get().Open();
+        Port<CookingPort>::Get().ShowFoodRequest();
     }
     engine::SceneObject* Item(const char* dish) const { return list_->_menusPanel->gameObject()->FindChild(dish); }
     static int Icons(engine::SceneObject* item) {
@@ -28,7 +29,7 @@ TEST_F(CookingList, ShowsOneItemPerDishWithOneGuestIconPerOrder) {
     Order(EFoodType::Cutlet, EGender::Woman);
     Order(EFoodType::Cutlet, EGender::Man);
     Open();
-    ASSERT_TRUE(SimulationHooks::Get().cookingActive());
+    ASSERT_TRUE(Port<CookingPort>::Get().Active());
     ASSERT_EQ(list_->_menuItemList.size(), 2u);
     EXPECT_EQ(list_->_menuItemList[0]->name(), "Cutlet");
     EXPECT_EQ(list_->_menuItemList[1]->name(), "Insalata");
@@ -49,7 +50,7 @@ TEST_F(CookingList, ShowsOneItemPerDishWithOneGuestIconPerOrder) {
     Open();
     EXPECT_EQ(list_->_menuItemList.size(), 2u);
     EXPECT_EQ(Icons(Item("Cutlet")), 3);
-    EXPECT_EQ(SimulationHooks::Get().cookingGuideFood(), list_->_menuItemList[0]->transform());
+    EXPECT_EQ(Port<CookingPort>::Get().GetGuideFood(), list_->_menuItemList[0]->transform());
 }
 
 TEST_F(CookingList, TappingAnItemStartsCookingItsDishAndTheBarFillsOverTheTime) {
@@ -99,7 +100,7 @@ TEST_F(CookingList, AnItemWithoutItsDishRowStillCooksNothingAndLetsThePlayerGo) 
 TEST_F(CookingList, TheGuideHasNoTargetOnAnEmptyList) {
     Open();
     EXPECT_TRUE(list_->_menuItemList.empty());
-    EXPECT_EQ(SimulationHooks::Get().cookingGuideFood(), nullptr);
+    EXPECT_EQ(Port<CookingPort>::Get().GetGuideFood(), nullptr);
     EXPECT_TRUE(Logged(engine::LogType::Error, UICooking::kEmptyGuide));
 }
 

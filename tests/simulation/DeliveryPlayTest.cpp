@@ -19,8 +19,6 @@
 #include "data/UserData.h"
 #include "engine/input/Joystick.h"
 #include "engine/ui/RectTransform.h"
-#include "simulation/PlayerMove.h"
-#include "simulation/SimulationHooks.h"
 #include "simulation/ArrowHint.h"
 #include "simulation/CreateExpressBox.h"
 #include "simulation/ExpressBox.h"
@@ -29,24 +27,17 @@
 #include "simulation/GeneratePoint.h"
 #include "simulation/NoviceController.h"
 #include "simulation/PlayerAniState.h"
+#include "simulation/PlayerMove.h"
 #include "simulation/PlayerTrigger.h"
+#include "support/GuideRelay.h"
+#include "support/HudRelay.h"
 #include "support/RestaurantFixture.h"
+#include "support/ScopedPort.h"
 
 namespace {
 
 class DeliveryPlayTest : public RestaurantFixture {
 protected:
-    // Tests put spies on the hooks; the next test gets them as the game binds them.
-    void SetUp() override {
-        saved_ = SimulationHooks::Get();
-        RestaurantFixture::SetUp();
-    }
-    void TearDown() override {
-        RestaurantFixture::TearDown();
-        SimulationHooks::Get() = saved_;
-    }
-    SimulationHooks saved_;
-
     CreateExpressBox* Boxes() const { return CreateExpressBox::Instance(); }
     int Standing() const { return static_cast<int>(Boxes()->_sceneEBoxList.size()); }
     // Walks along the navigation mesh's corners toward the target until `done` holds (the walk
@@ -260,10 +251,16 @@ TEST_F(DeliveryPlayTest, TheSetDownLetsGoOfTheStick) {
     ASSERT_TRUE(BootToPlay());
     NoviceController::Instance()->isOpenNovice = false;
     int buttonChecks = 0;
-    SimulationHooks::Get().checkBtnActive = [&, before = SimulationHooks::Get().checkBtnActive] {
-        ++buttonChecks;
-        before();
-    };
+    // The HUD's button checks are counted on their way to the HUD.
+    struct Counted : test::HudRelay {
+        int* checks = nullptr;
+        void CheckBtnActive() override {
+            ++*checks;
+            HudRelay::CheckBtnActive();
+        }
+    } counted;
+    counted.checks = &buttonChecks;
+    test::ScopedPort<HudPort> countedHud(counted);
     ASSERT_TRUE(StepUntil([&] { return Standing() == 5; }, 600, "five boxes standing"));
     FurnitureTarget* slot = OpenNextBox();
     ASSERT_NE(slot, nullptr);
@@ -294,10 +291,9 @@ TEST_F(DeliveryPlayTest, TheSetDownLetsGoOfTheStick) {
 TEST_F(DeliveryPlayTest, TheTutorialsUpgradePieceKeepsThePlayerForTheUpgradeButton) {
     ASSERT_TRUE(OpenRestaurant({1, 2, 3, 4, 5}, {EFoodType::EggBacon}));
     NoviceController::Instance()->isOpenNovice = true;
-    SimulationHooks& hooks = SimulationHooks::Get();
     std::vector<int> masks;
     // The HUD's own button, as the hooks reach it.
-    engine::RectTransform* button = hooks.furBtn ? hooks.furBtn() : nullptr;
+    engine::RectTransform* button = Port<HudPort>::Get().FurBtn();
     ASSERT_NE(button, nullptr);
     std::vector<engine::RectTransform*> maskTargets;
     struct Line {
@@ -306,13 +302,21 @@ TEST_F(DeliveryPlayTest, TheTutorialsUpgradePieceKeepsThePlayerForTheUpgradeButt
         bool forced;
     };
     std::vector<Line> lines;
-    hooks.openGuideMask = [&](int shape, engine::RectTransform* target) {
+    // The overlay's masks and dialogues are recorded; the rest reaches the real overlay.
+    struct Overlay : test::GuideRelay {
+        std::function<void(int, engine::RectTransform*)> mask;
+        std::function<void(const glm::vec3&, int, bool)> line;
+        void OpenGuideMask(int shape, engine::RectTransform* target) override { mask(shape, target); }
+        void ShowDialogue(const glm::vec3& at, int key, std::function<void()>, bool forced) override {
+            line(at, key, forced);
+        }
+    } overlay;
+    overlay.mask = [&](int shape, engine::RectTransform* target) {
         masks.push_back(shape);
         maskTargets.push_back(target);
     };
-    hooks.showDialogue = [&](glm::vec3 at, int key, std::function<void()>, bool forced) {
-        lines.push_back({at, key, forced});
-    };
+    overlay.line = [&](const glm::vec3& at, int key, bool forced) { lines.push_back({at, key, forced}); };
+    test::ScopedPort<GuidePort> recordedOverlay(overlay);
     Economy()->SavePurchasedFurniture(1001);
     Boxes()->CreateEBox(1);
     ASSERT_TRUE(StepUntil([&] { return Standing() == 1; }, 120, "the box"));

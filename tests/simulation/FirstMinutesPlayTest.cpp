@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/GameData.h"
+#include "data/Port.h"
 #include "engine/input/InputDriver.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputScriptPlayer.h"
@@ -33,7 +34,7 @@
 #include "simulation/NoviceController.h"
 #include "simulation/PlayerMove.h"
 #include "simulation/PlayerTrigger.h"
-#include "simulation/SimulationHooks.h"
+#include "simulation/ports/GuidePort.h"
 #include "support/BundledScene1.h"
 #include "support/RestaurantFixture.h"
 #include "upgrades/UIDrawCard.h"
@@ -227,7 +228,6 @@ protected:
             WalkTo(slot->transform()->position(), 0.3f, 60 * 20);
             if (!Wait([&] { return slot->_isUnlock && PlayerCanMove(); }, 60 * 40, "the piece set down")) return false;
         }
-        const SimulationHooks& guide = SimulationHooks::Get();
         while (payments < kPayments && frame() < kLongestRun) {
             // The card draw stops the game until its cards are taken.
             if (const UIDrawCard* draw = UIDrawCard::inst(); draw && draw->showing()) {
@@ -235,18 +235,17 @@ protected:
                 continue;
             }
             // A tutorial dialogue that holds the player: read it, then tap it away.
-            if (guide.guideActive && guide.guideActive() && !PlayerCanMove() && !hands->_isCooking) {
+            if (Port<GuidePort>::Get().Active() && !PlayerCanMove() && !hands->_isCooking) {
                 StepSeconds(2.0);
-                if (guide.guideActive() && !PlayerCanMove() && !hands->_isCooking) TapButton(kNextButton);
+                if (Port<GuidePort>::Get().Active() && !PlayerCanMove() && !hands->_isCooking) TapButton(kNextButton);
                 continue;
             }
             PlayerTurn();
         }
         if (payments < kPayments) {
-            const SimulationHooks& hooks = SimulationHooks::Get();
             lastFailure += "; paid " + std::to_string(payments) + ", the player " +
                            (PlayerCanMove() ? "free" : "frozen") + ", the tutorial overlay " +
-                           (hooks.guideActive && hooks.guideActive() ? "shown" : "hidden") + ", draws taken " +
+                           (Port<GuidePort>::Get().Active() ? "shown" : "hidden") + ", draws taken " +
                            std::to_string(User()->drawCard()) + ", frame " + std::to_string(frame()) + ", turns";
             for (const auto& [turn, n] : turns) lastFailure += " " + std::string(TurnName(static_cast<Turn>(turn))) + "=" + std::to_string(n);
         }

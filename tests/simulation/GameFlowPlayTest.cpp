@@ -9,6 +9,7 @@
 
 #include "data/Common.h"
 #include "data/GameData.h"
+#include "data/Port.h"
 #include "engine/input/InputDriver.h"
 #include "engine/input/Joystick.h"
 #include "screens/UIGame.h"
@@ -20,7 +21,7 @@
 #include "simulation/GeneratePoint.h"
 #include "simulation/NPCManager.h"
 #include "simulation/OfflineManager.h"
-#include "simulation/SimulationHooks.h"
+#include "simulation/ports/HudPort.h"
 #include "support/PlayFixture.h"
 
 namespace {
@@ -68,8 +69,8 @@ TEST_F(GameFlowPlayTest, TheBootSetsUpTheFirstRestaurantAndStartsPlay) {
     ASSERT_NE(hud, nullptr);
     EXPECT_TRUE(hud->gameObject()->activeSelf());
     EXPECT_EQ(hud->uiState, BaseUIState::SHOW);
-    ASSERT_TRUE(SimulationHooks::Get().hudActive);
-    EXPECT_TRUE(SimulationHooks::Get().hudActive());
+    ASSERT_TRUE(Port<HudPort>::Bound());
+    EXPECT_TRUE(Port<HudPort>::Get().Active());
     engine::SceneObject* stick = Find("UIMain/ShowLayer/UIGame/Joystick");
     ASSERT_NE(stick, nullptr);
     EXPECT_EQ(hud->_joystick.Get(), stick->GetComponent<engine::Joystick>());

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/DataFixture.h"
+#include "data/Port.h"
 #include "engine/object/Transform.h"
 #include "simulation/CameraController.h"
 #include "simulation/CreateExpressBox.h"
@@ -25,16 +27,51 @@
 #include "simulation/OfflineManager.h"
 #include "simulation/PlayerMove.h"
 #include "simulation/PlayerTrigger.h"
-#include "simulation/SimulationHooks.h"
-#include "support/DataFixture.h"
+#include "simulation/ports/DrawCardPort.h"
+#include "simulation/ports/GuidePort.h"
+#include "simulation/ports/HudPort.h"
+#include "simulation/ports/SceneBundlesPort.h"
+#include "support/GuideRelay.h"
+#include "support/HudRelay.h"
+#include "support/ScopedPort.h"
 
 namespace {
+
+class GameFlowTest;
+
+// Spies on every screen call the flow makes.
+struct FlowHud : test::HudRelay {
+    std::vector<float> bars;
+    int opens = 0;
+    std::function<void()> clearGuestSprite;
+    void RefreshLevelProgress(float ratio) override { bars.push_back(ratio); }
+    void Open() override { ++opens; }
+    void ClearGuestSprite() override {
+        if (clearGuestSprite)
+            clearGuestSprite();
+        else
+            HudRelay::ClearGuestSprite();
+    }
+};
+struct FlowDraw : DrawCardPort {
+    std::vector<int> draws;
+    std::vector<int> delayed;
+    bool open = false;
+    bool Active() const override { return open; }
+    void Open(int score) override { draws.push_back(score); }
+    void DelayOpen(int score) override { delayed.push_back(score); }
+};
+struct FlowBundles : SceneBundlesPort {
+    std::function<void(std::string, std::string, std::function<void()>)> load;
+    void LoadSceneBundle(const std::string& scene, const std::string& key, std::function<void()> act) override {
+        if (load) load(scene, key, std::move(act));
+    }
+};
 
 class GameFlowTest : public DataFixture {
 protected:
     void SetUp() override {
         DataFixture::SetUp();
-        savedHooks_ = SimulationHooks::Get();
         SceneData first;
         first.id = "1";
         first.name = "scene1";
@@ -47,22 +84,15 @@ protected:
         // A new run starts with the tutorial on; these cases switch it on where they need it.
         Tutorial(false);
 
-        // A spy on every screen call the flow makes.
-        SimulationHooks& hooks = SimulationHooks::Get();
-        hooks.refreshLevelProgress = [this](float ratio) { bars_.push_back(ratio); };
-        hooks.openDrawCard = [this](int score) { draws_.push_back(score); };
-        hooks.delayOpenDrawCard = [this](int score) { delayed_.push_back(score); };
-        hooks.drawCardActive = [this] { return drawOpen_; };
-        hooks.openGuideMask = [this](int shape, engine::RectTransform*) { masks_.push_back(shape); };
-        hooks.showDialogue = [this](glm::vec3 pos, int key, std::function<void()> next, bool forced) {
-            dialogues_.push_back({pos, key, forced});
-            next_ = std::move(next);
-        };
-        hooks.hideGuide = [this] { ++guideHides_; };
-        hooks.openHud = [this] { ++hudOpens_; };
+        guide_.flow = this;
+        hudPort_.emplace(hud_);
+        drawPort_.emplace(draw_);
+        guidePort_.emplace(guide_);
     }
     void TearDown() override {
-        SimulationHooks::Get() = savedHooks_;
+        guidePort_.reset();
+        drawPort_.reset();
+        hudPort_.reset();
         DataFixture::TearDown();
     }
 
@@ -97,20 +127,38 @@ protected:
         int key;
         bool forced;
     };
-    SimulationHooks savedHooks_;
+    struct Guide : test::GuideRelay {
+        GameFlowTest* flow = nullptr;
+        void OpenGuideMask(int shape, engine::RectTransform*) override;
+        void ShowDialogue(const glm::vec3& pos, int key, std::function<void()> next, bool forced) override;
+        void Hide() override;
+    };
+    FlowHud hud_;
+    FlowDraw draw_;
+    Guide guide_;
+    std::optional<test::ScopedPort<HudPort>> hudPort_;
+    std::optional<test::ScopedPort<DrawCardPort>> drawPort_;
+    std::optional<test::ScopedPort<GuidePort>> guidePort_;
+    std::vector<float>& bars_ = hud_.bars;
+    std::vector<int>& draws_ = draw_.draws;
+    std::vector<int>& delayed_ = draw_.delayed;
+    bool& drawOpen_ = draw_.open;
+    int& hudOpens_ = hud_.opens;
     House* house_ = nullptr;
     GameData* data_ = nullptr;
     GameManager* gm_ = nullptr;
-    std::vector<float> bars_;
-    std::vector<int> draws_;
-    std::vector<int> delayed_;
     std::vector<int> masks_;
     std::vector<Dialogue> dialogues_;
     std::function<void()> next_;
     int guideHides_ = 0;
-    int hudOpens_ = 0;
-    bool drawOpen_ = false;
 };
+
+void GameFlowTest::Guide::OpenGuideMask(int shape, engine::RectTransform*) { flow->masks_.push_back(shape); }
+void GameFlowTest::Guide::ShowDialogue(const glm::vec3& pos, int key, std::function<void()> next, bool forced) {
+    flow->dialogues_.push_back({pos, key, forced});
+    flow->next_ = std::move(next);
+}
+void GameFlowTest::Guide::Hide() { ++flow->guideHides_; }
 
 TEST_F(GameFlowTest, TheFirstFurnitureAndTheDeliveryBoxes) {
     struct Case {
@@ -443,7 +491,9 @@ TEST_F(GameFlowTest, TheTutorialStartsInTheFirstRestaurantWithItsFirstGuest) {
 TEST_F(GameFlowTest, InitLoadsTheLastUnlockedRestaurantsBundleAndSetsItUpWhenItIsIn) {
     std::vector<std::string> loads;
     std::function<void()> whenIn;
-    SimulationHooks::Get().loadSceneBundle = [&](std::string scene, std::string key, std::function<void()> act) {
+    FlowBundles bundles;
+    test::ScopedPort<SceneBundlesPort> boundBundles(bundles);
+    bundles.load = [&](std::string scene, std::string key, std::function<void()> act) {
         loads.push_back(scene + " " + key);
         whenIn = std::move(act);
     };
@@ -507,7 +557,7 @@ TEST_F(GameFlowTest, TheNextPieceIsTheFirstObtainedAndNotPlaced) {
 
 TEST_F(GameFlowTest, LeavingARestaurantEmptiesTheHandsTheOrdersAndTheLists) {
     int spritesCleared = 0;
-    SimulationHooks::Get().clearGuestSprite = [&] { ++spritesCleared; };
+    hud_.clearGuestSprite = [&] { ++spritesCleared; };
 
     // Clearing an empty restaurant is no fault.
     gm_->ClearSceneCache();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 
 #include "core/ObjectPool.h"
 #include "core/PrefabContainer.h"
+#include "support/DataFixture.h"
+#include "data/Port.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/frame/Time.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -21,8 +24,30 @@
 #include "simulation/Guest.h"
 #include "simulation/GuestController.h"
 #include "simulation/PlayerTrigger.h"
-#include "simulation/SimulationHooks.h"
-#include "support/DataFixture.h"
+#include "simulation/ports/HudPort.h"
+#include "support/HudRelay.h"
+#include "support/ScopedPort.h"
+
+// The HUD, shown or not as the test says; the service counters and the pre-income panel are
+// recorded where a test asks for them.
+struct GuestHud : test::HudRelay {
+    bool shown = true;
+    std::function<void(bool, EGender)> cashierCount;
+    std::function<void(EFoodType, float, bool)> preIncome;
+    bool Active() const override { return shown; }
+    void RefreshCashierServerCount(bool enqueue, EGender gender) override {
+        if (cashierCount)
+            cashierCount(enqueue, gender);
+        else
+            HudRelay::RefreshCashierServerCount(enqueue, gender);
+    }
+    void RefreshPreIncomeInfo(EFoodType food, float money, bool isDouble) override {
+        if (preIncome)
+            preIncome(food, money, isDouble);
+        else
+            HudRelay::RefreshPreIncomeInfo(food, money, isDouble);
+    }
+};
 
 // The first restaurant of the tables with two tables and their seats, the guest templates from
 // the packaged content, an entrance, and the HUD shown. Slots, guests and the player are made by
@@ -32,8 +57,7 @@ class GuestFixture : public DataFixture {
 protected:
     void SetUp() override {
         DataFixture::SetUp();
-        savedHooks_ = SimulationHooks::Get();
-        SimulationHooks::Get().hudActive = [this] { return hudShown_; };
+        hudPort_.emplace(hud_);
 
         SceneData first;
         first.id = "1";
@@ -74,7 +98,7 @@ protected:
         level_ = engine::SceneObject::Create("Level", house_->gameObject());
     }
     void TearDown() override {
-        SimulationHooks::Get() = savedHooks_;
+        hudPort_.reset();
         DataFixture::TearDown();
     }
 
@@ -163,8 +187,9 @@ protected:
             name, std::make_shared<BuffDataBase>(name, type, value, true, DateTime::Now(), -1.0f));
     }
 
-    SimulationHooks savedHooks_;
-    bool hudShown_ = true;
+    GuestHud hud_;
+    std::optional<test::ScopedPort<HudPort>> hudPort_;
+    bool& hudShown_ = hud_.shown;
     House* house_ = nullptr;
     UserData* user_ = nullptr;
     engine::SceneObject* door_ = nullptr;

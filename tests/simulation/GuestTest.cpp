@@ -245,7 +245,7 @@ TEST_F(GuestLife, ABigEaterPaysTwiceTheDishIncome) {
     Record("Steak", EUpDataType::Food, 1, 5.0f);
     Buff("incomePct", EBuffType::IncomePct, 10.0f);  // 15 * 1.1 = 16.5
     std::vector<float> shown;
-    SimulationHooks::Get().refreshPreIncomeInfo = [&](EFoodType, float amount, bool) { shown.push_back(amount); };
+    hud_.preIncome = [&](EFoodType, float amount, bool) { shown.push_back(amount); };
     struct Case {
         bool doubled;
         int expected;

@@ -5,11 +5,12 @@
 
 #include <glm/geometric.hpp>
 
+#include "KitchenFixture.h"
+#include "data/Port.h"
 #include "data/UpDataBase.h"
 #include "engine/render/ParticleSystem.h"
 #include "simulation/AudioManager.h"
-#include "simulation/SimulationHooks.h"
-#include "KitchenFixture.h"
+#include "simulation/ports/CookingPort.h"
 
 namespace {
 
@@ -158,8 +159,8 @@ protected:
     // What the player's station does: the list opens on the pending orders.
     void OpenList() {
         trigger_->_isCooking = true;
-        SimulationHooks::Get().openCooking();
-        SimulationHooks::Get().cookingShowFoodRequest();
+        Port<CookingPort>::Get().Open();
+        Port<CookingPort>::Get().ShowFoodRequest();
     }
     glm::vec3 StandPoint(const char* station) const {
         return StationNamed(station)->gameObject()->FindChild("StandPoint")->transform()->position();

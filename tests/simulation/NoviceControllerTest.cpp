@@ -4,18 +4,25 @@
 #include <glm/geometric.hpp>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/Common.h"
 #include "data/GameData.h"
+#include "data/Port.h"
 #include "engine/object/SceneObject.h"
+#include "services/TAManager.h"
 #include "simulation/EGameState.h"
 #include "simulation/GameManager.h"
 #include "simulation/NoviceController.h"
 #include "simulation/PlayerTrigger.h"
 #include "simulation/SimulationHooks.h"
+#include "simulation/ports/GuidePort.h"
 #include "support/DataFixture.h"
+#include "support/GuideRelay.h"
+#include "support/GuideSteps.h"
+#include "support/ScopedPort.h"
 
 namespace {
 
@@ -29,29 +36,33 @@ protected:
         first.name = "scene1";
         tables_->sceneDataDic.insert_or_assign("scene1", first);
         RunState::Current().firstSceneName.clear();
+        // The tutorial steps reach the analytics bridge.
+        root_->AddComponent<TAManager>()->OnInit();
+        ClearSteps();
         saved_ = SimulationHooks::Get();
+        guide_.test = this;
+        guidePort_.emplace(guide_);
         SimulationHooks& hooks = SimulationHooks::Get();
-        hooks.showDialogue = [this](glm::vec3 at, int key, std::function<void()> next, bool forced) {
-            shown.push_back(key);
-            positions.push_back(at);
-            forcedAll = forcedAll && forced;
-            this->next = std::move(next);
-        };
-        hooks.hideGuide = [this] { ++hides; };
-        hooks.setFingerGuide = [this](bool on) { finger = on; };
-        hooks.completeGuide = [this](std::string step) { steps.push_back(step); };
         hooks.updateTitlePath = [this](std::vector<glm::vec3> path) { paths.push_back(std::move(path)); };
         hooks.titlePathHighlight = [this](bool on) { highlight = on; };
         hooks.refreshTitlePathHighlight = [this] { ++refreshes; };
         novice = NoviceController::Instance();
     }
     void TearDown() override {
+        guidePort_.reset();
         SimulationHooks::Get() = saved_;
         DataFixture::TearDown();
     }
     void Place(int pieces) {
         for (int id = 1; id <= pieces; ++id) GameData::Instance()->SaveUnlockFurniture("scene1", id);
     }
+    // The steps sent since the last clear.
+    std::vector<std::string> Steps() const {
+        const std::vector<std::string> all = test::GuideStepsSent();
+        return std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(std::min(stepsSeen, all.size())),
+                                        all.end());
+    }
+    void ClearSteps() { stepsSeen = test::GuideStepsSent().size(); }
     bool Next() {
         auto action = std::move(next);
         next = {};
@@ -73,12 +84,26 @@ protected:
     std::function<void()> next;
     int hides = 0;
     bool finger = false;
-    std::vector<std::string> steps;
+    std::size_t stepsSeen = 0;
     std::vector<std::vector<glm::vec3>> paths;
     bool highlight = false;
     int refreshes = 0;
 
 private:
+    // The tutorial overlay's calls.
+    struct Guide : test::GuideRelay {
+        NoviceControllerTest* test = nullptr;
+        void ShowDialogue(const glm::vec3& at, int key, std::function<void()> next, bool forced) override {
+            test->shown.push_back(key);
+            test->positions.push_back(at);
+            test->forcedAll = test->forcedAll && forced;
+            test->next = std::move(next);
+        }
+        void Hide() override { ++test->hides; }
+        void SetFingerGuide(bool on) override { test->finger = on; }
+    };
+    Guide guide_;
+    std::optional<test::ScopedPort<GuidePort>> guidePort_;
     SimulationHooks saved_;
 };
 
@@ -96,9 +121,9 @@ TEST_F(NoviceControllerTest, TheOpeningDialoguesRunUntilFivePiecesStand) {
         ASSERT_TRUE(Next());
         ASSERT_EQ(shown, (std::vector<int>{101, 102}));
         EXPECT_FALSE(finger);
-        EXPECT_TRUE(steps.empty());
+        EXPECT_TRUE(Steps().empty());
         ASSERT_TRUE(Next());
-        EXPECT_EQ(steps, std::vector<std::string>{"dialogFirst"});
+        EXPECT_EQ(Steps(), std::vector<std::string>{"dialogFirst"});
         EXPECT_EQ(hides, 1);
         EXPECT_TRUE(finger);
         EXPECT_EQ(GameManager::Instance()->_gameState, EGameState::Playing);
@@ -106,7 +131,7 @@ TEST_F(NoviceControllerTest, TheOpeningDialoguesRunUntilFivePiecesStand) {
         for (const glm::vec3& at : positions) EXPECT_EQ(at, glm::vec3(0.0f, -40.0f, 0.0f));
         hides = 0;
         finger = false;
-        steps.clear();
+        ClearSteps();
     }
     Place(5);
     shown.clear();

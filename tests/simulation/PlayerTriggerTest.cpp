@@ -2,6 +2,7 @@
 // the doors, the food counter, the checkout and the cooking stations; the progress image, what
 // cancels a timed interaction and what refuses one.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "PlayerRig.h"
 #include "data/Common.h"
 #include "data/GameData.h"
+#include "data/Port.h"
 #include "data/RuleHooks.h"
 #include "data/UpDataBase.h"
 #include "data/UserData.h"
@@ -24,37 +26,79 @@
 #include "simulation/Guest.h"
 #include "simulation/House.h"
 #include "simulation/MenuController.h"
-#include "simulation/SimulationHooks.h"
+#include "simulation/ports/CookingPort.h"
+#include "simulation/ports/DrawCardPort.h"
+#include "simulation/ports/ExtraRewardPort.h"
+#include "simulation/ports/HudPort.h"
+#include "simulation/ports/LoadingPort.h"
+#include "simulation/ports/UnlockScenePort.h"
 #include "support/GameFixture.h"
+#include "support/HudRelay.h"
+#include "support/ScopedPort.h"
 
 namespace {
+
+// The screens the trigger calls, each writing its calls into one list and answering whether it
+// is shown from a flag.
+struct Calls {
+    std::vector<std::string> list;
+    bool loading = false;
+    bool unlockShown = false;
+    bool drawCard = false;
+};
+struct TriggerHud : test::HudRelay {
+    Calls* c = nullptr;
+    void SetBtnInter(bool on) override { c->list.push_back(on ? "buttons on" : "buttons off"); }
+    void RefreshWaiterServerCount(bool enqueue, EGender g) override {
+        c->list.push_back(std::string("waiter ") + (enqueue ? "+" : "-") + std::to_string(static_cast<int>(g)));
+    }
+};
+struct TriggerReward : ExtraRewardPort {
+    Calls* c = nullptr;
+    void Open(int reward) override { c->list.push_back("reward " + std::to_string(reward)); }
+};
+struct TriggerUnlock : UnlockScenePort {
+    Calls* c = nullptr;
+    bool Active() const override { return c->unlockShown; }
+    void Open(const std::string& scene) override { c->list.push_back("unlock " + scene); }
+};
+struct TriggerCooking : CookingPort {
+    Calls* c = nullptr;
+    void Open() override { c->list.push_back("cooking"); }
+    void ShowFoodRequest() override { c->list.push_back("food request"); }
+};
+struct TriggerLoading : LoadingPort {
+    Calls* c = nullptr;
+    bool Active() const override { return c->loading; }
+};
+struct TriggerDraw : DrawCardPort {
+    Calls* c = nullptr;
+    bool Active() const override { return c->drawCard; }
+};
 
 class PlayerTriggerTest : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        savedHooks_ = SimulationHooks::Get();
         savedVibrate_ = RuleHooks::Get().vibrate;
         engine::StoredSettings::DeleteAll();
         rig.Build(*engine_);
-        SimulationHooks& h = SimulationHooks::Get();
-        h.openExtraReward = [this](int reward) { calls.push_back("reward " + std::to_string(reward)); };
-        h.showSceneReward = [this](std::string what) { calls.push_back("scene reward " + what); };
-        h.setBtnInter = [this](bool on) { calls.push_back(on ? "buttons on" : "buttons off"); };
-        h.openUnlockScene = [this](std::string scene) { calls.push_back("unlock " + scene); };
-        h.openCooking = [this] { calls.push_back("cooking"); };
-        h.cookingShowFoodRequest = [this] { calls.push_back("food request"); };
-        h.refreshWaiterServerCount = [this](bool enqueue, EGender g) {
-            calls.push_back(std::string("waiter ") + (enqueue ? "+" : "-") + std::to_string(static_cast<int>(g)));
-        };
-        h.completeGuide = [this](std::string step) { calls.push_back("guide " + step); };
-        h.loadingActive = [this] { return loading; };
-        h.unlockSceneActive = [this] { return unlockShown; };
-        h.drawCardActive = [this] { return drawCard; };
+        hud_.c = reward_.c = unlock_.c = cooking_.c = loading_.c = draw_.c = &calls_;
+        hudPort_.emplace(hud_);
+        rewardPort_.emplace(reward_);
+        unlockPort_.emplace(unlock_);
+        cookingPort_.emplace(cooking_);
+        loadingPort_.emplace(loading_);
+        drawPort_.emplace(draw_);
         RuleHooks::Get().vibrate = [this](int ms) { calls.push_back("vibrate " + std::to_string(ms)); };
     }
     void TearDown() override {
-        SimulationHooks::Get() = savedHooks_;
+        drawPort_.reset();
+        loadingPort_.reset();
+        cookingPort_.reset();
+        unlockPort_.reset();
+        rewardPort_.reset();
+        hudPort_.reset();
         RuleHooks::Get().vibrate = savedVibrate_;
         engine::StoredSettings::DeleteAll();
         GameFixture::TearDown();
@@ -88,13 +132,25 @@ protected:
     }
 
     PlayerRig rig;
-    std::vector<std::string> calls;
-    bool loading = false;
-    bool unlockShown = false;
-    bool drawCard = false;
+    Calls calls_;
+    std::vector<std::string>& calls = calls_.list;
+    bool& loading = calls_.loading;
+    bool& unlockShown = calls_.unlockShown;
+    bool& drawCard = calls_.drawCard;
 
 private:
-    SimulationHooks savedHooks_;
+    TriggerHud hud_;
+    TriggerReward reward_;
+    TriggerUnlock unlock_;
+    TriggerCooking cooking_;
+    TriggerLoading loading_;
+    TriggerDraw draw_;
+    std::optional<test::ScopedPort<HudPort>> hudPort_;
+    std::optional<test::ScopedPort<ExtraRewardPort>> rewardPort_;
+    std::optional<test::ScopedPort<UnlockScenePort>> unlockPort_;
+    std::optional<test::ScopedPort<CookingPort>> cookingPort_;
+    std::optional<test::ScopedPort<LoadingPort>> loadingPort_;
+    std::optional<test::ScopedPort<DrawCardPort>> drawPort_;
     Delegate<int> savedVibrate_;
 };
 
@@ -112,7 +168,8 @@ TEST_F(PlayerTriggerTest, TheMoneyHeapOpensItsRewardOncePerStay) {
     Seconds(0.1f);
     Stand();
     Seconds(0.5f);
-    EXPECT_EQ(calls, (std::vector<std::string>{"vibrate 30", "reward 1", "scene reward scene_cash"}));
+    // The analytics call after the reward sends nothing, so only the screen calls are seen.
+    EXPECT_EQ(calls, (std::vector<std::string>{"vibrate 30", "reward 1"}));
     EXPECT_FALSE(ProgressShown());
     EXPECT_FALSE(rig.trigger->_isProgress);
     Seconds(2.0f);

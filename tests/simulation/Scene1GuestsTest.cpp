@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "data/Port.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/frame/Time.h"
 #include "engine/navigation/NavigationSystem.h"
@@ -24,9 +26,11 @@
 #include "simulation/Guest.h"
 #include "simulation/GuestController.h"
 #include "simulation/House.h"
-#include "simulation/SimulationHooks.h"
+#include "simulation/ports/HudPort.h"
 #include "support/BundledScene1.h"
 #include "support/GameFixture.h"
+#include "support/HudRelay.h"
+#include "support/ScopedPort.h"
 
 namespace {
 
@@ -54,12 +58,16 @@ std::vector<Card> Scene1FurnitureCards() {
     return cards;
 }
 
+// The HUD shown.
+struct ShownHud : test::HudRelay {
+    bool Active() const override { return true; }
+};
+
 class Scene1Guests : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        saved_ = SimulationHooks::Get();
-        SimulationHooks::Get().hudActive = [] { return true; };
+        hudPort_.emplace(hud_);
         engine::ContentLoader::Of(*engine_).SetContentRoot(ContentDir().string());
         const json scene = json::parse(ReadFile(ContentDir() / "server/en_android/res/verres/2/scene/scene1.se"));
         engine::Scene* into = engine_->scenes().CreateScene("scene1");
@@ -80,11 +88,12 @@ protected:
         gc_->RefreshUnlockChair(&placed_, house_->_furnitureList);
     }
     void TearDown() override {
-        SimulationHooks::Get() = saved_;
+        hudPort_.reset();
         GameFixture::TearDown();
     }
 
-    SimulationHooks saved_;
+    ShownHud hud_;
+    std::optional<test::ScopedPort<HudPort>> hudPort_;
     engine::SceneObject* root_ = nullptr;
     std::vector<Card> cards_;
     std::vector<int> placed_;

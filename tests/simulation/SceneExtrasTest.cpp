@@ -2,45 +2,64 @@
 // buff against a device clock set back, and the pre-download of the later restaurants.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/DateTime.h"
 #include "data/BuffDataBase.h"
+#include "support/DataFixture.h"
+#include "data/Port.h"
 #include "data/UserData.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/system/StoredSettings.h"
 #include "simulation/CatAI.h"
 #include "simulation/ExtraRewardByScene.h"
 #include "simulation/GameManager.h"
-#include "simulation/SimulationHooks.h"
-#include "support/DataFixture.h"
+#include "simulation/ports/HudPort.h"
+#include "simulation/ports/SceneBundlesPort.h"
+#include "support/HudRelay.h"
+#include "support/ScopedPort.h"
 
 namespace {
+
+// The HUD's panels of the timed income buff.
+struct BuffHud : test::HudRelay {
+    std::vector<float> tvLeft;
+    std::vector<float> fractions;
+    std::function<void()> tvEnd;
+    int closes = 0;
+    void ShowTVBuffPanel(float left, std::function<void()> end) override {
+        tvLeft.push_back(left);
+        tvEnd = std::move(end);
+    }
+    void ShowIncomeProgressPanel(float fraction, float, std::function<void()>) override {
+        fractions.push_back(fraction);
+    }
+    void CloseTVBuffPanel() override { ++closes; }
+};
+// The pre-download of a bundle.
+struct Preloads : SceneBundlesPort {
+    std::function<void(std::string, std::function<void()>)> preload;
+    void PreloadBundle(const std::string& full, std::function<void()> arrived) override {
+        preload(full, std::move(arrived));
+    }
+};
 
 class SceneExtrasTest : public DataFixture {
 protected:
     void SetUp() override {
         DataFixture::SetUp();
-        savedHooks_ = SimulationHooks::Get();
         MakeStore().initDB();
         house_ = EnterRestaurant("scene1");
         data_ = GameData::Instance();
         data_->Init();
         data_->SaveNewScene("scene1");
-        SimulationHooks& hooks = SimulationHooks::Get();
-        hooks.showTVBuffPanel = [this](float left, std::function<void()> end) {
-            tvLeft_.push_back(left);
-            tvEnd_ = std::move(end);
-        };
-        hooks.showIncomeProgressPanel = [this](float fraction, float, std::function<void()>) {
-            fractions_.push_back(fraction);
-        };
-        hooks.closeTVBuffPanel = [this] { ++closes_; };
+        hudPort_.emplace(hud_);
     }
     void TearDown() override {
-        SimulationHooks::Get() = savedHooks_;
+        hudPort_.reset();
         DataFixture::TearDown();
     }
     CatAI* MakeCat() {
@@ -54,13 +73,14 @@ protected:
             std::make_shared<BuffDataBase>(BuffDataBase::kAdvertising, EBuffType::IncomePct, 100.0f, false, start, duration));
     }
 
-    SimulationHooks savedHooks_;
     House* house_ = nullptr;
     GameData* data_ = nullptr;
-    std::vector<float> tvLeft_;
-    std::vector<float> fractions_;
-    std::function<void()> tvEnd_;
-    int closes_ = 0;
+    BuffHud hud_;
+    std::optional<test::ScopedPort<HudPort>> hudPort_;
+    std::vector<float>& tvLeft_ = hud_.tvLeft;
+    std::vector<float>& fractions_ = hud_.fractions;
+    std::function<void()>& tvEnd_ = hud_.tvEnd;
+    int& closes_ = hud_.closes;
 };
 
 TEST_F(SceneExtrasTest, APetWithNoSlotsStaysIdleAndNoCatComes) {
@@ -132,13 +152,14 @@ TEST_F(SceneExtrasTest, TheTimedBuffNeverShowsMoreThanItsDuration) {
 TEST_F(SceneExtrasTest, ThePreDownloadFetchesEachLaterRestaurantOncePerVersion) {
     std::vector<std::string> fetched;
     std::vector<std::function<void()>> arrivals;
-    SimulationHooks& hooks = SimulationHooks::Get();
     for (const char* key : {"scene/scene2.se", "scene/scene3.se"})
         RunState::Current().verResDict.insert_or_assign(key, VerResData{key, 1});
-    hooks.preloadBundle = [&](std::string full, std::function<void()> arrived) {
+    Preloads loader;
+    loader.preload = [&](std::string full, std::function<void()> arrived) {
         fetched.push_back(full);
         arrivals.push_back(std::move(arrived));
     };
+    test::ScopedPort<SceneBundlesPort> boundLoader(loader);
     GameManager* gm = GameManager::Instance();
     for (int id = 1; id <= 100; ++id) data_->SaveUnlockCard(id);
     gm->CheckDownloadScene();

@@ -2,45 +2,60 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "support/DataFixture.h"
+#include "data/Port.h"
 #include "engine/frame/Time.h"
 #include "simulation/GameManager.h"
-#include "simulation/SimulationHooks.h"
-#include "support/DataFixture.h"
+#include "simulation/ports/LoadingPort.h"
+#include "simulation/ports/SceneBundlesPort.h"
+#include "support/ScopedPort.h"
 
 namespace {
 
+class SceneSwitchTest;
+
+// The loading screen and the scene loader of a switch.
+struct SwitchLoading : LoadingPort {
+    SceneSwitchTest* t = nullptr;
+    bool Active() const override;
+    void Open() override;
+    void Hide() override;
+    void RefreshProgress(float value) override;
+};
+struct SwitchBundles : SceneBundlesPort {
+    SceneSwitchTest* t = nullptr;
+    void LoadSceneBundleOrFail(const std::string& scene, const std::string&, std::function<void()> done,
+                               std::function<void()>) override;
+};
+
 class SceneSwitchTest : public DataFixture {
+    friend struct SwitchLoading;
+    friend struct SwitchBundles;
+
 protected:
     void SetUp() override {
         DataFixture::SetUp();
-        saved_ = SimulationHooks::Get();
         savedStep_ = engine::Time::fixedDeltaTime();
         engine::Time::SetFixedDeltaTime(0.02f);
         MakeStore().initDB();
         EnterRestaurant("scene1");
         GameData::Instance()->Init();
-        SimulationHooks& hooks = SimulationHooks::Get();
-        hooks.loadingActive = [this] { return loadingShown_; };
-        hooks.openLoading = [this] { loadingShown_ = true; ++opens_; };
-        hooks.hideLoading = [this] { loadingShown_ = false; ++hides_; };
-        hooks.refreshLoadingProgress = [this](float value) { bar_.push_back(value); };
         for (const char* scene : {"scene0", "scene1", "scene2", "scene3"})
             RunState::Current().verResDict.insert_or_assign(std::string("scene/") + scene + ".se", VerResData{});
-        hooks.loadSceneBundleOrFail = [this](std::string scene, std::string, std::function<void()> done,
-                                             std::function<void()>) {
-            loads_.push_back(scene);
-            done_ = std::move(done);
-        };
+        loading_.t = bundles_.t = this;
+        loadingPort_.emplace(loading_);
+        bundlesPort_.emplace(bundles_);
     }
     void TearDown() override {
-        SimulationHooks::Get() = saved_;
+        bundlesPort_.reset();
+        loadingPort_.reset();
         engine::Time::SetFixedDeltaTime(savedStep_);
         DataFixture::TearDown();
     }
-    SimulationHooks saved_;
     float savedStep_ = 0.02f;
     bool loadingShown_ = false;
     int opens_ = 0;
@@ -48,7 +63,27 @@ protected:
     std::vector<float> bar_;
     std::vector<std::string> loads_;
     std::function<void()> done_;
+    SwitchLoading loading_;
+    SwitchBundles bundles_;
+    std::optional<test::ScopedPort<LoadingPort>> loadingPort_;
+    std::optional<test::ScopedPort<SceneBundlesPort>> bundlesPort_;
 };
+
+bool SwitchLoading::Active() const { return t->loadingShown_; }
+void SwitchLoading::Open() {
+    t->loadingShown_ = true;
+    ++t->opens_;
+}
+void SwitchLoading::Hide() {
+    t->loadingShown_ = false;
+    ++t->hides_;
+}
+void SwitchLoading::RefreshProgress(float value) { t->bar_.push_back(value); }
+void SwitchBundles::LoadSceneBundleOrFail(const std::string& scene, const std::string&, std::function<void()> done,
+                                          std::function<void()>) {
+    t->loads_.push_back(scene);
+    t->done_ = std::move(done);
+}
 
 TEST_F(SceneSwitchTest, TheBarStopsAtNinetyPercentUntilTheSceneIsSetUp) {
     GameManager* gm = GameManager::Instance();

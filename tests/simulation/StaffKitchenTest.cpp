@@ -8,13 +8,16 @@
 #include "KitchenFixture.h"
 #include "core/ObjectPool.h"
 #include "core/PrefabContainer.h"
+#include "data/Port.h"
 #include "data/UpDataBase.h"
 #include "simulation/Chef.h"
 #include "simulation/GeneratePoint.h"
 #include "simulation/NPCManager.h"
 #include "simulation/RoleHangingPoint.h"
-#include "simulation/SimulationHooks.h"
 #include "simulation/Waiter.h"
+#include "simulation/ports/CookingPort.h"
+#include "simulation/ports/NpcOrCookPort.h"
+#include "support/ScopedPort.h"
 
 namespace {
 
@@ -33,13 +36,7 @@ protected:
         tables_->hireLevelDic.insert_or_assign("scene1", hire);
         GeneratePoint::Instance()->Init();
         NPCManager::Instance()->Init();
-        savedHooks_ = SimulationHooks::Get();
     }
-    void TearDown() override {
-        SimulationHooks::Get() = savedHooks_;
-        KitchenFixture::TearDown();
-    }
-    SimulationHooks savedHooks_;
 
     // Hired as a staff card hires: the level-1 record (5 %), then the roster places the member.
     template <class T>
@@ -103,8 +100,8 @@ TEST_F(HiredStaff, AChefHiredDuringHandCookingLeavesThePlayersTicketAlone) {
     Food* players = Order(EFoodType::Cutlet);
     // The player's station opens the list on the pending orders and the player picks one.
     trigger_->_isCooking = true;
-    SimulationHooks::Get().openCooking();
-    SimulationHooks::Get().cookingShowFoodRequest();
+    Port<CookingPort>::Get().Open();
+    Port<CookingPort>::Get().ShowFoodRequest();
     FoodController* hands = FoodController::Instance();
     hands->Cooking(players);
     ASSERT_GE(SecondsUntil([&] { return Near(StandPoint("ChopStation")); }, 30.0), 0.0);
@@ -324,12 +321,19 @@ TEST_F(HiredStaff, APausedChefStandsStillAndGoesOnAndAnExitingMemberLeaves) {
 TEST_F(HiredStaff, AMemberWaitingToBeHiredOpensTheHirePanelWhenThePlayerStopsBesideIt) {
     std::vector<std::string> opened;
     bool panelShown = false;
-    SimulationHooks& hooks = SimulationHooks::Get();
-    hooks.openNpcOrCook = [&](std::string how) {
-        opened.push_back(how);
-        panelShown = true;
-    };
-    hooks.npcOrCookActive = [&] { return panelShown; };
+    // The hire panel.
+    struct HirePanel : NpcOrCookPort {
+        std::vector<std::string>* opened = nullptr;
+        bool* shown = nullptr;
+        bool Active() const override { return *shown; }
+        void Open(const std::string& how) override {
+            opened->push_back(how);
+            *shown = true;
+        }
+    } panel;
+    panel.opened = &opened;
+    panel.shown = &panelShown;
+    test::ScopedPort<NpcOrCookPort> boundPanel(panel);
     engine::SceneObject* copy =
         ObjectPool::Instance()->TakeOut(PrefabContainer::Instance()->GetPrefab(EPrefabType::Waiter));
     ASSERT_NE(copy, nullptr);

@@ -5,10 +5,12 @@
 #include <glm/geometric.hpp>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/GameData.h"
+#include "data/Port.h"
 #include "engine/render/Camera.h"
 #include "engine/system/Log.h"
 #include "simulation/CameraController.h"
@@ -23,8 +25,12 @@
 #include "simulation/SimulationHooks.h"
 #include "simulation/Station.h"
 #include "simulation/StationSwitch.h"
+#include "simulation/ports/GuidePort.h"
+#include "support/GuideRelay.h"
+#include "support/GuideSteps.h"
 #include "support/MaskIds.h"
 #include "support/RestaurantFixture.h"
+#include "support/ScopedPort.h"
 
 namespace {
 
@@ -39,7 +45,6 @@ struct GuideOverlay {
     std::function<void()> next;
     int hides = 0;
     bool finger = false;
-    std::vector<std::string> steps;
 
     int LastKey() const { return dialogues.empty() ? 0 : dialogues.back().key; }
     // The person taps "next" on the dialogue shown.
@@ -58,21 +63,13 @@ protected:
         tutorial = true;
         RestaurantFixture::SetUp();
         saved_ = SimulationHooks::Get();
+        guide_.overlay = &overlay;
+        guidePort_.emplace(guide_);
         SimulationHooks& hooks = SimulationHooks::Get();
-        hooks.showDialogue = [this](glm::vec3 at, int key, std::function<void()> next, bool forced) {
-            overlay.dialogues.push_back({key, at, forced});
-            overlay.next = std::move(next);
-        };
-        hooks.hideGuide = [this] { ++overlay.hides; };
-        hooks.setFingerGuide = [this](bool on) { overlay.finger = on; };
-        auto analytics = hooks.completeGuide;
-        hooks.completeGuide = [this, analytics](std::string step) {
-            overlay.steps.push_back(step);
-            analytics(step);
-        };
         hooks.updateTitlePath = [this](std::vector<glm::vec3> path) { drawn = std::move(path); };
     }
     void TearDown() override {
+        guidePort_.reset();
         SimulationHooks::Get() = saved_;
         RestaurantFixture::TearDown();
     }
@@ -102,6 +99,18 @@ protected:
     std::vector<glm::vec3> drawn;
 
 private:
+    // The overlay's dialogues, hides and finger are recorded; the rest reaches the real overlay.
+    struct Guide : test::GuideRelay {
+        GuideOverlay* overlay = nullptr;
+        void ShowDialogue(const glm::vec3& at, int key, std::function<void()> next, bool forced) override {
+            overlay->dialogues.push_back({key, at, forced});
+            overlay->next = std::move(next);
+        }
+        void Hide() override { ++overlay->hides; }
+        void SetFingerGuide(bool on) override { overlay->finger = on; }
+    };
+    Guide guide_;
+    std::optional<test::ScopedPort<GuidePort>> guidePort_;
     SimulationHooks saved_;
 };
 
@@ -124,7 +133,9 @@ TEST_F(TutorialPlayTest, ANewSaveIsLedFromTheOpeningDialoguesToTheFirstGuestsPay
     ASSERT_TRUE(overlay.Next());
     EXPECT_EQ(overlay.hides, 1);
     EXPECT_TRUE(overlay.finger);
-    EXPECT_EQ(overlay.steps.front(), "dialogFirst");
+    const std::vector<std::string> steps = test::GuideStepsSent();
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.front(), "dialogFirst");
 
     // The boxes: the line leads to the first one.
     PlayerTrigger* hands = Hands();

@@ -8,6 +8,7 @@
 #include "data/BuffDataBase.h"
 #include "data/Common.h"
 #include "data/GameData.h"
+#include "data/Port.h"
 #include "data/UpDataBase.h"
 #include "data/UserData.h"
 #include "engine/frame/Time.h"
@@ -18,9 +19,10 @@
 #include "engine/object/Transform.h"
 #include "engine/system/Application.h"
 #include "engine/ui/Button.h"
+#include "simulation/CameraController.h"
 #include "simulation/Chair.h"
-#include "simulation/Chef.h"
 #include "simulation/CheckOutManager.h"
+#include "simulation/Chef.h"
 #include "simulation/Food.h"
 #include "simulation/FoodController.h"
 #include "simulation/FurnitureTarget.h"
@@ -29,15 +31,14 @@
 #include "simulation/GuestController.h"
 #include "simulation/House.h"
 #include "simulation/MenuController.h"
-#include "simulation/CameraController.h"
 #include "simulation/NPCManager.h"
 #include "simulation/NoviceController.h"
 #include "simulation/PlayerMove.h"
 #include "simulation/PlayerTrigger.h"
-#include "simulation/SimulationHooks.h"
 #include "simulation/Station.h"
 #include "simulation/StationSwitch.h"
 #include "simulation/Waiter.h"
+#include "simulation/ports/CookingPort.h"
 #include "startup/XMLRoot.h"
 
 namespace {
@@ -294,10 +295,7 @@ int RestaurantFixture::GuestsWaitingFor(EFoodType dish) const {
     return count;
 }
 
-bool RestaurantFixture::CookingListOpen() const {
-    const auto& active = SimulationHooks::Get().cookingActive;
-    return active && active();
-}
+bool RestaurantFixture::CookingListOpen() const { return Port<CookingPort>::Get().Active(); }
 
 engine::SceneObject* RestaurantFixture::CookingEntry(EFoodType dish) const {
     engine::SceneObject* list = Find("UICooking");

@@ -9,6 +9,7 @@
 #include "DrawPlayFixture.h"
 #include "data/Common.h"
 #include "data/GameData.h"
+#include "data/Port.h"
 #include "data/RunState.h"
 #include "data/UpDataBase.h"
 #include "data/UserData.h"
@@ -18,9 +19,11 @@
 #include "platform/NativeStandIns.h"
 #include "services/MyAds.h"
 #include "simulation/CreateExpressBox.h"
-#include "simulation/SimulationHooks.h"
+#include "simulation/ports/DrawCardPort.h"
 #include "startup/XMLRoot.h"
+#include "support/HudRelay.h"
 #include "support/RestaurantFixture.h"
+#include "support/ScopedPort.h"
 #include "upgrades/UIDrawCard.h"
 
 namespace {
@@ -139,7 +142,7 @@ TEST_F(CardDrawPlayTest, ServingToTheTargetOpensTheDrawAndTheAdvertTakesEveryCar
     EXPECT_EQ(ErrorsBesideStaff(firstError), 0) << firstError;
 }
 
-// The screen on a fresh save, opened through the restaurant's hooks.
+// The screen on a fresh save, opened through the card-draw port.
 class DrawScreenPlayTest : public PlayFixture {
 protected:
     void SetUp() override {
@@ -168,13 +171,12 @@ protected:
 };
 
 TEST_F(DrawScreenPlayTest, OpeningAnOpenDrawNeverFreezesTheGame) {
-    SimulationHooks& hooks = SimulationHooks::Get();
-    hooks.openDrawCard(0);
+    Port<DrawCardPort>::Get().Open(0);
     ASSERT_TRUE(draw->showing());
     ASSERT_EQ(engine::Time::timeScale(), 0.0f);
     // The HUD's reopening of a left-open draw, while it is up.
     draw->OnOpen(0);
-    hooks.openDrawCard(0);
+    Port<DrawCardPort>::Get().Open(0);
     EXPECT_EQ(draw->stage(), UIDrawCard::Stage::WaitDraw);
     ASSERT_TRUE(TakeFreeCard());
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
@@ -185,12 +187,11 @@ TEST_F(DrawScreenPlayTest, OpeningAnOpenDrawNeverFreezesTheGame) {
 }
 
 TEST_F(DrawScreenPlayTest, ADrawThatComesDueMeanwhileOpensAfterAndTimeRunsOnlyAfterTheLast) {
-    SimulationHooks& hooks = SimulationHooks::Get();
     Economy()->RefreshLevelScore(100);
-    hooks.openDrawCard(40);
+    Port<DrawCardPort>::Get().Open(40);
     EXPECT_EQ(Economy()->CurScore(), 60);
-    ASSERT_TRUE(hooks.drawCardActive());
-    hooks.delayOpenDrawCard(25);
+    ASSERT_TRUE(Port<DrawCardPort>::Get().Active());
+    Port<DrawCardPort>::Get().DelayOpen(25);
     ASSERT_TRUE(TakeFreeCard());
     // The second opened at once with the queued score, still at time scale 0.
     ASSERT_TRUE(draw->showing());
@@ -203,7 +204,7 @@ TEST_F(DrawScreenPlayTest, ADrawThatComesDueMeanwhileOpensAfterAndTimeRunsOnlyAf
 }
 
 TEST_F(DrawScreenPlayTest, AnAdvertRewardAfterTheDrawClosedGivesNothing) {
-    SimulationHooks::Get().openDrawCard(0);
+    Port<DrawCardPort>::Get().Open(0);
     ASSERT_TRUE(Tap(kDrawBtn));
     ASSERT_TRUE(StepUntil([&] { return draw->stage() == UIDrawCard::Stage::Choosing; }, 600, "landed"));
     const std::vector<Card> cards = draw->draw().cards;
@@ -226,7 +227,7 @@ TEST_F(DrawScreenPlayTest, AnAdvertRewardAfterTheDrawClosedGivesNothing) {
 
 TEST_F(DrawScreenPlayTest, AnAdvertEndedWithoutItsRewardLeavesTheFreeCard) {
     platform::NativeStandIns::ads().settings().rewardEnd = platform::NativeAdsManager::RewardEnd::Interrupted;
-    SimulationHooks::Get().openDrawCard(0);
+    Port<DrawCardPort>::Get().Open(0);
     ASSERT_TRUE(Tap(kDrawBtn));
     ASSERT_TRUE(StepUntil([&] { return draw->stage() == UIDrawCard::Stage::Choosing; }, 600, "landed"));
     ASSERT_TRUE(StepUntil([] { return platform::NativeStandIns::ads().rewardedReady(); }, 600, "an advert loaded"));
@@ -254,12 +255,17 @@ TEST_F(DrawScreenPlayTest, AScoreTargetOfZeroShowsAFullBar) {
     for (auto& row : targets->TargetData)
         if (row.cardNum == "6") row.target = "0";
     std::vector<float> ratios;
-    SimulationHooks& hooks = SimulationHooks::Get();
-    auto shown = hooks.refreshLevelProgress;
-    hooks.refreshLevelProgress = [&](float ratio) { ratios.push_back(ratio); };
-    hooks.openDrawCard(0);
-    ASSERT_TRUE(TakeFreeCard());
-    hooks.refreshLevelProgress = shown;
+    // The level bar's calls are recorded, not shown, while the draw runs.
+    struct Bar : test::HudRelay {
+        std::vector<float>* ratios = nullptr;
+        void RefreshLevelProgress(float ratio) override { ratios->push_back(ratio); }
+    } bar;
+    bar.ratios = &ratios;
+    {
+        test::ScopedPort<HudPort> recorded(bar);
+        Port<DrawCardPort>::Get().Open(0);
+        ASSERT_TRUE(TakeFreeCard());
+    }
     ASSERT_FALSE(ratios.empty());
     EXPECT_FALSE(std::isnan(ratios.back()));
     EXPECT_EQ(ratios.back(), 1.0f);
@@ -280,7 +286,7 @@ protected:
 
 TEST_F(DrawTutorialPlayTest, TheTutorialDrawsTakeTheirFixedCardsWithoutAnAdvert) {
     // First: one card, laid out in 2.3 s of real time, taken by the plain button alone.
-    SimulationHooks::Get().openDrawCard(0);
+    Port<DrawCardPort>::Get().Open(0);
     ASSERT_TRUE(Tap(kDrawBtn));
     const float tapped = engine::Time::unscaledTime();
     ASSERT_TRUE(StepUntil([&] { return draw->stage() == UIDrawCard::Stage::Choosing; }, 600, "one card landed"));
@@ -303,7 +309,7 @@ TEST_F(DrawTutorialPlayTest, TheTutorialDrawsTakeTheirFixedCardsWithoutAnAdvert)
     SceneHireLevel* hire = RunState::Current().hireLevelDic.get("scene1");
     ASSERT_TRUE(hire);
     std::erase_if(hire->HireData, [](const HierarchyHireLevel& r) { return r.name == "Cook1"; });
-    SimulationHooks::Get().openDrawCard(0);
+    Port<DrawCardPort>::Get().Open(0);
     ASSERT_TRUE(Tap(kDrawBtn));
     ASSERT_TRUE(StepUntil([&] { return draw->stage() == UIDrawCard::Stage::Choosing; }, 600, "three cards landed"));
     EXPECT_EQ(draw->draw().kind, CardDraw::Kind::SecondGuide);

@@ -8,9 +8,10 @@
 
 #include "DrawPlayFixture.h"
 #include "data/GameData.h"
+#include "data/Port.h"
 #include "engine/layout/ContentSizeFitter.h"
 #include "engine/layout/HorizontalLayoutGroup.h"
-#include "simulation/SimulationHooks.h"
+#include "simulation/ports/DrawCardPort.h"
 #include "upgrades/UIDrawCard.h"
 
 namespace {
@@ -34,7 +35,7 @@ protected:
     // Opens a draw, taps the draw button and follows the cards until they have landed: every frame
     // of the flight the layout is off and the places the cards started from stay as they were.
     void DrawAndLand(const std::vector<float>& expectedX) {
-        SimulationHooks::Get().openDrawCard(0);
+        Port<DrawCardPort>::Get().Open(0);
         ASSERT_TRUE(draw->cardLayoutOn()) << "each draw starts with the layout on";
         ASSERT_TRUE(Tap(kDrawBtn));
         ASSERT_TRUE(StepUntil([&] { return !draw->cardLayoutOn(); }, 10, "the layout placed the cards"));

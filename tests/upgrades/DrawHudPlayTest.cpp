@@ -13,6 +13,7 @@
 #include "DrawPlayFixture.h"
 #include "data/Common.h"
 #include "data/GameData.h"
+#include "data/Port.h"
 #include "data/UserData.h"
 #include "effects/GuideMask.h"
 #include "engine/object/SceneObject.h"
@@ -28,7 +29,7 @@
 #include "screens/UIMain.h"
 #include "simulation/ExtraRewardByScene.h"
 #include "simulation/NoviceController.h"
-#include "simulation/SimulationHooks.h"
+#include "simulation/ports/DrawCardPort.h"
 #include "upgrades/CardDraw.h"
 #include "upgrades/CardEffects.h"
 #include "upgrades/UIDrawCard.h"
@@ -101,7 +102,7 @@ protected:
 TEST_F(DrawHudPlayTest, TheSecondTutorialDrawAnnouncesItsStaffAndDishAndTheyFlyToTheirButtons) {
     ASSERT_TRUE(Boot());
     // The first tutorial draw: one piece of furniture, nothing to announce.
-    SimulationHooks::Get().openDrawCard(0);
+    Port<DrawCardPort>::Get().Open(0);
     EXPECT_EQ(RaisedPanels(), std::make_pair(5, 5)) << "the data panels show above the open draw";
     ASSERT_TRUE(Landed());
     ASSERT_TRUE(Tap(kGetBtn));
@@ -114,7 +115,7 @@ TEST_F(DrawHudPlayTest, TheSecondTutorialDrawAnnouncesItsStaffAndDishAndTheyFlyT
     engine::SceneObject* menuBtn = ButtonObject(hud->_menuUpgradeBtn);
     ASSERT_TRUE(npcBtn && menuBtn);
     npcBtn->SetActive(false);
-    SimulationHooks::Get().openDrawCard(0);
+    Port<DrawCardPort>::Get().Open(0);
     ASSERT_TRUE(Landed());
     ASSERT_EQ(draw->draw().kind, CardDraw::Kind::SecondGuide);
     EXPECT_EQ(RaisedPanels(), std::make_pair(5, 5));
@@ -175,7 +176,7 @@ TEST_F(DrawHudPlayTest, TheAdvertFaceWithNoAdvertReadyShowsTheToastAndTheDrawSta
     UIFailHint* toast = main->_uiFailHint.Get();
     ASSERT_TRUE(toast);
     ASSERT_FALSE(toast->gameObject()->activeSelf());
-    SimulationHooks::Get().openDrawCard(0);
+    Port<DrawCardPort>::Get().Open(0);
     ASSERT_TRUE(Landed());
     ASSERT_TRUE(draw->advertFace());
     StepFrames(120);
@@ -305,7 +306,7 @@ TEST_F(DrawHudPlayTest, ADrawClosedWithTheFirstRestaurantKeyOwnedSpotlightsTheMa
         SCOPED_TRACE(keys);
         Economy()->RefreshSceneKey(keys - Economy()->_keyCount);
         guide->OnHide();
-        SimulationHooks::Get().openDrawCard(0);
+        Port<DrawCardPort>::Get().Open(0);
         ASSERT_TRUE(Landed());
         const int closings = User()->drawCard();
         ASSERT_TRUE(Tap(kRefuseBtn));

@@ -1,0 +1,10 @@
+#pragma once
+
+// The upgrade screen (UIItemUpgrate, to come).
+class ItemUpgratePort {
+public:
+    virtual ~ItemUpgratePort() = default;
+
+    // The upgrade lists drop the data of the restaurant being left.
+    virtual void ClearPreSceneData() {}
+};

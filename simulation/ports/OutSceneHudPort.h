@@ -1,0 +1,10 @@
+#pragma once
+
+// The street HUD (screens/UIOutScene).
+class OutSceneHudPort {
+public:
+    virtual ~OutSceneHudPort() = default;
+
+    virtual void Open() {}
+    virtual void Hide() {}
+};
