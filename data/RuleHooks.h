@@ -12,9 +12,6 @@
 #include "engine/object/SceneObject.h"
 
 class BuffDataBase;
-namespace engine {
-struct AudioMixerGroup;
-}
 class CWebRequest;
 class NetLiving;
 class gameRoot;
@@ -59,8 +56,6 @@ struct RuleHooks {
     std::function<engine::Handle<engine::SceneObject>(std::string_view)> soundTemplate;
     // The root object's parent for one-shot sound objects; null when there is none.
     std::function<engine::SceneObject*()> soundContainer;
-    // The mixer group sound effects play through (the audio manager's); null when there is none.
-    std::function<std::shared_ptr<engine::AudioMixerGroup>()> effectSoundGroup;
     // The game server's base address and its save-store path (globalData).
     std::function<std::string()> gameServerUrl;
     std::function<std::string()> gameDbPath;

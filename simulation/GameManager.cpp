@@ -269,8 +269,10 @@ void GameManager::RefreshLevelTarget(int addIncome) {
     if (novice && novice->isOpenNovice && !scene.empty() && scene == Common::GetFirstSceneName() && cards == 5 &&
         !engine::StoredSettings::HasKey(kDrawGuideKey) && data->Money() != 0) {
         hooks.refreshLevelProgress(1.0f);
-        // One dialogue at a time: later payments while it is up change nothing.
-        if (_drawGuidePending) return;
+        // One dialogue at a time: later payments while it is up change nothing. One hidden
+        // without its tap (a checkout that starts hides the overlay) is shown again, or the draw
+        // would never open in this run.
+        if (_drawGuidePending && hooks.guideActive && hooks.guideActive()) return;
         _drawGuidePending = true;
         hooks.openGuideMask(1, hooks.levelProgressPanel ? hooks.levelProgressPanel() : nullptr);
         hooks.showDialogue(glm::vec3(0.0f), 1023, [] {

@@ -63,14 +63,6 @@ struct SimulationHooks {
     // The pointing-finger hint is shown.
     std::function<bool()> fingerShown;
 
-    // ---- Tutorial floor path (RenderTitlePath) ----
-    // Redraws the path along the world points; an empty list clears it.
-    Delegate<std::vector<glm::vec3>> updateTitlePath;
-    // The path renderer's outline highlight switched on or off.
-    Delegate<bool> titlePathHighlight;
-    // The highlight refreshed after a redraw.
-    Delegate<> refreshTitlePathHighlight;
-
     // ---- Cooking list (UICooking) ----
     Delegate<> openCooking;
     Delegate<> cookingShowFoodRequest;

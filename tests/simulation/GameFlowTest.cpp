@@ -57,8 +57,13 @@ protected:
         hooks.showDialogue = [this](glm::vec3 pos, int key, std::function<void()> next, bool forced) {
             dialogues_.push_back({pos, key, forced});
             next_ = std::move(next);
+            guideShown_ = true;
         };
-        hooks.hideGuide = [this] { ++guideHides_; };
+        hooks.hideGuide = [this] {
+            ++guideHides_;
+            guideShown_ = false;
+        };
+        hooks.guideActive = [this] { return guideShown_; };
         hooks.openHud = [this] { ++hudOpens_; };
     }
     void TearDown() override {
@@ -108,6 +113,7 @@ protected:
     std::vector<Dialogue> dialogues_;
     std::function<void()> next_;
     int guideHides_ = 0;
+    bool guideShown_ = false;
     int hudOpens_ = 0;
     bool drawOpen_ = false;
 };
@@ -264,6 +270,25 @@ TEST_F(GameFlowTest, TheTutorialDrawOpensOnceAfterItsDialogue) {
     gm_->RefreshLevelTarget(0);
     EXPECT_EQ(dialogues_.size(), 1u);
     EXPECT_EQ(bars_, std::vector<float>{0.1f});
+}
+
+// A checkout that starts hides the overlay: the draw dialogue, gone without its tap, comes back
+// with the next payment instead of leaving the draw closed for the rest of the run.
+TEST_F(GameFlowTest, TheTutorialDrawDialogueHiddenWithoutItsTapComesBack) {
+    Targets(12);
+    Cards(20, 5);
+    Tutorial(true);
+    data_->RefreshMoney(30);
+    Score(40);
+    gm_->RefreshLevelTarget(0);
+    ASSERT_EQ(dialogues_.size(), 1u);
+    SimulationHooks::Get().hideGuide();
+    gm_->RefreshLevelTarget(5);
+    ASSERT_EQ(dialogues_.size(), 2u);
+    EXPECT_EQ(dialogues_[1].key, 1023);
+    ASSERT_TRUE(next_);
+    next_();
+    EXPECT_EQ(draws_.size(), 1u);
 }
 
 TEST_F(GameFlowTest, TheTutorialDrawNeedsFiveCardsMoneyAndNoKey) {
