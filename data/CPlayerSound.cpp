@@ -5,7 +5,9 @@
 #include "core/CEffectPools.h"
 #include "core/Fun.h"
 #include "core/selfending/SoundAutoDestroy.h"
+#include "data/Port.h"
 #include "data/RuleHooks.h"
+#include "data/SoundManagerPort.h"
 #include "data/UserData.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/object/SceneObject.h"
@@ -36,9 +38,8 @@ void CPlayerSound::playSound(std::string_view name, float pitch) {
         return;
     }
     source->SetPlayOnAwake(false);
-    // Into the sound-effects group, so the effects volume reaches it.
-    if (hooks.effectSoundGroup)
-        if (auto group = hooks.effectSoundGroup()) source->SetOutputAudioMixerGroup(std::move(group));
+    // Into the mixer control's sound-effects group, so the effects volume reaches it.
+    Port<SoundManagerPort>::Get().SetEffectSoundMixer(*source);
     // A clip given to the template in code, not in its content, is not copied: take it over.
     if (!source->clip())
         if (const auto* own = original->GetComponent<engine::AudioSource>()) source->SetClip(own->clip());

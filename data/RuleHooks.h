@@ -12,9 +12,6 @@
 #include "engine/object/SceneObject.h"
 
 class BuffDataBase;
-namespace engine {
-struct AudioMixerGroup;
-}
 
 // The calls the records and rules make to the layers above them (simulation, services, screens,
 // the root object). The upper layers cannot be included from here, so the root object binds each
@@ -48,6 +45,4 @@ struct RuleHooks {
     std::function<engine::Handle<engine::SceneObject>(std::string_view)> soundTemplate;
     // The root object's parent for one-shot sound objects; null when there is none.
     std::function<engine::SceneObject*()> soundContainer;
-    // The mixer group sound effects play through (the audio manager's); null when there is none.
-    std::function<std::shared_ptr<engine::AudioMixerGroup>()> effectSoundGroup;
 };

@@ -3,6 +3,7 @@
 #include "core/Fun.h"
 #include "data/RuleHooks.h"
 #include "data/UserData.h"
+#include "effects/CSoundManager.h"
 #include "engine/audio/AudioFields.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/object/TypeRegistry.h"
@@ -76,6 +77,8 @@ void AudioManager::PlayAudioClip(const std::string& name, bool isLoop, float vol
     engine::AudioSource* source = _audioSource.Get();
     if (!source) return;
     SetMixer(AudioClipKey, volume);
+    // With the mixer control in the scene the effects play through its sound-effects group.
+    if (CSoundManager* mixers = CSoundManager::Instance()) mixers->SetEffectSoundMixer(*source);
     source->SetClip(*clip);
     source->SetLoop(isLoop);
     source->Play();

@@ -50,7 +50,8 @@ public:
 
     static float ClampVolume(float value);
     // Plays the named clip on the one effects source (cutting off the one playing) at that
-    // volume for the whole effects group; nothing when sound is off or the name is unknown.
+    // volume for the whole effects group; nothing when sound is off or the name is unknown. With
+    // the audio-mixer control in the scene the source plays through its sound-effects group.
     void PlayAudioClip(const std::string& name, bool isLoop = false, float volume = 0.0f);
     // Empties the effects source, whether or not sound is on.
     void StopAudioClip();

@@ -5,13 +5,13 @@
 #include <glm/vec3.hpp>
 
 #include "data/SceneCard.h"
+#include "effects/LineRect.h"
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
 #include "engine/object/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "simulation/Furniture.h"
-#include "simulation/LineRect.h"
 
 // One furniture slot under the restaurant's "Level", named after its card: the model, the green
 // outline shown while the player brings the piece, the colliders that make a placed piece solid

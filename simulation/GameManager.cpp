@@ -277,8 +277,10 @@ void GameManager::RefreshLevelTarget(int addIncome) {
     if (novice && novice->isOpenNovice && !scene.empty() && scene == Common::GetFirstSceneName() && cards == 5 &&
         !engine::StoredSettings::HasKey(kDrawGuideKey) && data->Money() != 0) {
         Port<HudPort>::Get().RefreshLevelProgress(1.0f);
-        // One dialogue at a time: later payments while it is up change nothing.
-        if (_drawGuidePending) return;
+        // One dialogue at a time: later payments while it is up change nothing. One hidden
+        // without its tap (a checkout that starts hides the overlay) is shown again, or the draw
+        // would never open in this run.
+        if (_drawGuidePending && Port<GuidePort>::Get().Active()) return;
         _drawGuidePending = true;
         Port<GuidePort>::Get().OpenGuideMask(1, Port<HudPort>::Get().LevelProgressPanel());
         Port<GuidePort>::Get().ShowDialogue(

@@ -4,9 +4,11 @@
 #include "data/Common.h"
 #include "data/GameData.h"
 #include "data/Port.h"
+#include "effects/RenderTitlePath.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/object/Transform.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/render/HighlightEffect.h"
 #include "services/TDAnalytic.h"
 #include "simulation/EGameState.h"
 #include "simulation/GameManager.h"
@@ -25,6 +27,10 @@ engine::NavMeshAgent* RidingAgent(PlayerTrigger* trigger) {
     engine::NavMeshAgent* agent = trigger ? trigger->_agent.Get() : nullptr;
     if (!agent || agent->gameObject() == trigger->gameObject()) return nullptr;
     return agent;
+}
+// The outline highlight on the floor path's object; null without one.
+engine::HighlightEffect* PathHighlight(RenderTitlePath* path) {
+    return path ? path->GetComponent<engine::HighlightEffect>() : nullptr;
 }
 }  // namespace
 
@@ -53,7 +59,7 @@ void NoviceController::CheckNovice() {
 
 void NoviceController::OpenLineGuide(engine::Transform* target) {
     if (!target) return;
-    SimulationHooks::Get().titlePathHighlight(true);
+    if (engine::HighlightEffect* glow = PathHighlight(RenderTitlePath::Instance())) glow->SetHighlighted(true);
     if (engine::NavMeshAgent* agent = RidingAgent(PlayerTrigger::Find())) {
         agent->SetEnabled(true);
         agent->ResetPath();
@@ -63,12 +69,12 @@ void NoviceController::OpenLineGuide(engine::Transform* target) {
 }
 
 void NoviceController::CloseLineGuide() {
-    SimulationHooks& hooks = SimulationHooks::Get();
-    hooks.titlePathHighlight(false);
+    RenderTitlePath* path = RenderTitlePath::Existing();
+    if (engine::HighlightEffect* glow = PathHighlight(path)) glow->SetHighlighted(false);
     _isGuideLine = false;
     if (engine::NavMeshAgent* agent = RidingAgent(PlayerTrigger::Find())) agent->SetEnabled(false);
     _drawnPath.clear();
-    hooks.updateTitlePath({});
+    if (path) path->UpdateTitlePath();
 }
 
 void NoviceController::SetOpenNovice(bool on) {
@@ -85,7 +91,8 @@ void NoviceController::DrawPath() {
     if (!trigger) return;
     if (engine::NavMeshAgent* agent = RidingAgent(trigger)) agent->transform()->SetLocalPosition(glm::vec3(0.0f));
     _drawnPath = trigger->GetPath(_target);
-    SimulationHooks& hooks = SimulationHooks::Get();
-    hooks.updateTitlePath(_drawnPath);
-    hooks.refreshTitlePathHighlight();
+    RenderTitlePath* path = RenderTitlePath::Instance();
+    if (!path) return;
+    path->UpdateTitlePath(_drawnPath);
+    if (engine::HighlightEffect* glow = PathHighlight(path)) glow->Refresh();
 }

@@ -6,11 +6,11 @@
 #include "data/GameData.h"
 #include "data/RunState.h"
 #include "data/SceneFoodLevel.h"
+#include "effects/LineRect.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/system/Log.h"
 #include "simulation/GameManager.h"
-#include "simulation/LineRect.h"
 #include "simulation/MenuController.h"
 #include "simulation/Station.h"
 

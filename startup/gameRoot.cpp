@@ -32,7 +32,6 @@
 #include "services/TDAnalytic.h"
 #include "services/MyAds.h"
 #include "services/TAManager.h"
-#include "simulation/AudioManager.h"
 #include "simulation/ExtraRewardByScene.h"
 #include "simulation/FoodController.h"
 #include "simulation/GameManager.h"
@@ -350,14 +349,6 @@ bool gameRoot::BindHooks() {
         if (!xml) return {};
         auto found = xml->soundsPerfabDict.find(name);
         return found == xml->soundsPerfabDict.end() ? engine::Handle<engine::SceneObject>() : found->second;
-    };
-    hooks.effectSoundGroup = []() -> std::shared_ptr<engine::AudioMixerGroup> {
-        // The audio manager of the boot scene, when there is one; none is made for this.
-        engine::Engine* running = engine::Engine::Get();
-        if (!running) return nullptr;
-        for (const AudioManager* audio : running->scenes().FindObjectsOfType<AudioManager>())
-            if (auto group = audio->EffectsGroup()) return group;
-        return nullptr;
     };
     hooks.soundContainer = []() -> engine::SceneObject* {
         const gameRoot* root = inst();

@@ -37,6 +37,10 @@ void DebugDraw::Text(std::string text, const glm::vec2& screenPoint, const glm::
     if (DebugDraw* d = Instance()) d->labelling_.push_back({std::move(text), screenPoint, color});
 }
 
+void DebugDraw::DrawIcon(const glm::vec3& center, std::string name) {
+    if (DebugDraw* d = Instance()) d->drawingIcons_.push_back({center, std::move(name)});
+}
+
 void DebugDraw::OnFrameEnd() {
     const float now = Time::unscaledTime();
     shownLines_ = std::move(drawing_);
@@ -46,6 +50,8 @@ void DebugDraw::OnFrameEnd() {
     shownLines_.insert(shownLines_.end(), timed_.begin(), timed_.end());
     shownLabels_ = std::move(labelling_);
     labelling_.clear();
+    shownIcons_ = std::move(drawingIcons_);
+    drawingIcons_.clear();
 }
 
 }  // namespace engine

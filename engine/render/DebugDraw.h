@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -31,6 +32,11 @@ public:
         glm::vec2 screenPoint{0.0f};  // pixels from the lower left
         glm::vec4 color{1.0f};
     };
+    // A named editor icon at a world point.
+    struct Icon {
+        glm::vec3 center{0.0f};
+        std::string name;
+    };
 
     static DebugDraw* Instance();
     static DebugDraw* Find();
@@ -42,8 +48,15 @@ public:
     // One text for this frame's overlay (a frame-rate readout).
     static void Text(std::string text, const glm::vec2& screenPoint, const glm::vec4& color = glm::vec4(1.0f));
 
+    static void DrawIcon(const glm::vec3& center, std::string name);
+
     const std::vector<Line>& lines() const { return shownLines_; }
     const std::vector<Label>& labels() const { return shownLabels_; }
+    const std::vector<Icon>& icons() const { return shownIcons_; }
+
+    // The editor-line state (engine::Gizmos): the colour and the matrix lines are drawn with.
+    glm::vec4 gizmoColor{1.0f};
+    glm::mat4 gizmoMatrix{1.0f};
 
     void OnFrameEnd() override;
 
@@ -53,6 +66,8 @@ private:
     std::vector<Label> labelling_;
     std::vector<Line> shownLines_;
     std::vector<Label> shownLabels_;
+    std::vector<Icon> drawingIcons_;
+    std::vector<Icon> shownIcons_;
 };
 
 }  // namespace engine

@@ -6,8 +6,9 @@
 namespace engine {
 
 // Where a particle system's particles live: positions relative to the system's object (they
-// follow it), or in the world (they stay where they were born).
-enum class ParticleSimulationSpace { Local, World };
+// follow it), in the world (they stay where they were born), or relative to another transform
+// the system names (they follow that one).
+enum class ParticleSimulationSpace { Local, World, Custom };
 
 // One live particle; positions and velocities in the system's simulation space.
 struct Particle {

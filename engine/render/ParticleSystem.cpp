@@ -143,9 +143,16 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
 
 void ParticleSystem::Emit(int count) {
     Track();
-    const bool world = simulationSpace_ == ParticleSimulationSpace::World;
-    const glm::vec3 origin = world ? transform()->position() : glm::vec3(0.0f);
-    const glm::vec3 forward = world ? transform()->forward() : glm::vec3(0.0f, 0.0f, 1.0f);
+    glm::vec3 origin(0.0f);
+    glm::vec3 forward(0.0f, 0.0f, 1.0f);
+    if (simulationSpace_ == ParticleSimulationSpace::World) {
+        origin = transform()->position();
+        forward = transform()->forward();
+    } else if (const Transform* space = customSpace_.Get();
+               simulationSpace_ == ParticleSimulationSpace::Custom && space) {
+        origin = space->InverseTransformPoint(transform()->position());
+        forward = space->InverseTransformDirection(transform()->forward());
+    }
     for (int i = 0; i < count && particleCount() < maxParticles_; ++i) {
         Particle p;
         p.position = origin;
@@ -160,6 +167,13 @@ void ParticleSystem::Emit(int count) {
 int ParticleSystem::GetParticles(std::vector<Particle>& out) const {
     out = particles_;
     return particleCount();
+}
+
+int ParticleSystem::GetParticles(Particle* out, int size) const {
+    if (!out || size <= 0) return 0;
+    const int n = std::min(size, particleCount());
+    std::copy_n(particles_.begin(), n, out);
+    return n;
 }
 
 void ParticleSystem::SetParticles(const std::vector<Particle>& in, int count) {

@@ -5,6 +5,8 @@
 #include <glm/vec4.hpp>
 
 #include "engine/object/Component.h"
+#include "engine/object/Handle.h"
+#include "engine/object/Transform.h"
 #include "engine/render/Particle.h"
 
 namespace engine {
@@ -67,12 +69,17 @@ public:
     // A live particle keeps the system alive; Clear and deactivation drop them.
     ParticleSimulationSpace simulationSpace() const { return simulationSpace_; }
     void SetSimulationSpace(ParticleSimulationSpace space) { simulationSpace_ = space; }
+    // The transform of the Custom space; while it is none (or gone), Custom behaves as Local.
+    Transform* customSimulationSpace() const { return customSpace_.Get(); }
+    void SetCustomSimulationSpace(Transform* space) { customSpace_ = space; }
     float startSpeed() const { return startSpeed_; }
     void SetStartSpeed(float speed) { startSpeed_ = speed; }
     void Emit(int count);
     int particleCount() const { return static_cast<int>(particles_.size()); }
     // Copies the live particles into `out` (resized to fit); answers how many.
     int GetParticles(std::vector<Particle>& out) const;
+    // Copies at most `size` live particles into `out`; answers how many.
+    int GetParticles(Particle* out, int size) const;
     // Replaces the live particles with the first `count` of `in` (all when negative); those
     // with no lifetime left are dropped, and no more than maxParticles are kept.
     void SetParticles(const std::vector<Particle>& in, int count = -1);
@@ -110,6 +117,7 @@ private:
     std::int64_t heldFrame_ = -1;
     bool tracked_ = false;
     ParticleSimulationSpace simulationSpace_ = ParticleSimulationSpace::Local;
+    Handle<Transform> customSpace_;
     float startSpeed_ = 5.0f;
     std::vector<Particle> particles_;
 };

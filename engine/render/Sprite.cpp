@@ -6,10 +6,30 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/system/Log.h"
+
 namespace engine {
 
 Sprite::Sprite(std::string name, glm::ivec2 size, std::string atlasTag)
     : name_(std::move(name)), size_(size), atlasTag_(std::move(atlasTag)) {}
+
+std::shared_ptr<Sprite> Sprite::Create(Texture2DPtr texture, const glm::vec4& rect, const glm::vec2& pivot) {
+    if (!texture) {
+        Log::Error("Sprite.Create: no texture");
+        return nullptr;
+    }
+    const bool inside = rect.x >= 0.0f && rect.y >= 0.0f && rect.z >= 1.0f && rect.w >= 1.0f &&
+                        rect.x + rect.z <= float(texture->width()) && rect.y + rect.w <= float(texture->height());
+    if (!inside) {
+        Log::Error("Sprite.Create: the rectangle is not inside the texture \"" + texture->name() + "\"");
+        return nullptr;
+    }
+    auto sprite = std::make_shared<Sprite>(texture->name(), glm::ivec2(int(rect.z), int(rect.w)));
+    sprite->texture_ = std::move(texture);
+    sprite->rect_ = rect;
+    sprite->pivot_ = pivot;
+    return sprite;
+}
 
 namespace {
 

@@ -4,7 +4,10 @@
 #include <string>
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 #include <nlohmann/json_fwd.hpp>
+
+#include "engine/render/Texture2D.h"
 
 namespace engine {
 
@@ -14,6 +17,15 @@ namespace engine {
 class Sprite {
 public:
     Sprite(std::string name, glm::ivec2 size, std::string atlasTag = {});
+    // A sprite over a rectangle (x, y, width, height in pixels) of a run-time texture, with its
+    // pivot as a fraction of that rectangle. Null (logged) without a texture or for a rectangle
+    // outside it or of no pixel.
+    static std::shared_ptr<Sprite> Create(Texture2DPtr texture, const glm::vec4& rect, const glm::vec2& pivot);
+
+    // The run-time texture it shows; null for sprites of bundles and the manifest.
+    const Texture2DPtr& texture() const { return texture_; }
+    glm::vec4 rect() const { return rect_; }
+    glm::vec2 pivot() const { return pivot_; }
 
     const std::string& name() const { return name_; }
     glm::ivec2 size() const { return size_; }
@@ -30,6 +42,9 @@ private:
     std::string name_;
     glm::ivec2 size_;
     std::string atlasTag_;
+    Texture2DPtr texture_;
+    glm::vec4 rect_{0.0f};
+    glm::vec2 pivot_{0.5f};
 };
 
 }  // namespace engine

@@ -52,8 +52,15 @@ Image::SpriteSizeLookup& lookup() {
 void Image::SetSpriteSizeLookup(SpriteSizeLookup fn) { lookup() = std::move(fn); }
 
 void Image::SetSprite(std::string sprite) {
-    if (sprite == sprite_) return;
+    if (sprite == sprite_ && !overrideSprite_) return;
     sprite_ = std::move(sprite);
+    overrideSprite_.reset();
+    SetLayoutDirty();
+}
+
+void Image::SetOverrideSprite(std::shared_ptr<const Sprite> sprite) {
+    sprite_ = sprite ? sprite->name() : std::string();
+    overrideSprite_ = std::move(sprite);
     SetLayoutDirty();
 }
 
@@ -66,6 +73,7 @@ void Image::SetFillAmount(float amount) {
 }
 
 std::optional<glm::vec2> Image::spriteSize() const {
+    if (overrideSprite_) return glm::vec2(overrideSprite_->size());
     if (sprite_.empty()) return std::nullopt;
     std::optional<glm::vec2> size;
     if (lookup()) {

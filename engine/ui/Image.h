@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,8 @@
 #include "engine/ui/ILayoutElement.h"
 
 namespace engine {
+
+class Sprite;
 
 // A UI picture: a sprite named by its asset name (sprites as assets come later), tinted by the
 // color, optionally greyed out and partly filled. Its preferred size is the sprite's size when
@@ -23,6 +26,9 @@ public:
 
     const std::string& sprite() const { return sprite_; }
     void SetSprite(std::string sprite);
+    // A sprite made at run time (over a texture of its own): shown by its name, sized by itself.
+    const std::shared_ptr<const Sprite>& overrideSprite() const { return overrideSprite_; }
+    void SetOverrideSprite(std::shared_ptr<const Sprite> sprite);
     Type type() const { return type_; }
     void SetType(Type type) { type_ = type; }
     FillMethod fillMethod() const { return fillMethod_; }
@@ -60,6 +66,7 @@ public:
 
 private:
     std::string sprite_;
+    std::shared_ptr<const Sprite> overrideSprite_;
     Type type_ = Type::Simple;
     FillMethod fillMethod_ = FillMethod::Radial360;
     int fillOrigin_ = 0;

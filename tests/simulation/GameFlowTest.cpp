@@ -132,6 +132,7 @@ protected:
         void OpenGuideMask(int shape, engine::RectTransform*) override;
         void ShowDialogue(const glm::vec3& pos, int key, std::function<void()> next, bool forced) override;
         void Hide() override;
+        bool Active() const override;
     };
     FlowHud hud_;
     FlowDraw draw_;
@@ -151,14 +152,20 @@ protected:
     std::vector<Dialogue> dialogues_;
     std::function<void()> next_;
     int guideHides_ = 0;
+    bool guideShown_ = false;
 };
 
 void GameFlowTest::Guide::OpenGuideMask(int shape, engine::RectTransform*) { flow->masks_.push_back(shape); }
 void GameFlowTest::Guide::ShowDialogue(const glm::vec3& pos, int key, std::function<void()> next, bool forced) {
     flow->dialogues_.push_back({pos, key, forced});
     flow->next_ = std::move(next);
+    flow->guideShown_ = true;
 }
-void GameFlowTest::Guide::Hide() { ++flow->guideHides_; }
+void GameFlowTest::Guide::Hide() {
+    ++flow->guideHides_;
+    flow->guideShown_ = false;
+}
+bool GameFlowTest::Guide::Active() const { return flow->guideShown_; }
 
 TEST_F(GameFlowTest, TheFirstFurnitureAndTheDeliveryBoxes) {
     struct Case {
@@ -312,6 +319,25 @@ TEST_F(GameFlowTest, TheTutorialDrawOpensOnceAfterItsDialogue) {
     gm_->RefreshLevelTarget(0);
     EXPECT_EQ(dialogues_.size(), 1u);
     EXPECT_EQ(bars_, std::vector<float>{0.1f});
+}
+
+// A checkout that starts hides the overlay: the draw dialogue, gone without its tap, comes back
+// with the next payment instead of leaving the draw closed for the rest of the run.
+TEST_F(GameFlowTest, TheTutorialDrawDialogueHiddenWithoutItsTapComesBack) {
+    Targets(12);
+    Cards(20, 5);
+    Tutorial(true);
+    data_->RefreshMoney(30);
+    Score(40);
+    gm_->RefreshLevelTarget(0);
+    ASSERT_EQ(dialogues_.size(), 1u);
+    Port<GuidePort>::Get().Hide();
+    gm_->RefreshLevelTarget(5);
+    ASSERT_EQ(dialogues_.size(), 2u);
+    EXPECT_EQ(dialogues_[1].key, 1023);
+    ASSERT_TRUE(next_);
+    next_();
+    EXPECT_EQ(draws_.size(), 1u);
 }
 
 TEST_F(GameFlowTest, TheTutorialDrawNeedsFiveCardsMoneyAndNoKey) {

@@ -11,13 +11,15 @@
 #include "data/Common.h"
 #include "data/GameData.h"
 #include "data/Port.h"
+#include "effects/RenderTitlePath.h"
 #include "engine/object/SceneObject.h"
+#include "engine/render/HighlightEffect.h"
+#include "engine/render/MeshFilter.h"
 #include "services/TAManager.h"
 #include "simulation/EGameState.h"
 #include "simulation/GameManager.h"
 #include "simulation/NoviceController.h"
 #include "simulation/PlayerTrigger.h"
-#include "simulation/SimulationHooks.h"
 #include "simulation/ports/GuidePort.h"
 #include "support/DataFixture.h"
 #include "support/GuideRelay.h"
@@ -39,18 +41,17 @@ protected:
         // The tutorial steps reach the analytics bridge.
         root_->AddComponent<TAManager>()->OnInit();
         ClearSteps();
-        saved_ = SimulationHooks::Get();
         guide_.test = this;
         guidePort_.emplace(guide_);
-        SimulationHooks& hooks = SimulationHooks::Get();
-        hooks.updateTitlePath = [this](std::vector<glm::vec3> path) { paths.push_back(std::move(path)); };
-        hooks.titlePathHighlight = [this](bool on) { highlight = on; };
-        hooks.refreshTitlePathHighlight = [this] { ++refreshes; };
+        // The floor path as the restaurant scene holds it: the ribbon with its outline highlight.
+        engine::SceneObject* ribbon = engine::SceneObject::Create("RenderTitlePath");
+        ribbon->AddComponent<engine::MeshFilter>();
+        glow = ribbon->AddComponent<engine::HighlightEffect>();
+        ribbon->AddComponent<RenderTitlePath>();
         novice = NoviceController::Instance();
     }
     void TearDown() override {
         guidePort_.reset();
-        SimulationHooks::Get() = saved_;
         DataFixture::TearDown();
     }
     void Place(int pieces) {
@@ -85,9 +86,10 @@ protected:
     int hides = 0;
     bool finger = false;
     std::size_t stepsSeen = 0;
-    std::vector<std::vector<glm::vec3>> paths;
-    bool highlight = false;
-    int refreshes = 0;
+    engine::HighlightEffect* glow = nullptr;
+    const std::vector<glm::vec3>& Drawn() const { return novice->drawnPath(); }
+    // The ribbon's mesh; null until a path was drawn.
+    const engine::Mesh* Ribbon() const { return RenderTitlePath::Instance()->meshFilter()->sharedMesh(); }
 
 private:
     // The tutorial overlay's calls.
@@ -104,7 +106,6 @@ private:
     };
     Guide guide_;
     std::optional<test::ScopedPort<GuidePort>> guidePort_;
-    SimulationHooks saved_;
 };
 
 TEST_F(NoviceControllerTest, TheOpeningDialoguesRunUntilFivePiecesStand) {
@@ -146,33 +147,38 @@ TEST_F(NoviceControllerTest, TheLineLeadsWhereTheTargetStoodAndIsRedrawnAsThePla
     EXPECT_FALSE(novice->IsGuideLine());
     novice->OpenLineGuide(box->transform());
     EXPECT_TRUE(novice->IsGuideLine());
-    EXPECT_TRUE(highlight);
+    EXPECT_TRUE(glow->highlighted());
     engine_->RunFrames(1);
-    ASSERT_FALSE(paths.empty());
-    EXPECT_EQ(paths.back().front(), glm::vec3(0.0f));
-    EXPECT_EQ(paths.back().back(), glm::vec3(3.0f, 0.0f, 4.0f));
+    ASSERT_FALSE(Drawn().empty());
+    EXPECT_EQ(Drawn().front(), glm::vec3(0.0f));
+    EXPECT_EQ(Drawn().back(), glm::vec3(3.0f, 0.0f, 4.0f));
+    ASSERT_NE(Ribbon(), nullptr);
+    EXPECT_GT(Ribbon()->vertexCount(), 0) << "the ribbon shows the path";
     // The target moves on: the line stays where it was taken.
     box->transform()->SetPosition(glm::vec3(-5.0f, 0.0f, 0.0f));
     player->transform()->SetPosition(glm::vec3(1.0f, 0.0f, 1.0f));
-    const int before = refreshes;
+    const int before = glow->refreshCount();
     engine_->RunFrames(1);
-    EXPECT_EQ(paths.back().front(), glm::vec3(1.0f, 0.0f, 1.0f)) << "redrawn from where the player is";
-    EXPECT_EQ(paths.back().back(), glm::vec3(3.0f, 0.0f, 4.0f));
-    EXPECT_EQ(refreshes, before + 1);
+    EXPECT_EQ(Drawn().front(), glm::vec3(1.0f, 0.0f, 1.0f)) << "redrawn from where the player is";
+    EXPECT_EQ(Drawn().back(), glm::vec3(3.0f, 0.0f, 4.0f));
+    EXPECT_EQ(glow->refreshCount(), before + 1);
 
     // A second open only moves the target; one close removes the line.
     engine::SceneObject* slot = engine::SceneObject::Create("Slot");
     slot->transform()->SetPosition(glm::vec3(0.0f, 0.0f, 6.0f));
     novice->OpenLineGuide(slot->transform());
     engine_->RunFrames(1);
-    EXPECT_EQ(paths.back().back(), glm::vec3(0.0f, 0.0f, 6.0f));
+    EXPECT_EQ(Drawn().back(), glm::vec3(0.0f, 0.0f, 6.0f));
     novice->CloseLineGuide();
     EXPECT_FALSE(novice->IsGuideLine());
-    EXPECT_FALSE(highlight);
-    EXPECT_TRUE(paths.back().empty()) << "the drawn path is cleared";
-    const std::size_t drawn = paths.size();
+    EXPECT_FALSE(glow->highlighted());
+    EXPECT_TRUE(Drawn().empty()) << "the drawn path is cleared";
+    EXPECT_EQ(Ribbon()->vertexCount(), 0) << "and so is the ribbon";
+    const std::uint64_t drawn = Ribbon()->version();
+    const int refreshed = glow->refreshCount();
     engine_->RunFrames(3);
-    EXPECT_EQ(paths.size(), drawn) << "nothing drawn once closed";
+    EXPECT_EQ(Ribbon()->version(), drawn) << "nothing drawn once closed";
+    EXPECT_EQ(glow->refreshCount(), refreshed);
 }
 
 TEST_F(NoviceControllerTest, SwitchingTheTutorialOffRemovesTheLine) {

@@ -5,13 +5,18 @@
 #include <glm/geometric.hpp>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "data/GameData.h"
 #include "data/Port.h"
+#include "effects/LineRect.h"
+#include "effects/RenderTitlePath.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/system/Log.h"
 #include "simulation/CameraController.h"
 #include "simulation/CreateExpressBox.h"
@@ -22,7 +27,6 @@
 #include "simulation/Guest.h"
 #include "simulation/NoviceController.h"
 #include "simulation/PlayerTrigger.h"
-#include "simulation/SimulationHooks.h"
 #include "simulation/Station.h"
 #include "simulation/StationSwitch.h"
 #include "simulation/ports/GuidePort.h"
@@ -62,15 +66,11 @@ protected:
     void SetUp() override {
         tutorial = true;
         RestaurantFixture::SetUp();
-        saved_ = SimulationHooks::Get();
         guide_.overlay = &overlay;
         guidePort_.emplace(guide_);
-        SimulationHooks& hooks = SimulationHooks::Get();
-        hooks.updateTitlePath = [this](std::vector<glm::vec3> path) { drawn = std::move(path); };
     }
     void TearDown() override {
         guidePort_.reset();
-        SimulationHooks::Get() = saved_;
         RestaurantFixture::TearDown();
     }
 
@@ -82,11 +82,44 @@ protected:
     }
     // The line drawn on the floor starts at the player and ends at its target.
     void ExpectLineDrawn() const {
+        const std::vector<glm::vec3>& drawn = Novice()->drawnPath();
         ASSERT_FALSE(drawn.empty());
         const glm::vec3 player = PlayerObject()->transform()->position();
         EXPECT_LT(glm::distance(glm::vec2(drawn.front().x, drawn.front().z), glm::vec2(player.x, player.z)), 0.5f);
         const glm::vec3 goal = Novice()->target();
         EXPECT_LT(glm::distance(glm::vec2(drawn.back().x, drawn.back().z), glm::vec2(goal.x, goal.z)), 1.5f);
+        // The ribbon on the floor: its first quad near the player, its last at the path's end, all
+        // lifted 0.1 above the layer-9 floor.
+        const engine::Mesh* ribbon = Ribbon();
+        ASSERT_NE(ribbon, nullptr);
+        ASSERT_GE(ribbon->vertexCount(), 12);
+        const auto& v = ribbon->vertices();
+        const glm::vec3 first = (v[0] + v[1]) * 0.5f;
+        const glm::vec3 last = (v[v.size() - 6] + v[v.size() - 5]) * 0.5f;
+        EXPECT_LT(glm::distance(glm::vec2(first.x, first.z), glm::vec2(player.x, player.z)), 1.5f);
+        EXPECT_LT(glm::distance(glm::vec2(last.x, last.z), glm::vec2(drawn.back().x, drawn.back().z)), 1e-3f);
+        for (const glm::vec3& corner : v) EXPECT_NEAR(corner.y, 0.1f, 1e-4f);
+    }
+    // An opened piece's slot shows its green outline, and the slot's collider, fitted to the
+    // outline in the floor plane, keeps the height the scene gave it.
+    void ExpectSlotOutlined(const FurnitureTarget* slot, float height) const {
+        const LineRect* outline = slot->_lineRect.Get();
+        ASSERT_NE(outline, nullptr);
+        const auto* filter = outline->GetComponent<engine::MeshFilter>();
+        ASSERT_TRUE(filter && filter->sharedMesh());
+        const engine::Mesh& mesh = *filter->sharedMesh();
+        EXPECT_GT(mesh.vertexCount(), 0) << "the outline shows";
+        for (const glm::vec4& c : mesh.colors()) EXPECT_EQ(c, glm::vec4(0.0f, 1.0f, 0.0f, 1.0f));
+        const engine::BoxCollider* collider = outline->boxCollider.Get();
+        ASSERT_NE(collider, nullptr);
+        EXPECT_NEAR(collider->size().x, mesh.bounds().size().x, 1e-5f);
+        EXPECT_NEAR(collider->size().z, mesh.bounds().size().z, 1e-5f);
+        EXPECT_FLOAT_EQ(collider->size().y, height) << "not flattened";
+    }
+    // The floor path's mesh; null until it was first drawn.
+    const engine::Mesh* Ribbon() const {
+        RenderTitlePath* path = RenderTitlePath::Existing();
+        return path && path->meshFilter() ? path->meshFilter()->sharedMesh() : nullptr;
     }
     // Walks along the line on the floor until within `arrive` of where it leads.
     bool FollowLine(float arrive) { return WalkTo(Novice()->target(), arrive); }
@@ -96,7 +129,6 @@ protected:
     }
 
     GuideOverlay overlay;
-    std::vector<glm::vec3> drawn;
 
 private:
     // The overlay's dialogues, hides and finger are recorded; the rest reaches the real overlay.
@@ -111,7 +143,6 @@ private:
     };
     Guide guide_;
     std::optional<test::ScopedPort<GuidePort>> guidePort_;
-    SimulationHooks saved_;
 };
 
 TEST_F(TutorialPlayTest, ANewSaveIsLedFromTheOpeningDialoguesToTheFirstGuestsPayment) {
@@ -142,6 +173,12 @@ TEST_F(TutorialPlayTest, ANewSaveIsLedFromTheOpeningDialoguesToTheFirstGuestsPay
     ASSERT_NE(hands, nullptr);
     ASSERT_TRUE(StepUntil([&] { return Boxes()->_sceneEBoxList.size() == 5 && Novice()->IsGuideLine(); }, 600,
                           "five boxes and a line"));
+    // The slots' collider heights as the scene set them (the table's is 0.8).
+    std::map<std::string, float> heights;
+    for (const FurnitureTarget* slot : engine::Engine::Get()->scenes().FindObjectsOfType<FurnitureTarget>(true))
+        if (const LineRect* outline = slot->_lineRect.Get(); outline && outline->boxCollider)
+            heights[slot->gameObject()->name()] = outline->boxCollider->size().y;
+    EXPECT_FLOAT_EQ(heights.at("Zhuozi1"), 0.8f);
     engine::SceneObject* opener = Find("OpenFurniture");
     ASSERT_NE(opener, nullptr);
     for (int piece = 1; piece <= 5; ++piece) {
@@ -167,6 +204,7 @@ TEST_F(TutorialPlayTest, ANewSaveIsLedFromTheOpeningDialoguesToTheFirstGuestsPay
         ASSERT_TRUE(WalkTo(opener->transform()->position(), 0.2f)) << lastFailure;
         ASSERT_TRUE(StepUntil([&] { return !hands->_ebox; }, 300, "the box opened"));
         EXPECT_TRUE(LineTo(slot->transform()->position())) << "opened: still to the slot";
+        ExpectSlotOutlined(slot, heights.at(slot->gameObject()->name()));
         ASSERT_TRUE(StepUntil([&] { return PlayerCanMove(); }, 300, "the opening over"));
         StepFrames(2);
         ExpectLineDrawn();
@@ -194,6 +232,8 @@ TEST_F(TutorialPlayTest, ANewSaveIsLedFromTheOpeningDialoguesToTheFirstGuestsPay
 
     // The fifth piece: the line goes, the camera shows the first guest coming in, the player waits.
     EXPECT_FALSE(Novice()->IsGuideLine());
+    ASSERT_NE(Ribbon(), nullptr);
+    EXPECT_EQ(Ribbon()->vertexCount(), 0) << "the ribbon goes with the line";
     CameraController* camera = CameraController::Instance();
     ASSERT_NE(camera->OwnCamera(), nullptr);
     EXPECT_FLOAT_EQ(camera->OwnCamera()->orthographicSize(), 5.5f) << "no camSize group: size 5.5";

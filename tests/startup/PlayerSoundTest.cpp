@@ -127,25 +127,30 @@ TEST_F(PlayerSoundTest, WithoutEffectPoolsAPlainCopyPlaysAndIsDestroyed) {
     ASSERT_TRUE(RunUntil([&] { return !copy; }));
 }
 
-// With the game's audio manager the sound plays through its effects group, whose volume the
-// manager sets; a template whose clip is content carries it into the copy.
-TEST_F(PlayerSoundTest, TheSoundPlaysThroughTheAudioManagersEffectsGroup) {
+// With the audio-mixer control in the scene the sound plays through its sound-effects group,
+// whose volume the control sets; a template whose clip is content carries it into the copy.
+TEST_F(PlayerSoundTest, TheSoundPlaysThroughTheMixerControlsSoundEffectsGroup) {
+    AudioManager* audio = bundled::AddAudio(*engine_);
+    ASSERT_NE(audio, nullptr);
     player_->playSound("click", 1.0f);
     engine::SceneObject* plain = OnlySound();
     ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(plain->GetComponent<engine::AudioSource>()->outputAudioMixerGroup(), nullptr) << "no audio manager";
+    EXPECT_EQ(plain->GetComponent<engine::AudioSource>()->outputAudioMixerGroup(), nullptr)
+        << "no mixer control: the audio manager's group is not taken";
     engine_->RunGameSeconds(1.0);
 
-    AudioManager* audio = bundled::AddAudio(*engine_);
-    ASSERT_NE(audio, nullptr);
+    CSoundManager* mixers = bundled::AddSoundManager(*engine_);
+    ASSERT_NE(mixers, nullptr);
+    ASSERT_NE(mixers->soundeffect, nullptr);
     player_->playSound("click", 1.0f);
     const auto sources = container_->GetComponentsInChildren<engine::AudioSource>();
     engine::AudioSource* routed = nullptr;
     for (engine::AudioSource* s : sources)
         if (s->isPlaying()) routed = s;
     ASSERT_NE(routed, nullptr);
-    EXPECT_EQ(routed->outputAudioMixerGroup(), audio->EffectsGroup());
-    audio->PlayAudioClip("UI_click", false, -80.0f);
+    EXPECT_EQ(routed->outputAudioMixerGroup(), mixers->soundeffect);
+    EXPECT_FLOAT_EQ(routed->EffectiveVolume(), 1.0f);
+    mixers->closeSoundVol();
     EXPECT_FLOAT_EQ(routed->EffectiveVolume(), 0.0f) << "the effects volume reaches it";
 }
 

@@ -1,6 +1,0 @@
-#include "simulation/SimulationHooks.h"
-
-SimulationHooks& SimulationHooks::Get() {
-    static SimulationHooks hooks;
-    return hooks;
-}
