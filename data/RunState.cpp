@@ -43,7 +43,9 @@ void RunState::Reset() {
     state.sceneNpcDataDic.clear();
     state.sceneFoodDataDic.clear();
     state.levelCardDic.clear();
+    state.localizedText.clear();
     state.ports.Clear();
+    state.announcements.Clear();
     Fun::szBadChar.clear();
     CFunc::ResetRecordCounter();
     tbl_db::ResetRun();

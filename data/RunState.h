@@ -1,10 +1,12 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/ServerClock.h"
+#include "data/Announcements.h"
 #include "data/OrderedMap.h"
 #include "data/PortTable.h"
 #include "data/SceneBuildLevel.h"
@@ -62,8 +64,12 @@ public:
     OrderedMap<std::string, std::vector<Card>> sceneFoodDataDic;
     OrderedMap<std::string, OrderedMap<int, std::vector<Card>>> levelCardDic;
 
-    // The receivers bound to the ports (data/Port.h).
+    // The localisation table, key -> text (start-up's GPLocalizeMgr fills it; LocalText reads it).
+    std::map<int, std::string> localizedText;
+
+    // The receivers bound to the ports (data/Port.h), and the lists of the announcements.
     PortTable ports;
+    Announcements announcements;
 
 private:
     RunState() = default;

@@ -1,7 +1,7 @@
 #include "simulation/AudioManager.h"
 
+#include "core/DeviceUtil.h"
 #include "core/Fun.h"
-#include "data/RuleHooks.h"
 #include "data/UserData.h"
 #include "engine/audio/AudioFields.h"
 #include "engine/audio/AudioSource.h"
@@ -89,7 +89,7 @@ void AudioManager::StopAudioClip() {
 }
 
 void AudioManager::Vibrator(int ms) {
-    if (_isVibration) RuleHooks::Get().vibrate(ms);
+    if (_isVibration) DeviceUtil::inst().Vibrator(ms);
 }
 
 void AudioManager::SetAudioMaster(float volume) { SetMixer(MasterAudioKey, volume); }

@@ -135,8 +135,21 @@ void ExtraRewardByScene::CheckTVBuffTime() {
     hooks.showIncomeProgressPanel(left / buff->_buffDuration, left, end);
 }
 
+void ExtraRewardByScene::Awake() {
+    LMonoSingleton::Awake();
+    RunState::Current().announcements.buffExpired.Join(*this, {this, &ExtraRewardByScene::CloseTVBuff});
+}
+
+void ExtraRewardByScene::OnDestroy() {
+    RunState::Current().announcements.buffExpired.Leave({this, &ExtraRewardByScene::CloseTVBuff});
+}
+
 void ExtraRewardByScene::KillTVBuff(const BuffDataBase& buff) {
     BuffDataBase::RemoveBuffData(buff);
+    CloseTVBuff(buff);
+}
+
+void ExtraRewardByScene::CloseTVBuff(const BuffDataBase&) {
     SimulationHooks& hooks = SimulationHooks::Get();
     hooks.closeTVBuffPanel();
     hooks.closeIncomeProgressPanel();

@@ -9,10 +9,10 @@
 #include "data/DB.h"
 #include "data/RunState.h"
 #include "data/NetLiving.h"
+#include "data/Port.h"
 #include "data/RuleHooks.h"
 #include "data/UserData.h"
 #include "data/configJson.h"
-#include "effects/GuideMask.h"
 #include "engine/system/Application.h"
 #include "engine/system/Log.h"
 #include "engine/object/SceneObject.h"
@@ -23,18 +23,14 @@
 #include "engine/system/StoredSettings.h"
 #include "engine/frame/Time.h"
 #include "engine/object/TypeRegistry.h"
-#include "screens/UIFailHint.h"
 #include "screens/UIGame.h"
-#include "screens/ScreenHooks.h"
 #include "screens/UIMain.h"
-#include "services/DeviceUtil.h"
-#include "services/ShareApi.h"
+#include "core/DeviceUtil.h"
+#include "data/ShareApi.h"
 #include "services/TDAnalytic.h"
 #include "services/MyAds.h"
 #include "services/TAManager.h"
 #include "simulation/AudioManager.h"
-#include "simulation/ExtraRewardByScene.h"
-#include "simulation/FoodController.h"
 #include "simulation/GameManager.h"
 #include "simulation/OfflineManager.h"
 #include "simulation/SimulationHooks.h"
@@ -46,7 +42,6 @@
 #include "startup/XMLRoot.h"
 #include "startup/globalData.h"
 #include "upgrades/UIDrawCard.h"
-#include "upgrades/UpgradeHooks.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<gameRoot>("gameRoot")
@@ -66,13 +61,6 @@ const bool registered = engine::TypeRegistry::Register<gameRoot>("gameRoot")
                             .Routine("CheckInitTip", &gameRoot::CheckInitTip)
                             .Done();
 const bool hooksBound = gameRoot::BindHooks();
-
-// The localised text of a key, for the layers below that may not reach the localisation; "" before
-// it has loaded.
-std::string LocalText(int key) {
-    const GPLocalizeMgr* texts = GPLocalizeMgr::inst();
-    return texts ? texts->GetLocalizedValue(key) : std::string();
-}
 
 // The HUD, when its scene object is active.
 UIGame* ActiveHud() {
@@ -96,6 +84,7 @@ gameRoot::~gameRoot() = default;
 
 void gameRoot::Awake() {
     _instance = this;
+    Port<GameRootPort>::Bind(*this);
     engine::Time::SetTargetFrameRate(60);
     Fun::Log("graphicsMemorySize:" + std::to_string(engine::Application::graphicsMemorySize()));
     Fun::Log("systemMemorySize:" + std::to_string(engine::Application::systemMemorySize()));
@@ -119,6 +108,7 @@ void gameRoot::ForwardLog(const std::string& condition, const std::string& stack
 }
 
 void gameRoot::OnDestroy() {
+    Port<GameRootPort>::Unbind(*this);
     if (logListener_ >= 0) engine::Log::Unsubscribe(logListener_);
     logListener_ = -1;
 }
@@ -317,28 +307,6 @@ void gameRoot::showMainUI() {
 
 bool gameRoot::BindHooks() {
     RuleHooks& hooks = RuleHooks::Get();
-    hooks.foodPrice = [](EFoodType food) -> std::optional<int> {
-        const FoodController* foods = FoodController::Instance();
-        if (!foods) return std::nullopt;
-        return foods->GetFoodPrice(food);
-    };
-    hooks.killTVBuff = [](BuffDataBase& buff) {
-        if (ExtraRewardByScene* extras = ExtraRewardByScene::Instance()) extras->KillTVBuff(buff);
-    };
-    hooks.incomeChanged = [] {
-        if (const UIMain* main = UIMain::inst(); main && main->_uiGame) main->_uiGame->PlayIncomePctTextEffect();
-    };
-    hooks.hudMoney = [] {
-        if (UIGame* hud = ActiveHud()) hud->PlayMoneyTextEffect();
-    };
-    hooks.hudDiamond = [] {
-        if (UIGame* hud = ActiveHud()) hud->PlayDiamondTextEffect();
-    };
-    hooks.reportGameData = [] { TDAnalytic::ReportGameData(); };
-    hooks.newPlayer = [] { TDAnalytic::NewPlayer(); };
-    hooks.setUserPropertiesOnce = [] { TDAnalytic::SetUserPropertiesOnce(); };
-    hooks.vibrate = [](int ms) { DeviceUtil::inst().Vibrator(ms); };
-    hooks.makeShareClient = [] { ShareApi::inst = std::make_shared<ShareApi>(2); };
     hooks.uploader = []() -> CWebRequest* {
         gameRoot* root = inst();
         return root ? root->webRequest.Get() : nullptr;
@@ -352,12 +320,6 @@ bool gameRoot::BindHooks() {
         if (const gameRoot* root = inst()) return root->MemLite();
         return std::nullopt;
     };
-    hooks.soundTemplate = [](std::string_view name) -> engine::Handle<engine::SceneObject> {
-        const XMLRoot* xml = XMLRoot::inst();
-        if (!xml) return {};
-        auto found = xml->soundsPerfabDict.find(name);
-        return found == xml->soundsPerfabDict.end() ? engine::Handle<engine::SceneObject>() : found->second;
-    };
     hooks.effectSoundGroup = []() -> std::shared_ptr<engine::AudioMixerGroup> {
         // The audio manager of the boot scene, when there is one; none is made for this.
         engine::Engine* running = engine::Engine::Get();
@@ -365,10 +327,6 @@ bool gameRoot::BindHooks() {
         for (const AudioManager* audio : running->scenes().FindObjectsOfType<AudioManager>())
             if (auto group = audio->EffectsGroup()) return group;
         return nullptr;
-    };
-    hooks.soundContainer = []() -> engine::SceneObject* {
-        const gameRoot* root = inst();
-        return root ? root->soundContainer.Get() : nullptr;
     };
     hooks.gameServerUrl = [] { return globalData::_webUrl; };
     hooks.gameDbPath = [] { return std::string(globalData::webGameDB); };
@@ -472,8 +430,6 @@ void gameRoot::BindSimulationHooks() {
         UIGame* game = hud();
         return game ? game->_levelProgressPanel.Get() : nullptr;
     };
-    // The HUD's localised texts (level bar, box counter).
-    UIGame::localizedText = LocalText;
     // Analytics.
     sim.completeGuide = [](const std::string& step) { TDAnalytic::CompleteGuide(step); };
     sim.setUserProperties = [] { TDAnalytic::SetUserProperties(); };
@@ -509,60 +465,7 @@ void gameRoot::BindSimulationHooks() {
         if (UIDrawCard* draw = UIDrawCard::inst()) draw->DelayOpen(score);
     };
     {
-        // The card draw's calls into the HUD (announcement views, buttons, counters, the panels
-        // raised over the draw) and the refusal toast.
-        UpgradeHooks& draw = UpgradeHooks::Get();
-        const auto button = [hud](engine::Handle<engine::Button> UIGame::*field) -> engine::Transform* {
-            UIGame* game = hud();
-            engine::Button* b = game ? (game->*field).Get() : nullptr;
-            return b ? b->gameObject()->transform() : nullptr;
-        };
-        draw.text = LocalText;
-        draw.showHintView = [hud](const std::string& icon, const std::string& text) -> engine::SceneObject* {
-            UIGame* game = hud();
-            return game ? game->ShowHintView(icon, text) : nullptr;
-        };
-        draw.recycleHintView = [hud](engine::SceneObject* view, engine::Transform* target) {
-            if (UIGame* game = hud()) game->RecycleHintView(view, target);
-        };
-        draw.npcUpgradeBtn = [button] { return button(&UIGame::_npcUpgradeBtn); };
-        draw.menuUpgradeBtn = [button] { return button(&UIGame::_menuUpgradeBtn); };
-        draw.mapBtn = [hud]() -> engine::RectTransform* {
-            UIGame* game = hud();
-            engine::Button* b = game ? game->_mapBtn.Get() : nullptr;
-            return b ? engine::RectTransform::Require(b->gameObject()) : nullptr;
-        };
-        draw.setNpcUpgradeBtnActive = [hud](bool on) {
-            if (UIGame* game = hud())
-                if (engine::Button* b = game->_npcUpgradeBtn.Get()) b->gameObject()->SetActive(on);
-        };
-        draw.playDiamondEffect = [hud](std::function<void()> act) {
-            if (UIGame* game = hud()) game->PlayDiamondEffect(std::move(act));
-            else if (act) act();
-        };
-        draw.refreshEatSpeedBuff = [hud] {
-            if (UIGame* game = hud()) game->RefreshEatSpeedBuff();
-        };
-        draw.dataViews = [hud] {
-            std::vector<engine::RectTransform*> panels;
-            if (UIGame* game = hud())
-                for (const auto* panel : {&game->_levelProgressPanel, &game->_moneyImagePanel, &game->_diamondImagePanel,
-                                          &game->_incomePctPanel, &game->_eatSpeedPanel})
-                    if (engine::RectTransform* rect = panel->Get()) panels.push_back(rect);
-            return panels;
-        };
-        draw.showFailHint = [](int key) {
-            const UIMain* main = UIMain::inst();
-            UIFailHint* toast = main ? main->_uiFailHint.Get() : nullptr;
-            if (!toast) {
-                Fun::LogWarning("gameRoot: no refusal toast for text " + std::to_string(key));
-                return;
-            }
-            toast->OnOpen(UpgradeHooks::Text(key));
-        };
-    }
-    {
-        // The tutorial overlay, its spotlights and the texts of the screens.
+        // The tutorial overlay.
         const auto guide = []() -> UIGuide* {
             const UIMain* main = UIMain::inst();
             return main ? main->_uiGuide.Get() : nullptr;
@@ -587,21 +490,6 @@ void gameRoot::BindSimulationHooks() {
             const UIGuide* g = guide();
             const engine::RectTransform* finger = g ? g->_fingerRect.Get() : nullptr;
             return finger && finger->gameObject()->activeInHierarchy();
-        };
-        ScreenHooks& screens = ScreenHooks::Get();
-        screens.text = LocalText;
-        screens.openMask = [](engine::Component* mask, int shape, engine::RectTransform* target,
-                              const engine::CameraView* camera) {
-            auto* spotlight = dynamic_cast<GuideMask*>(mask);
-            if (!spotlight) return;
-            if (shape == static_cast<int>(EMaskShape::Circle)) spotlight->OpenCircleAreaGuide(target, camera);
-            else if (shape == static_cast<int>(EMaskShape::Rectangle)) spotlight->OpenRectAreaGuide(target, camera);
-        };
-        screens.closeMask = [](engine::Component* mask) {
-            if (auto* spotlight = dynamic_cast<GuideMask*>(mask)) spotlight->CloseGuideMask();
-        };
-        GuideMask::ReferenceSize() = [] {
-            return glm::vec2(static_cast<float>(UIMain::UIWidth()), static_cast<float>(UIMain::UIHeight()));
         };
     }
     // The developer list is not in the game yet; its hooks stay unbound.

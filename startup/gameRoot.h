@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "data/GameRootPort.h"
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
 #include "engine/frame/Routine.h"
@@ -18,7 +19,7 @@ class NetLiving;
 // store and adds the root services in order; it runs the loading bar on the fixed step, hands the
 // game to the restaurant simulation when the bar is full, and saves the player's records
 // periodically and when the app loses focus.
-class gameRoot : public engine::Component {
+class gameRoot : public engine::Component, public GameRootPort {
 public:
     // The registered root; null before its creation step or once it is destroyed.
     static gameRoot* inst() { return _instance.Get(); }
@@ -45,6 +46,8 @@ public:
     void Update() override;
     void OnDestroy() override;
     void OnApplicationFocus(bool focused) override;
+    // ---- GameRootPort (bound from Awake) ----
+    engine::SceneObject* SoundContainer() const override { return soundContainer.Get(); }
     void OnApplicationPause(bool paused) override;
 
     // Off for a root that tests drive by hand: no services, no loading, no auto-save.

@@ -2,6 +2,7 @@
 // the doors, the food counter, the checkout and the cooking stations; the progress image, what
 // cancels a timed interaction and what refuses one.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,10 +13,10 @@
 #include "PlayerRig.h"
 #include "data/Common.h"
 #include "data/GameData.h"
-#include "data/RuleHooks.h"
 #include "data/UpDataBase.h"
 #include "data/UserData.h"
 #include "engine/frame/Time.h"
+#include "engine/native/NativeBridge.h"
 #include "engine/system/StoredSettings.h"
 #include "simulation/CheckOutManager.h"
 #include "simulation/Food.h"
@@ -34,7 +35,6 @@ protected:
     void SetUp() override {
         EngineFixture::SetUp();
         savedHooks_ = SimulationHooks::Get();
-        savedVibrate_ = RuleHooks::Get().vibrate;
         engine::StoredSettings::DeleteAll();
         rig.Build(*engine_);
         SimulationHooks& h = SimulationHooks::Get();
@@ -51,11 +51,14 @@ protected:
         h.loadingActive = [this] { return loading; };
         h.unlockSceneActive = [this] { return unlockShown; };
         h.drawCardActive = [this] { return drawCard; };
-        RuleHooks::Get().vibrate = [this](int ms) { calls.push_back("vibrate " + std::to_string(ms)); };
+        // The device's vibrations, in order with the calls above.
+        engine::NativeBridge::Instance().callLog().SetListener([this](const engine::NativeCall& call) {
+            if (call.method == "vibrator") calls.push_back("vibrate " + std::to_string(std::get<std::int64_t>(call.args[0])));
+        });
     }
     void TearDown() override {
         SimulationHooks::Get() = savedHooks_;
-        RuleHooks::Get().vibrate = savedVibrate_;
+        engine::NativeBridge::Instance().callLog().SetListener({});
         engine::StoredSettings::DeleteAll();
         EngineFixture::TearDown();
     }
@@ -95,7 +98,6 @@ protected:
 
 private:
     SimulationHooks savedHooks_;
-    Delegate<int> savedVibrate_;
 };
 
 TEST_F(PlayerTriggerTest, TheMoneyHeapOpensItsRewardOncePerStay) {

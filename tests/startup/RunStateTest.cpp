@@ -12,7 +12,7 @@
 #include "data/tbl_db.h"
 #include "engine/object/SceneObject.h"
 #include "engine/frame/Time.h"
-#include "services/ShareApi.h"
+#include "data/ShareApi.h"
 #include "services/TDAnalytic.h"
 #include "simulation/GameManager.h"
 #include "simulation/House.h"
@@ -57,22 +57,10 @@ TEST(RuleHooksBinding, EveryHookIsBoundWhenTheProgramStarts) {
         const char* name;
         bool bound;
     } cases[] = {
-        {"foodPrice", static_cast<bool>(hooks.foodPrice)},
-        {"killTVBuff", static_cast<bool>(hooks.killTVBuff)},
-        {"incomeChanged", static_cast<bool>(hooks.incomeChanged)},
-        {"hudMoney", static_cast<bool>(hooks.hudMoney)},
-        {"hudDiamond", static_cast<bool>(hooks.hudDiamond)},
-        {"reportGameData", static_cast<bool>(hooks.reportGameData)},
-        {"newPlayer", static_cast<bool>(hooks.newPlayer)},
-        {"setUserPropertiesOnce", static_cast<bool>(hooks.setUserPropertiesOnce)},
-        {"vibrate", static_cast<bool>(hooks.vibrate)},
-        {"makeShareClient", static_cast<bool>(hooks.makeShareClient)},
         {"uploader", static_cast<bool>(hooks.uploader)},
         {"hero", static_cast<bool>(hooks.hero)},
         {"accountId", static_cast<bool>(hooks.accountId)},
         {"lowMemory", static_cast<bool>(hooks.lowMemory)},
-        {"soundTemplate", static_cast<bool>(hooks.soundTemplate)},
-        {"soundContainer", static_cast<bool>(hooks.soundContainer)},
         {"gameServerUrl", static_cast<bool>(hooks.gameServerUrl)},
         {"gameDbPath", static_cast<bool>(hooks.gameDbPath)},
     };

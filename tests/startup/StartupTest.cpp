@@ -10,7 +10,7 @@
 #include "data/Common.h"
 #include "data/DB.h"
 #include "data/GameData.h"
-#include "services/ShareApi.h"
+#include "data/ShareApi.h"
 #include "data/UserData.h"
 #include "data/configJson.h"
 #include "data/tbl_db.h"

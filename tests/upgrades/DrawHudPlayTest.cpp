@@ -13,6 +13,7 @@
 #include "DrawPlayFixture.h"
 #include "data/Common.h"
 #include "data/GameData.h"
+#include "data/LocalText.h"
 #include "data/UserData.h"
 #include "effects/GuideMask.h"
 #include "engine/object/SceneObject.h"
@@ -32,7 +33,6 @@
 #include "upgrades/CardDraw.h"
 #include "upgrades/CardEffects.h"
 #include "upgrades/UIDrawCard.h"
-#include "upgrades/UpgradeHooks.h"
 
 namespace {
 
@@ -139,8 +139,8 @@ TEST_F(DrawHudPlayTest, TheSecondTutorialDrawAnnouncesItsStaffAndDishAndTheyFlyT
         EXPECT_TRUE(view->activeSelf());
         EXPECT_EQ(ParentOf(view), hud->_hintAreaContent->gameObject());
         EXPECT_EQ(ChildSprite(view, "Image_icon"), expected[i].icon);
-        EXPECT_FALSE(UpgradeHooks::Text(expected[i].text).empty());
-        EXPECT_EQ(ChildText(view, "Text_hintText"), UpgradeHooks::Text(expected[i].text));
+        EXPECT_FALSE(LocalText::Get(expected[i].text).empty());
+        EXPECT_EQ(ChildText(view, "Text_hintText"), LocalText::Get(expected[i].text));
         ASSERT_TRUE(hints[i].second.Get());
         EXPECT_EQ(hints[i].second->gameObject(), expected[i].button);
         views.push_back(view);
@@ -183,8 +183,8 @@ TEST_F(DrawHudPlayTest, TheAdvertFaceWithNoAdvertReadyShowsTheToastAndTheDrawSta
     ASSERT_TRUE(Tap(kGetBtn));
     EXPECT_TRUE(toast->gameObject()->activeSelf());
     ASSERT_TRUE(toast->_hintText);
-    EXPECT_FALSE(UpgradeHooks::Text(224).empty());
-    EXPECT_EQ(toast->_hintText->text(), UpgradeHooks::Text(224));
+    EXPECT_FALSE(LocalText::Get(224).empty());
+    EXPECT_EQ(toast->_hintText->text(), LocalText::Get(224));
     EXPECT_TRUE(draw->showing());
     EXPECT_EQ(draw->stage(), UIDrawCard::Stage::Choosing) << "no advert is waited for";
     EXPECT_TRUE(draw->advertFace());
@@ -313,7 +313,7 @@ TEST_F(DrawHudPlayTest, ADrawClosedWithTheFirstRestaurantKeyOwnedSpotlightsTheMa
         EXPECT_EQ(guide->gameObject()->activeSelf(), keys == 1);
         if (keys == 1) {
             EXPECT_EQ(mask->_target.Get(), mapBtn);
-            EXPECT_TRUE(StepUntil([&] { return guide->_dialogueText->text() == UpgradeHooks::Text(1031); }, 600,
+            EXPECT_TRUE(StepUntil([&] { return guide->_dialogueText->text() == LocalText::Get(1031); }, 600,
                                   "the map dialogue"));
         }
     }
