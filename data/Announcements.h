@@ -11,7 +11,8 @@ struct Announcements {
     // The current restaurant's money changed (GameData::RefreshMoney and the like).
     Announcement<> moneyChanged;
     Announcement<> diamondsChanged;
-    // The income percentage changed: a buff that raised it ran out and was removed.
+    // The income percentage changed (a buff ran out, a card or a placed piece of furniture
+    // raised it): the HUD's readout.
     Announcement<> incomeChanged;
     // The timed advertising buff ran out and has been removed; its panels are to be closed.
     Announcement<const BuffDataBase&> buffExpired;

@@ -55,5 +55,5 @@ void CPlayerSound::playSound(std::string_view name, float pitch) {
 }
 
 void CPlayerSound::vibrate(int ms) {
-    if (UserData::inst && UserData::inst->setupVibrate() == 1) DeviceUtil::inst().Vibrator(ms);
+    if (UserData::inst() && UserData::inst()->setupVibrate() == 1) DeviceUtil::inst().Vibrator(ms);
 }

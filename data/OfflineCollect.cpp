@@ -17,8 +17,8 @@ OfflineCollect::Outcome OfflineCollect::Collect() {
     economy->OfflineMoneyToReal();
     economy->RefreshOfflineTime(-economy->SceneOfflineTime());
     // One write for all of it.
-    if (UserData::inst) {
-        UserData::inst->SetNeedsave(true);
+    if (UserData::inst()) {
+        UserData::inst()->SetNeedsave(true);
         if (!UserData::saveuserData("update"))
             Fun::LogError("OfflineCollect: the player state was not written; it is tried again at the next save");
     }

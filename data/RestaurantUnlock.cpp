@@ -29,8 +29,8 @@ RestaurantUnlock::Outcome RestaurantUnlock::Buy(const std::string& scene, Paymen
     data->SaveNewScene(scene);
     out.bought = true;
     // One write for all of it.
-    if (UserData::inst) {
-        UserData::inst->SetNeedsave(true);
+    if (UserData::inst()) {
+        UserData::inst()->SetNeedsave(true);
         if (!UserData::saveuserData("update"))
             Fun::LogError("RestaurantUnlock: the player state was not written; it is tried again at the next save");
     }

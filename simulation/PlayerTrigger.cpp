@@ -572,7 +572,7 @@ void PlayerTrigger::PlaceFurniture(FurnitureTarget* target) {
     _furnitureTarget.Reset();
     RecoverActStation();
     SimulationHooks::Get().checkBtnActive();
-    SimulationHooks::Get().playIncomePctTextEffect();
+    RunState::Current().announcements.incomeChanged();
     if (tutorial) {
         CreateExpressBox* boxes = CreateExpressBox::Instance();
         const bool noBoxes = !boxes || boxes->_sceneEBoxList.empty();

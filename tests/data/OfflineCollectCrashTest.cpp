@@ -37,11 +37,11 @@ int Money(const UserData& saved) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     GameData* economy = GameData::Instance();
     for (;;) {
-        if (economy->SceneOfflineMoney() > 0 && (!OfflineCollect::Collect().collected || UserData::inst->needsave()))
+        if (economy->SceneOfflineMoney() > 0 && (!OfflineCollect::Collect().collected || UserData::inst()->needsave()))
             _exit(4);
         economy->RefreshOfflineMoney(kPig);
         economy->RefreshOfflineTime(kAway);
-        UserData::inst->SetNeedsave(true);
+        UserData::inst()->SetNeedsave(true);
         if (!UserData::saveuserData()) _exit(3);
     }
 }
@@ -59,7 +59,7 @@ protected:
         EnterRestaurant("scene1");
         RunState::Current().firstSceneName = "scene1";
         GameData::Instance()->Init();
-        UserData::inst->SetNeedsave(true);
+        UserData::inst()->SetNeedsave(true);
         ASSERT_TRUE(UserData::saveuserData());
     }
     void TearDown() override {
@@ -69,8 +69,8 @@ protected:
     }
     // A new start on what is on disk.
     void Restart() {
-        UserData::inst = Saved();
-        ASSERT_TRUE(UserData::inst);
+        UserData::inst() = Saved();
+        ASSERT_TRUE(UserData::inst());
         GameData::Instance()->Init();
     }
     fs::path memoryFolder_;

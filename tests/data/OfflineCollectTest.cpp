@@ -47,7 +47,7 @@ TEST_F(OfflineCollection, TheMoneyMovesWholeAndIsOnDiskBeforeAnythingShowsIt) {
     EXPECT_EQ(economy_->SceneOfflineMoney(), 0);
     EXPECT_EQ(economy_->SceneOfflineTime(), 0);
     EXPECT_EQ(moneyChanges_, 1) << "the money's change is announced once";
-    EXPECT_FALSE(UserData::inst->needsave());
+    EXPECT_FALSE(UserData::inst()->needsave());
 
     const std::shared_ptr<UserData> saved = Saved();
     ASSERT_TRUE(saved);
@@ -69,7 +69,7 @@ TEST_F(OfflineCollection, NothingWaitingChangesAndWritesNothing) {
     for (const Case c : {Case{"none", 0}, Case{"spent below zero", -5}}) {
         economy_->_sceneOfflineMoney = c.offline;
         moneyChanges_ = 0;
-        UserData::inst->SetNeedsave(false);
+        UserData::inst()->SetNeedsave(false);
         const OfflineCollect::Outcome got = OfflineCollect::Collect();
         EXPECT_FALSE(got.collected) << c.what;
         EXPECT_EQ(economy_->Money(), 100) << c.what;
