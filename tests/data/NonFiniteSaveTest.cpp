@@ -3,8 +3,8 @@
 #include <limits>
 #include <string>
 
-#include "data/DataFixture.h"
 #include "data/RecordJson.h"
+#include "support/DataFixture.h"
 
 namespace {
 

@@ -2,9 +2,6 @@
 // after it finds the money collected whole (moved into the restaurant's money, the offline time
 // spent) or not at all.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,12 +9,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 
-#include "DataFixture.h"
+#include "support/DataFixture.h"
 #include "data/OfflineCollect.h"
 #include "data/RunState.h"
 #include "engine/system/Random.h"
+#include "support/KillAtRandom.h"
 
 namespace fs = std::filesystem;
 
@@ -32,17 +29,17 @@ int Money(const UserData& saved) {
 }
 
 // Collects what the pig holds and fills it again, over and over, each step saved as the game
-// saves it.
-[[noreturn]] void CollectForever() {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
+// saves it; reports each filling that is on disk.
+[[noreturn]] void CollectForever(int reportFd) {
     GameData* economy = GameData::Instance();
-    for (;;) {
+    for (int step = 1;; ++step) {
         if (economy->SceneOfflineMoney() > 0 && (!OfflineCollect::Collect().collected || UserData::inst()->needsave()))
             _exit(4);
         economy->RefreshOfflineMoney(kPig);
         economy->RefreshOfflineTime(kAway);
         UserData::inst()->SetNeedsave(true);
         if (!UserData::saveuserData()) _exit(3);
+        if (write(reportFd, &step, sizeof step) != sizeof step) _exit(5);
     }
 }
 
@@ -85,14 +82,9 @@ TEST_F(OfflineCollectCrash, AKillLeavesTheOfflineMoneyCollectedWholeOrNotAtAll) 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
     for (; iterations < 120 && std::chrono::steady_clock::now() < deadline; ++iterations) {
         Restart();
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) CollectForever();
-        std::this_thread::sleep_for(std::chrono::microseconds(engine::Random::Range(0, 20'000)));
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself: " << status;
+        test::KillAtRandom::Outcome run;
+        ASSERT_NO_FATAL_FAILURE(test::KillAtRandom::Run([](int reportFd) { CollectForever(reportFd); }, 20'000, false, run));
+        ASSERT_TRUE(WIFSIGNALED(run.status)) << "the child stopped by itself: " << run.status;
 
         const std::shared_ptr<UserData> saved = Saved();
         ASSERT_TRUE(saved) << "iteration " << iterations;

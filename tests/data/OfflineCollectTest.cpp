@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "DataFixture.h"
+#include "support/DataFixture.h"
 #include "core/CFunc.h"
 #include "data/OfflineCollect.h"
 #include "data/RunState.h"

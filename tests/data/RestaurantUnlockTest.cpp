@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "DataFixture.h"
+#include "support/DataFixture.h"
 #include "data/RestaurantUnlock.h"
 
 namespace {

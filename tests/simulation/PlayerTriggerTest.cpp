@@ -26,14 +26,14 @@
 #include "simulation/House.h"
 #include "simulation/MenuController.h"
 #include "simulation/SimulationHooks.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 
 namespace {
 
-class PlayerTriggerTest : public EngineFixture {
+class PlayerTriggerTest : public GameFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        GameFixture::SetUp();
         savedHooks_ = SimulationHooks::Get();
         engine::StoredSettings::DeleteAll();
         rig.Build(*engine_);
@@ -60,7 +60,7 @@ protected:
         SimulationHooks::Get() = savedHooks_;
         engine::NativeBridge::Instance().callLog().SetListener({});
         engine::StoredSettings::DeleteAll();
-        EngineFixture::TearDown();
+        GameFixture::TearDown();
     }
 
     // A trigger mark around a point, tagged or named as the scenes mark it.

@@ -14,11 +14,11 @@
 #include "simulation/ExtraRewardByScene.h"
 #include "startup/XMLRoot.h"
 #include "startup/gameRoot.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 
 namespace {
 
-class Receivers : public EngineFixture {
+class Receivers : public GameFixture {
 protected:
     Announcements& News() { return RunState::Current().announcements; }
 };
