@@ -3,10 +3,12 @@
 #include <string>
 
 #include "core/CEffectPools.h"
+#include "core/DeviceUtil.h"
 #include "core/Fun.h"
 #include "core/selfending/SoundAutoDestroy.h"
+#include "data/ConfigLoaderPort.h"
+#include "data/GameRootPort.h"
 #include "data/Port.h"
-#include "data/RuleHooks.h"
 #include "data/SoundManagerPort.h"
 #include "data/UserData.h"
 #include "engine/audio/AudioSource.h"
@@ -18,8 +20,7 @@ const bool registered = engine::TypeRegistry::Register<CPlayerSound>("CPlayerSou
 }
 
 void CPlayerSound::playSound(std::string_view name, float pitch) {
-    const RuleHooks& hooks = RuleHooks::Get();
-    const engine::Handle<engine::SceneObject> found = hooks.soundTemplate ? hooks.soundTemplate(name) : nullptr;
+    const engine::Handle<engine::SceneObject> found = Port<ConfigLoaderPort>::Get().SoundTemplate(name);
     const engine::SceneObject* original = found.Get();
     if (!original) {
         Fun::LogWarning("CPlayerSound: no sound template \"" + std::string(name) + "\"; nothing plays");
@@ -29,7 +30,7 @@ void CPlayerSound::playSound(std::string_view name, float pitch) {
     engine::SceneObject* sound =
         pools ? pools->CreateGameObject(original) : engine::SceneObject::Instantiate(original);
     if (!sound) return;
-    if (engine::SceneObject* container = hooks.soundContainer ? hooks.soundContainer() : nullptr)
+    if (engine::SceneObject* container = Port<GameRootPort>::Get().SoundContainer())
         sound->transform()->SetParent(container->transform());
     auto* source = sound->GetComponent<engine::AudioSource>();
     if (!source) {
@@ -52,5 +53,5 @@ void CPlayerSound::playSound(std::string_view name, float pitch) {
 }
 
 void CPlayerSound::vibrate(int ms) {
-    if (UserData::inst() && UserData::inst()->setupVibrate() == 1) RuleHooks::Get().vibrate(ms);
+    if (UserData::inst() && UserData::inst()->setupVibrate() == 1) DeviceUtil::inst().Vibrator(ms);
 }

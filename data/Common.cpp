@@ -6,7 +6,7 @@
 #include "core/CFunc.h"
 #include "core/Fun.h"
 #include "data/GameData.h"
-#include "data/RuleHooks.h"
+#include "data/RunState.h"
 #include "data/SafeMath.h"
 #include "data/UserData.h"
 
@@ -61,8 +61,8 @@ struct IncomeBasis {
 };
 
 // Placed furniture, the running advertising bonus and the income buffs of the current restaurant.
-// A run-out advertising buff adds nothing and is ended: by the scene extras when `kill`, else
-// removed here and the HUD's bonus text refreshed.
+// A run-out advertising buff adds nothing and is removed: announced as expired when `kill` (the
+// scene extras close its panels), else as a change of the income (the HUD's bonus text).
 IncomeBasis Basis(bool kill) {
     IncomeBasis basis;
     const std::string scene = Common::GetCurSceneName();
@@ -90,11 +90,10 @@ IncomeBasis Basis(bool kill) {
             static_cast<double>(DateTime::Now().Ticks() - ad->_buffStartTime.Ticks()) / DateTime::TicksPerSecond;
         if (elapsed <= static_cast<double>(ad->_buffDuration)) {
             basis.multiplier = basis.multiplier + ad->_buffData * 0.01f;
-        } else if (kill) {
-            RuleHooks::Get().killTVBuff(*ad);
         } else {
             BuffDataBase::RemoveBuffData(*ad);
-            RuleHooks::Get().incomeChanged();
+            if (kill) RunState::Current().announcements.buffExpired(*ad);
+            else RunState::Current().announcements.incomeChanged();
         }
     }
     buffs = CurrentBuffs();
@@ -268,6 +267,11 @@ int Common::GetWaiterCount() { return CountStaff("Waiter", false); }
 
 // ---- Formulas ----
 
+int Common::GetFoodPrice(EFoodType foodType) {
+    const HierarchyFoodLevel* row = DishRow(EFoodTypeName(foodType));
+    return row ? CFunc::ObjToInt32(FirstField(row->income)) : 0;
+}
+
 std::optional<int> Common::GetFoodIncome(EFoodType foodType) {
     const std::string_view foodName = EFoodTypeName(foodType);
     const auto dish = NamedRecord(CurrentRecords(), foodName);
@@ -275,8 +279,7 @@ std::optional<int> Common::GetFoodIncome(EFoodType foodType) {
         Fun::LogError("GetFoodIncome: no upgrade record of the dish " + std::string(foodName));
         return std::nullopt;
     }
-    const auto& foodPrice = RuleHooks::Get().foodPrice;
-    const float base = static_cast<float>(foodPrice ? foodPrice(foodType).value_or(0) : 0);
+    const float base = static_cast<float>(GetFoodPrice(foodType));
     const IncomeBasis basis = Basis(true);
     return SafeMath::TruncToInt(basis.flat + (dish->_buffData + base) * basis.multiplier);
 }
@@ -301,8 +304,7 @@ std::optional<int> Common::GetNextLevelFoodPrice(EFoodType foodType, int levelIn
                       std::string(!dish ? "upgrade record" : "level " + level + " value") + " of the dish " + foodName);
         return std::nullopt;
     }
-    const auto& foodPrice = RuleHooks::Get().foodPrice;
-    const float base = static_cast<float>(foodPrice ? foodPrice(foodType).value_or(0) : 0);
+    const float base = static_cast<float>(GetFoodPrice(foodType));
     const IncomeBasis basis = Basis(false);
     return SafeMath::TruncToInt(basis.flat + ((dish->_buffData + *effect) + base) * basis.multiplier);
 }

@@ -59,9 +59,12 @@ public:
     static int GetWaiterCount();
 
     // ---- Formulas ----
+    // The dish's base price: the integer in the first field of income of the current
+    // restaurant's row named after the dish; 0 when the restaurant has no such row.
+    static int GetFoodPrice(EFoodType foodType);
     // Money for one served portion: N + (D + B) * M, with B the base price, D the dish record's
     // value, M = 1 + placed furniture per mille + income percentages, N the flat income buffs.
-    // A run-out advertising buff found here is ended (KillTVBuff).
+    // A run-out advertising buff found here is removed and announced as expired.
     static std::optional<int> GetFoodIncome(EFoodType foodType);
     // The same with the dish at levelIndex: N + ((D + E) + B) * M, E that level's effect.
     static std::optional<int> GetNextLevelFoodPrice(EFoodType foodType, int levelIndex);

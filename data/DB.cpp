@@ -6,7 +6,7 @@
 #include "core/Fun.h"
 #include "data/CWebRequest.h"
 #include "data/RunState.h"
-#include "data/RuleHooks.h"
+#include "data/ShareApi.h"
 #include "data/UserData.h"
 #include "data/configJson.h"
 #include "data/sqlskm.h"
@@ -26,7 +26,7 @@ DB::~DB() {
 void DB::initDB() {
     initUser();
     initUserData();
-    RuleHooks::Get().makeShareClient();
+    ShareApi::inst() = std::make_shared<ShareApi>(2);
     const RunState* root = RunState::Tables();
     isOpenSaveWeb = root && root->config && root->config->NetStatus == 1;
     if (user) {

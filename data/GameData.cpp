@@ -7,7 +7,9 @@
 #include "core/Fun.h"
 #include "data/Common.h"
 #include "data/RunState.h"
-#include "data/RuleHooks.h"
+#include "data/AnalyticsPort.h"
+#include "data/Port.h"
+#include "data/RunState.h"
 #include "data/SafeMath.h"
 #include "engine/frame/Time.h"
 #include "engine/object/TypeRegistry.h"
@@ -113,13 +115,9 @@ float GameData::GetEatTime(int) const { return 12.0f; }
 
 // ---- Changes ----
 
-void GameData::PlayHudMoney() const {
-    RuleHooks::Get().hudMoney();
-}
+void GameData::PlayHudMoney() const { RunState::Current().announcements.moneyChanged(); }
 
-void GameData::PlayHudDiamond() const {
-    RuleHooks::Get().hudDiamond();
-}
+void GameData::PlayHudDiamond() const { RunState::Current().announcements.diamondsChanged(); }
 
 void GameData::RefreshMoney(int value) {
     const std::string scene = Common::GetCurSceneName();
@@ -300,7 +298,7 @@ void GameData::FixedUpdate() {
         record->SetTotalGameTime(_totalGameTime);
         record->SetGameTimeBy5Min(SafeMath::Add(record->gameTimeBy5Min(), 1));
         if (record->gameTimeBy5Min() >= _reportWaitTime) {
-            RuleHooks::Get().reportGameData();
+            Port<AnalyticsPort>::Get().ReportGameData();
             record->SetGameTimeBy5Min(0);
         }
     }

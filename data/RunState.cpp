@@ -68,9 +68,11 @@ void RunState::Reset() {
     state.sceneNpcDataDic.clear();
     state.sceneFoodDataDic.clear();
     state.levelCardDic.clear();
+    state.localizedText.clear();
     state.ResetAddresses();
     state.ResetAccount();
     state.ports.Clear();
+    state.announcements.Clear();
     Fun::szBadChar.clear();
     CFunc::ResetRecordCounter();
     tbl_db::ResetRun();

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/ServerClock.h"
+#include "data/Announcements.h"
 #include "data/OrderedMap.h"
 #include "data/PortTable.h"
 #include "data/SceneBuildLevel.h"
@@ -127,8 +129,12 @@ public:
     // No account: what a root that is gone (or not yet made) leaves.
     void ResetAccount();
 
-    // The receivers bound to the ports (data/Port.h).
+    // The localisation table, key -> text (start-up's GPLocalizeMgr fills it; LocalText reads it).
+    std::map<int, std::string> localizedText;
+
+    // The receivers bound to the ports (data/Port.h), and the lists of the announcements.
     PortTable ports;
+    Announcements announcements;
 
 private:
     RunState();

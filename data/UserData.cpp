@@ -5,9 +5,10 @@
 
 #include "core/Fun.h"
 #include "data/ABData.h"
+#include "data/AnalyticsPort.h"
 #include "data/DB.h"
+#include "data/Port.h"
 #include "data/RunState.h"
-#include "data/RuleHooks.h"
 #include "data/configJson.h"
 #include "engine/system/Application.h"
 #include "engine/system/QualitySettings.h"
@@ -126,7 +127,7 @@ void UserData::newUserData() {
             if (std::find(keys.begin(), keys.end(), name) == keys.end()) keys.push_back(name);
         }
     }
-    RuleHooks::Get().newPlayer();
+    RunState::Current().announcements.newPlayer();
 }
 
 void UserData::updateData() {
@@ -137,7 +138,7 @@ void UserData::updateData() {
     ABData::UpdateGroups("");
     checkPassDay();
     saveuserData("update");
-    RuleHooks::Get().setUserPropertiesOnce();
+    Port<AnalyticsPort>::Get().ReportUserPropertiesOnce();
 }
 
 void UserData::checkPassDay() {

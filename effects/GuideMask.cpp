@@ -18,18 +18,6 @@ const bool registered = engine::TypeRegistry::Register<GuideMask>("GuideMask")
                             .Done();
 }  // namespace
 
-std::function<glm::vec2()>& GuideMask::ReferenceSize() {
-    static std::function<glm::vec2()> size;
-    return size;
-}
-
-namespace {
-glm::vec2 Reference() {
-    const auto& size = GuideMask::ReferenceSize();
-    return size ? size() : glm::vec2(1080.0f, 1920.0f);
-}
-}  // namespace
-
 engine::Material* GuideMask::MaskMaterial() {
     engine::Image* overlay = GetComponent<engine::Image>();
     if (!overlay) return nullptr;
@@ -76,7 +64,7 @@ void GuideMask::OpenRectAreaGuide(engine::RectTransform* target, const engine::C
         return;
     }
     const glm::vec2 centre = Begin(target, camera);
-    const glm::vec2 ref = Reference();
+    const glm::vec2 ref = referenceSize;
     opening_ = std::make_shared<Opening>();
     Opening& o = *opening_;
     o.sizeX = ref.x;
@@ -116,7 +104,7 @@ void GuideMask::OpenCircleAreaGuide(engine::RectTransform* target, const engine:
         return;
     }
     const glm::vec2 centre = Begin(target, camera);
-    const glm::vec2 ref = Reference();
+    const glm::vec2 ref = referenceSize;
     opening_ = std::make_shared<Opening>();
     Opening& o = *opening_;
     o.radius = ref.x;

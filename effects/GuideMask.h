@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +31,9 @@ public:
     bool _canInter = false;
     float lerpTime = 0.5f;
     float colorA = 0.9f;
+    // The screens' reference size in UI units (the screen registry's UIWidth x UIHeight), which
+    // the tutorial overlay sets before each opening.
+    glm::vec2 referenceSize{1080.0f, 1920.0f};
 
     void OpenRectAreaGuide(engine::RectTransform* target, const engine::CameraView* camera);
     void OpenCircleAreaGuide(engine::RectTransform* target, const engine::CameraView* camera);
@@ -39,9 +41,6 @@ public:
 
     bool IsRaycastLocationValid(const glm::vec2& screenPoint, const engine::CameraView* eventCamera) override;
 
-    // The screens' reference size in UI units (the root screen registry's UIWidth x UIHeight),
-    // bound by start-up; 1080 x 1920 unbound.
-    static std::function<glm::vec2()>& ReferenceSize();
     // The material the hole is written to (the overlay image's; made when it has none).
     engine::Material* MaskMaterial();
     // Live tweens of the current opening.

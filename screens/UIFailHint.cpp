@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/Fun.h"
+#include "data/LocalText.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/system/Log.h"
@@ -41,4 +43,14 @@ void UIFailHint::OnHide() { BaseUI::OnHide(); }
 void UIFailHint::HideHint() {
     OnHide();
     CancelInvoke("HideHint");
+}
+
+void UIFailHint::Show(int key) {
+    const UIMain* main = UIMain::inst();
+    UIFailHint* toast = main ? main->_uiFailHint.Get() : nullptr;
+    if (!toast) {
+        Fun::LogWarning("UIFailHint: no refusal toast for text " + std::to_string(key));
+        return;
+    }
+    toast->OnOpen(LocalText::Get(key));
 }

@@ -20,6 +20,8 @@ public:
     void OnHide() override;
     // Hides the toast at once and drops a pending hide.
     void HideHint();
+    // Shows the localised text of the key on the screen registry's toast; a warning without one.
+    static void Show(int key);
 
     static constexpr float kShowSeconds = 2.0f;
 };

@@ -14,6 +14,8 @@
 #include "data/Common.h"
 #include "data/GameData.h"
 #include "data/Port.h"
+#include "data/LocalText.h"
+#include "data/OfflineCollect.h"
 #include "data/RunState.h"
 #include "data/SafeMath.h"
 #include "data/UpDataBase.h"
@@ -452,7 +454,7 @@ void UIGame::RefreshLevelProgress(float ratio) {
     engine::Image* fill = _levelProgressFill.Get();
     if (cards >= Common::GetSceneCardNum(scene) && keyOwned) {
         if (fill) fill->SetFillAmount(1.0f);
-        SetText(_levelProgressText, localizedText ? localizedText(285) : std::string());
+        SetText(_levelProgressText, LocalText::Get(285));
         return;
     }
     const float target = levelProgress;
@@ -506,6 +508,50 @@ void UIGame::SetCouponPanelState(bool state) {
 }
 
 void UIGame::SetBtnInter(bool state) { Show(_unclickMaskImage, !state); }
+
+void UIGame::Awake() { JoinAnnouncements(); }
+
+void UIGame::OnAfterLoad() { JoinAnnouncements(); }
+
+void UIGame::JoinAnnouncements() {
+    Announcements& news = RunState::Current().announcements;
+    news.moneyChanged.Join(*this, {this, &UIGame::OnMoneyChanged});
+    news.diamondsChanged.Join(*this, {this, &UIGame::OnDiamondsChanged});
+    news.incomeChanged.Join(*this, {this, &UIGame::PlayIncomePctTextEffect});
+}
+
+void UIGame::OnDestroy() {
+    Announcements& news = RunState::Current().announcements;
+    news.moneyChanged.Leave({this, &UIGame::OnMoneyChanged});
+    news.diamondsChanged.Leave({this, &UIGame::OnDiamondsChanged});
+    news.incomeChanged.Leave({this, &UIGame::PlayIncomePctTextEffect});
+    BaseUI::OnDestroy();
+}
+
+void UIGame::OnMoneyChanged() {
+    if (gameObject()->activeSelf()) PlayMoneyTextEffect();
+}
+
+void UIGame::OnDiamondsChanged() {
+    if (gameObject()->activeSelf()) PlayDiamondTextEffect();
+}
+
+UIGame* UIGame::Registered() {
+    const UIMain* main = UIMain::inst();
+    return main ? main->_uiGame.Get() : nullptr;
+}
+
+std::vector<engine::RectTransform*> UIGame::DataViews() const {
+    std::vector<engine::RectTransform*> panels;
+    for (const auto* panel : {&_levelProgressPanel, &_moneyImagePanel, &_diamondImagePanel, &_incomePctPanel, &_eatSpeedPanel})
+        if (engine::RectTransform* rect = panel->Get()) panels.push_back(rect);
+    return panels;
+}
+
+engine::Transform* UIGame::ButtonTransform(const engine::Handle<engine::Button>& button) {
+    engine::Button* b = button.Get();
+    return b ? b->gameObject()->transform() : nullptr;
+}
 
 void UIGame::RefreshOfflineMoney() {
     GameData* economy = Economy();
@@ -568,14 +614,11 @@ void UIGame::ClickMapBtn() {
 }
 
 void UIGame::ClickOfflineBtn() {
-    GameData* economy = Economy();
-    if (!economy || economy->SceneOfflineMoney() <= 0) return;
-    const bool first = CFunc::PPGetString("FirstGetSceneOffline").empty();
-    TDAnalytic::ClickGoldPig(economy->SceneOfflineMoney(), economy->SceneOfflineTime(), first);
-    if (first) CFunc::PPSetInt("FirstGetSceneOffline", 1);
-    economy->OfflineMoneyToReal();
-    economy->RefreshOfflineTime(-economy->SceneOfflineTime());
-    SetText(_offlineText, MoneyText(economy->SceneOfflineMoney()));
+    // The collection is saved before anything shows it.
+    const OfflineCollect::Outcome got = OfflineCollect::Collect();
+    if (!got.collected) return;
+    TDAnalytic::ClickGoldPig(got.money, got.seconds, got.first);
+    RefreshOfflineMoney();
     const engine::Handle<UIGame> self(this);
     PlayMoneyEffect([self] {
         if (UIGame* hud = self.Get()) hud->PlayMoneyTextEffect();
@@ -1021,7 +1064,7 @@ void UIGame::CheckBoxHint() {
     CreateExpressBox* boxes = CreateExpressBox::Instance();
     const int count = boxes ? static_cast<int>(boxes->_sceneEBoxList.size()) : 0;
     Show(_boxHintPanel, count > 0);
-    SetText(_boxNumText, (localizedText ? localizedText(1027) : std::string()) + std::to_string(count));
+    SetText(_boxNumText, LocalText::Get(1027) + std::to_string(count));
 }
 
 void UIGame::OpenUpBoxHint() {
@@ -1040,7 +1083,7 @@ void UIGame::OpenUpBoxHint() {
     }
     engine::TweenShortcuts::Scale(bubble, 1.0f, _hintScaleTime).SetEase(engine::Ease::OutBack);
     const engine::Handle<UIGame> self(this);
-    const std::string text = localizedText ? localizedText(404) : std::string();
+    const std::string text = LocalText::Get(404);
     ToolClass::DTDelayMethod(_hintScaleTime, [self, text, rock] {
         UIGame* hud = self.Get();
         if (!hud) return;

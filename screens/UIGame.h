@@ -29,6 +29,9 @@
 // (content/screens/UIGame.json); a missing one is skipped. It is the restaurant's HudPort.
 class UIGame : public BaseUI, public HudPort {
 public:
+    // The screen registry's HUD (UIMain's), or null: the one place the layers above find it.
+    static UIGame* Registered();
+
     // ---- Bands, buttons and the level bar ----
     engine::Handle<engine::RectTransform> _topPanel;
     // The cooking list hides the bottom and middle bands while it is open.
@@ -154,6 +157,11 @@ public:
     void OnInit() override;
     void OnShow(const std::any& tuple) override;
     void OnHide() override;
+    // Hears the records' money, diamond and income announcements; loaded inactive with the boot
+    // scene, so from its loading on as well as from its first activation.
+    void Awake() override;
+    void OnAfterLoad() override;
+    void OnDestroy() override;
 
     // ---- Data refresh, buttons, red points, level bar, gold pig ----
     void RefreshData();
@@ -223,6 +231,11 @@ public:
     void CloseIncomeProgressPanel() override;
     void CheckBoxHint() override;
     void OpenUpBoxHint();
+    // The panels a screen above raises over itself: level bar, money, diamonds, income and eat
+    // speed (those there are).
+    std::vector<engine::RectTransform*> DataViews() const;
+    // The transform of a button, for fly targets; null without it.
+    static engine::Transform* ButtonTransform(const engine::Handle<engine::Button>& button);
 
     // ---- Texts ----
     // The money format of the counters.
@@ -235,8 +248,6 @@ public:
     static float CountFromPercentText(const std::string& text);
     // The television countdown: "hh:mm:ss" of whole seconds.
     static std::string ClockText(float seconds);
-    // The localised text of a key; bound by start-up ("" until then).
-    static inline std::function<std::string(int)> localizedText;
 
     // What the HUD was last told (the calls seen so far), for the restaurant's own checks.
     float levelProgress = 0.0f;
@@ -246,6 +257,11 @@ public:
     int incomePctEffects = 0;
 
 private:
+    // Money and diamond changes count up only while the HUD is shown; the income readout always.
+    void JoinAnnouncements();
+    void OnMoneyChanged();
+    void OnDiamondsChanged();
+
     struct Row {
         engine::Handle<engine::RectTransform>* container;
         std::deque<engine::Handle<engine::Image>>* queue;

@@ -1,6 +1,10 @@
 #include "screens/UIGuide.h"
 
 #include "data/Port.h"
+#include <optional>
+
+#include "data/LocalText.h"
+#include "effects/GuideMask.h"
 #include "engine/object/EnumNames.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
@@ -8,7 +12,6 @@
 #include "engine/tween/UiTweenShortcuts.h"
 #include "engine/ui/CameraView.h"
 #include "screens/PlayerFreeze.h"
-#include "screens/ScreenHooks.h"
 #include "screens/UIMain.h"
 #include "simulation/AudioManager.h"
 
@@ -110,7 +113,7 @@ void UIGuide::ShowDialogue(const glm::vec3& localPos, int key, std::function<voi
     SetScaleZero(_roleIconImage);
     SetScaleZero(_dialogueBox);
     if (engine::Text* text = _dialogueText.Get()) text->SetText("");
-    _dialoguoStr = ScreenHooks::Text(key);
+    _dialoguoStr = LocalText::Get(key);
     _diaAction = std::move(action);
     if (engine::Button* next = _nextBtn.Get()) {
         next->onClick().RemoveAllListeners();
@@ -151,25 +154,23 @@ void UIGuide::OpenGuideMask(EMaskShape shape, engine::RectTransform* target) {
     else if (shape == EMaskShape::Rectangle) mask = _rectMask;
     else return;
     _curMask = mask;
-    const ScreenHooks& hooks = ScreenHooks::Get();
-    engine::Component* m = mask.Get();
-    if (!m || !hooks.openMask) return;
-    if (const engine::Camera* camera = _renderCamera.Get()) {
-        const engine::CameraView view = ViewOf(*camera);
-        hooks.openMask(m, static_cast<int>(shape), target, &view);
-    } else {
-        hooks.openMask(m, static_cast<int>(shape), target, nullptr);
-    }
+    auto* spotlight = dynamic_cast<GuideMask*>(mask.Get());
+    if (!spotlight) return;
+    spotlight->referenceSize = glm::vec2(static_cast<float>(UIMain::UIWidth()), static_cast<float>(UIMain::UIHeight()));
+    std::optional<engine::CameraView> view;
+    if (const engine::Camera* camera = _renderCamera.Get()) view = ViewOf(*camera);
+    const engine::CameraView* through = view ? &*view : nullptr;
+    if (shape == EMaskShape::Circle) spotlight->OpenCircleAreaGuide(target, through);
+    else spotlight->OpenRectAreaGuide(target, through);
 }
 
 void UIGuide::CloseGuideMask() {
-    const ScreenHooks& hooks = ScreenHooks::Get();
-    if (engine::Component* m = _curMask.Get(); m && hooks.closeMask) hooks.closeMask(m);
+    if (auto* spotlight = dynamic_cast<GuideMask*>(_curMask.Get())) spotlight->CloseGuideMask();
 }
 
 void UIGuide::SetFingerGuide(bool isShow) {
     if (isShow)
-        if (engine::Text* caption = _fingerText.Get()) caption->SetText(ScreenHooks::Text(1036));
+        if (engine::Text* caption = _fingerText.Get()) caption->SetText(LocalText::Get(1036));
     if (engine::RectTransform* frame = _frame.Get()) frame->gameObject()->SetActive(!isShow);
     if (engine::Button* next = _nextBtn.Get()) next->gameObject()->SetActive(!isShow);
     if (engine::RectTransform* finger = _fingerRect.Get()) finger->gameObject()->SetActive(isShow);

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "data/Port.h"
+#include "data/LocalText.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/system/Log.h"
 #include "engine/system/Random.h"
-#include "screens/ScreenHooks.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<UILoading>("UILoading")
@@ -44,9 +44,9 @@ void UILoading::OnDestroy() {
 
 void UILoading::OnInit() {
     BaseUI::OnInit();
-    if (engine::Text* loading = _loadingText.Get()) loading->SetText(ScreenHooks::Text(272) + "...");
+    if (engine::Text* loading = _loadingText.Get()) loading->SetText(LocalText::Get(272) + "...");
     _tipsList.clear();
-    for (int key : {274, 275, 276}) _tipsList.push_back(ScreenHooks::Text(key));
+    for (int key : {274, 275, 276}) _tipsList.push_back(LocalText::Get(key));
 }
 
 void UILoading::OnShow(const std::any& tuple) {
@@ -85,5 +85,5 @@ void UILoading::PlayTips() {
     const int pick = engine::Random::Range(0, static_cast<int>(_randomIndexList.size()));
     _randomIndex = _lastIndex = _randomIndexList[static_cast<std::size_t>(pick)];
     if (engine::Text* tips = _tipsText.Get())
-        tips->SetText(ScreenHooks::Text(273) + " " + _tipsList[static_cast<std::size_t>(_randomIndex)]);
+        tips->SetText(LocalText::Get(273) + " " + _tipsList[static_cast<std::size_t>(_randomIndex)]);
 }

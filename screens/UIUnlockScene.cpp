@@ -5,6 +5,7 @@
 #include "data/Common.h"
 #include "data/GameData.h"
 #include "data/Port.h"
+#include "data/RestaurantUnlock.h"
 #include "data/RunState.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
@@ -95,32 +96,29 @@ void UIUnlockScene::OnHide() {
 }
 
 void UIUnlockScene::UnlockNewScene() {
-    GameData* data = GameData::Instance();
-    if (!data) return;
+    RestaurantUnlock::Payment payment = RestaurantUnlock::Payment::Money;
     if (Shown(_moneyBtn)) {
-        const std::string payer = PayingScene();
-        if (data->MoneyOf(payer) < _unlockPrice) {
-            Fun::LogWarning("UIUnlockScene: the money of \"" + payer + "\" no longer covers the price");
-            return;
-        }
-        UnlockSuccess();
-        data->RefreshMoneyOf(payer, -_unlockPrice);
+        payment = RestaurantUnlock::Payment::Money;
     } else if (Shown(_adsBtn)) {
         // No advert is offered here; the toast would say so.
         ++adsRefused;
+        return;
     } else if (Shown(_couponBtn)) {
-        if (data->_coupon < 1) return;
-        data->RefreshCoupon(-1);
-        UnlockSuccess();
+        payment = RestaurantUnlock::Payment::Coupon;
+    } else {
+        return;
     }
+    // Paid and saved before the screen closes and the walk in starts.
+    const GameManager* flow = GameManager::Instance();
+    const std::string scene = flow ? flow->_nextSceneName : std::string();
+    if (!RestaurantUnlock::Buy(scene, payment, PayingScene(), _unlockPrice).bought) return;
+    UnlockSuccess();
 }
 
 void UIUnlockScene::UnlockSuccess() {
     OnHide();
     GameManager* flow = GameManager::Instance();
-    GameData* data = GameData::Instance();
-    if (!flow || !data) return;
-    data->SaveNewScene(flow->_nextSceneName);
+    if (!flow) return;
     _isFirstUnlock = true;
     flow->LoadNextScene();
 }

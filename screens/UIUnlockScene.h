@@ -16,7 +16,8 @@
 // advert button. Paying unlocks the restaurant and walks in.
 //
 // In the street no restaurant is loaded, so the money is that of the restaurant the player has
-// just walked out of, which also pays.
+// just walked out of, which also pays. The purchase is the RestaurantUnlock action: paid and saved
+// before the screen closes and the new restaurant loads.
 class UIUnlockScene : public BaseUI, public UnlockScenePort {
 public:
     engine::Handle<engine::Button> _getBtn;

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "core/EventTriggerListener.h"
+#include "data/LocalText.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/ui/RectTransform.h"
-#include "screens/ScreenHooks.h"
 #include "screens/UIMain.h"
 
 namespace {
@@ -53,9 +53,9 @@ void UIYesNo::OnInit() {
 void UIYesNo::OnShow(const std::any& tuple) { BaseUI::OnShow(tuple); }
 
 void UIYesNo::init() {
-    SetText(txtYes, ScreenHooks::Text(1011));
-    SetText(txtNo, ScreenHooks::Text(1012));
-    SetText(txtDesc, ScreenHooks::Text(1010));
+    SetText(txtYes, LocalText::Get(1011));
+    SetText(txtNo, LocalText::Get(1012));
+    SetText(txtDesc, LocalText::Get(1010));
     const engine::Handle<UIYesNo> self(this);
     auto bind = [&](const engine::Handle<engine::Button>& button, void (UIYesNo::*receiver)(engine::SceneObject*)) {
         engine::Button* b = button.Get();
@@ -129,10 +129,10 @@ void UIYesNo::InitYN(int presetType) {
         default: break;
     }
     if (title) {
-        SetText(txtTitle, ScreenHooks::Text(title));
-        SetText(txtDesc, ScreenHooks::Text(desc));
-        SetText(txtYes, ScreenHooks::Text(1011));
-        SetText(txtNo, ScreenHooks::Text(1012));
+        SetText(txtTitle, LocalText::Get(title));
+        SetText(txtDesc, LocalText::Get(desc));
+        SetText(txtYes, LocalText::Get(1011));
+        SetText(txtNo, LocalText::Get(1012));
     }
     gameObject()->SetActive(true);
 }

@@ -1,9 +1,12 @@
 #include "services/TAManager.h"
 
 #include "core/Fun.h"
+#include "data/Port.h"
+#include "data/RunState.h"
 #include "engine/native/NativeValue.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/system/Log.h"
+#include "services/TDAnalytic.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<TAManager>("TAManager").Done();
@@ -17,6 +20,22 @@ std::string Joined(std::initializer_list<std::string_view> items) {
     return out;
 }
 }  // namespace
+
+void TAManager::Awake() {
+    Port<AnalyticsPort>::Bind(*this);
+    RunState::Current().announcements.newPlayer.Join(*this, Delegate<>(this, &TAManager::OnNewPlayer));
+}
+
+void TAManager::OnDestroy() {
+    Port<AnalyticsPort>::Unbind(*this);
+    RunState::Current().announcements.newPlayer.Leave(Delegate<>(this, &TAManager::OnNewPlayer));
+}
+
+void TAManager::ReportGameData() { TDAnalytic::ReportGameData(); }
+
+void TAManager::ReportUserPropertiesOnce() { TDAnalytic::SetUserPropertiesOnce(); }
+
+void TAManager::OnNewPlayer() { TDAnalytic::NewPlayer(); }
 
 TAManager* TAManager::OnInit() {
     engine::Log::Info("ThinkingAnalyticsManagerOnInit===" + ajc_.ToString());

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/AnalyticsPort.h"
 #include "engine/native/NativeClass.h"
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
@@ -11,14 +12,22 @@
 
 // The analytics bridge on the root object, the game's only door to the native analytics class.
 // User properties and tracked events go as JSON text, conversion events in the flat form. Nothing
-// is sent before OnInit registers the component; nothing is queued or retried.
-class TAManager : public engine::Component {
+// is sent before OnInit registers the component; nothing is queued or retried. It receives the
+// records' reports (AnalyticsPort) and hears a new player (Announcements::newPlayer) from its
+// Awake on, and hands them to the event catalogue (TDAnalytic).
+class TAManager : public engine::Component, public AnalyticsPort {
 public:
     static constexpr const char* kClassName = "com.quelvarith.pellucids.analytics.ThinkingAnalyticsManager";
 
     static TAManager* inst() { return _instance.Get(); }
     // Binds the native class, logs it and registers the component.
     TAManager* OnInit();
+    void Awake() override;
+    void OnDestroy() override;
+
+    // ---- AnalyticsPort ----
+    void ReportGameData() override;
+    void ReportUserPropertiesOnce() override;
 
     void SetUserProperties(const AnalyticsParams& properties);
     void SetUserPropertiesOnce(const AnalyticsParams& properties);
@@ -57,6 +66,8 @@ public:
     const engine::NativeClass& ajc() const { return ajc_; }
 
 private:
+    void OnNewPlayer();
+
     engine::NativeClass ajc_{kClassName};
     static inline engine::Handle<TAManager> _instance;
 };

@@ -1,7 +1,7 @@
 #include "simulation/AudioManager.h"
 
+#include "core/DeviceUtil.h"
 #include "core/Fun.h"
-#include "data/RuleHooks.h"
 #include "data/UserData.h"
 #include "effects/CSoundManager.h"
 #include "engine/audio/AudioFields.h"
@@ -92,7 +92,7 @@ void AudioManager::StopAudioClip() {
 }
 
 void AudioManager::Vibrator(int ms) {
-    if (_isVibration) RuleHooks::Get().vibrate(ms);
+    if (_isVibration) DeviceUtil::inst().Vibrator(ms);
 }
 
 void AudioManager::SetAudioMaster(float volume) { SetMixer(MasterAudioKey, volume); }

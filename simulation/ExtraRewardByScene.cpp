@@ -134,8 +134,21 @@ void ExtraRewardByScene::CheckTVBuffTime() {
     Port<HudPort>::Get().ShowIncomeProgressPanel(left / buff->_buffDuration, left, end);
 }
 
+void ExtraRewardByScene::Awake() {
+    LMonoSingleton::Awake();
+    RunState::Current().announcements.buffExpired.Join(*this, {this, &ExtraRewardByScene::CloseTVBuff});
+}
+
+void ExtraRewardByScene::OnDestroy() {
+    RunState::Current().announcements.buffExpired.Leave({this, &ExtraRewardByScene::CloseTVBuff});
+}
+
 void ExtraRewardByScene::KillTVBuff(const BuffDataBase& buff) {
     BuffDataBase::RemoveBuffData(buff);
+    CloseTVBuff(buff);
+}
+
+void ExtraRewardByScene::CloseTVBuff(const BuffDataBase&) {
     Port<HudPort>::Get().CloseTVBuffPanel();
     Port<HudPort>::Get().CloseIncomeProgressPanel();
     Port<HudPort>::Get().RefreshIncomeBuff();

@@ -21,6 +21,10 @@ public:
     std::int64_t _doubleMoneySpan = 0;
     int initCalls = 0;
 
+    // Hears the records announce a run-out timed buff (Announcements::buffExpired).
+    void Awake() override;
+    void OnDestroy() override;
+
     // At restaurant set-up: the lucky cat, the timed buff's HUD timer.
     void Init();
     // The cat of the "luckyCat" buff, unless one is out.
@@ -45,4 +49,6 @@ public:
 
 private:
     bool SpawnCat();
+    // The timed buff is gone: its panels closed, the income readout refreshed.
+    void CloseTVBuff(const BuffDataBase& buff);
 };

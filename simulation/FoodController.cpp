@@ -73,10 +73,7 @@ bool InFirstRestaurant() {
 }
 }  // namespace
 
-int FoodController::GetFoodPrice(EFoodType food) const {
-    const HierarchyFoodLevel* row = CurrentDishRow(food);
-    return row ? CFunc::ObjToInt32(Common::FirstField(row->income)) : 0;
-}
+int FoodController::GetFoodPrice(EFoodType food) const { return Common::GetFoodPrice(food); }
 
 void FoodController::RefreshUnlockFood() {
     _unlockFoodList.clear();

@@ -33,8 +33,7 @@ public:
 
     void RefreshUnlockFood();
     EFoodType GetRandomFood();
-    // The integer in the first field of income of the current restaurant's row named after the
-    // dish; 0 when the restaurant has no such row.
+    // The dish's base price (Common::GetFoodPrice).
     int GetFoodPrice(EFoodType food) const;
     float GetFoodTime(EFoodType food) const;
     int GetFoodId(EFoodType food) const;

@@ -13,7 +13,6 @@
 #include "simulation/EGameState.h"
 #include "simulation/GameManager.h"
 #include "simulation/PlayerTrigger.h"
-#include "simulation/SimulationHooks.h"
 #include "simulation/ports/GuidePort.h"
 
 namespace {

@@ -574,7 +574,7 @@ void PlayerTrigger::PlaceFurniture(FurnitureTarget* target) {
     _furnitureTarget.Reset();
     RecoverActStation();
     Port<HudPort>::Get().CheckBtnActive();
-    Port<HudPort>::Get().PlayIncomePctTextEffect();
+    RunState::Current().announcements.incomeChanged();
     if (tutorial) {
         CreateExpressBox* boxes = CreateExpressBox::Instance();
         const bool noBoxes = !boxes || boxes->_sceneEBoxList.empty();

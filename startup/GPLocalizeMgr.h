@@ -9,9 +9,10 @@
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
 
-// The localisation table on the root object: a tab-separated text with a key column and one
-// column per language (header cells start with the engine's language name). Lookups by integer
-// key with numbered placeholders ("{0}", "{1}"...).
+// The localisation loader on the root object: a tab-separated text with a key column and one
+// column per language (header cells start with the engine's language name). The table it reads
+// is the run's (RunState::localizedText), so the screens read it as data (LocalText); lookups by
+// integer key with numbered placeholders ("{0}", "{1}"...).
 class GPLocalizeMgr : public engine::Component {
 public:
     static GPLocalizeMgr* inst() { return _instance.Get(); }
@@ -24,8 +25,9 @@ public:
     // The text of the key with its placeholders filled; "" for a missing key (no formatting then).
     template <typename... Ts>
     std::string GetLocalizedValue(int key, const Ts&... values) const {
-        auto found = localizedText.find(key);
-        if (found == localizedText.end()) return missingTextString;
+        const std::map<int, std::string>& table = localizedText();
+        auto found = table.find(key);
+        if (found == table.end()) return missingTextString;
         if constexpr (sizeof...(Ts) == 0) {
             return Format(found->second, {});
         } else {
@@ -41,12 +43,11 @@ public:
     const std::string& CurFont();
     bool GetIsReady() const { return isReady; }
 
-    // Composite formatting: "{n}" (optionally "{n,width}", right-aligned, or "{n,-width}") takes
-    // the n-th value; "{{" and "}}" are one brace. A placeholder beyond the values, or a broken
-    // one, stays as written (warning logged) rather than losing the text.
+    // Composite formatting (TextFormat).
     static std::string Format(std::string_view text, const std::vector<std::string>& values);
 
-    std::map<int, std::string> localizedText;
+    // The run's localisation table, key -> text.
+    const std::map<int, std::string>& localizedText() const;
     bool isReady = false;
     std::string missingTextString;
     std::string _systemLanguage;

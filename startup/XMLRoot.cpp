@@ -9,6 +9,7 @@
 #include "core/Fun.h"
 #include "core/FunManager.h"
 #include "data/DB.h"
+#include "data/Port.h"
 #include "data/RecordSax.h"
 #include "data/tbl_db.h"
 #include "engine/system/BoundedJson.h"
@@ -37,6 +38,15 @@ const bool registered = engine::TypeRegistry::Register<XMLRoot>("XMLRoot")
 }
 
 XMLRoot::XMLRoot() { RunState::Current().ResetLoaderState(); }
+
+void XMLRoot::Awake() { Port<ConfigLoaderPort>::Bind(*this); }
+
+void XMLRoot::OnDestroy() { Port<ConfigLoaderPort>::Unbind(*this); }
+
+engine::Handle<engine::SceneObject> XMLRoot::SoundTemplate(std::string_view name) const {
+    auto found = soundsPerfabDict.find(name);
+    return found == soundsPerfabDict.end() ? engine::Handle<engine::SceneObject>() : found->second;
+}
 
 XMLRoot* XMLRoot::OnInit() {
     _instance = this;
@@ -150,7 +160,7 @@ void XMLRoot::readLangXml(std::string_view txt) {
         return;
     }
     mgr->InitData(txt);
-    Fun::Log("Localisation table loaded: " + std::to_string(mgr->localizedText.size()) + " texts" +
+    Fun::Log("Localisation table loaded: " + std::to_string(mgr->localizedText().size()) + " texts" +
              (mgr->isReady ? "" : " (not ready)"));
 }
 

@@ -12,6 +12,7 @@
 
 #include "core/DateTime.h"
 #include "core/ServerClock.h"
+#include "data/ConfigLoaderPort.h"
 #include "data/RunState.h"
 #include "data/OrderedMap.h"
 #include "data/VerResData.h"
@@ -34,8 +35,9 @@ class SceneObject;
 // The remote-configuration loader on the root object. It sets the two anchors of the game
 // clock (Fun::GetServerDate), loads the base resources (the localisation table) first, and fills
 // the accepted configuration and the tables of the table package, keyed by restaurant scene name
-// (the versioned-resource table by resource path), in the package's order.
-class XMLRoot : public engine::Component {
+// (the versioned-resource table by resource path), in the package's order. From its Awake on it
+// answers the records' requests for its sound templates (ConfigLoaderPort).
+class XMLRoot : public engine::Component, public ConfigLoaderPort {
 public:
     // The registered loader; null before OnInit or once it is destroyed.
     static XMLRoot* inst() { return _instance.Get(); }
@@ -44,6 +46,10 @@ public:
 
     // A new loader starts from an empty configuration and tables, the clock anchored now.
     XMLRoot();
+    void Awake() override;
+    void OnDestroy() override;
+    // ---- ConfigLoaderPort ----
+    engine::Handle<engine::SceneObject> SoundTemplate(std::string_view name) const override;
 
     // What it fills lives in the run's RunState, so that the rules read it without the loader:
     // the accepted configuration (config), the tables (cardDic, ...) and the versioned-resource

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/DeviceUtil.h"
 #include "core/Fun.h"
 #include "core/FunManager.h"
 #include "data/CWebRequest.h"
 #include "data/DB.h"
 #include "data/RunState.h"
 #include "data/NetLiving.h"
-#include "data/RuleHooks.h"
+#include "data/Port.h"
 #include "data/UserData.h"
 #include "data/configJson.h"
-#include "effects/GuideMask.h"
 #include "engine/system/Application.h"
 #include "engine/system/Log.h"
 #include "engine/object/SceneObject.h"
@@ -23,17 +23,11 @@
 #include "engine/system/StoredSettings.h"
 #include "engine/frame/Time.h"
 #include "engine/object/TypeRegistry.h"
-#include "screens/UIFailHint.h"
 #include "screens/UIGame.h"
-#include "screens/ScreenHooks.h"
 #include "screens/UIMain.h"
-#include "services/DeviceUtil.h"
-#include "services/ShareApi.h"
 #include "services/TDAnalytic.h"
 #include "services/MyAds.h"
 #include "services/TAManager.h"
-#include "simulation/ExtraRewardByScene.h"
-#include "simulation/FoodController.h"
 #include "simulation/GameManager.h"
 #include "simulation/OfflineManager.h"
 #include "startup/LoadGameAB.h"
@@ -44,7 +38,6 @@
 #include "startup/XMLRoot.h"
 #include "startup/globalData.h"
 #include "upgrades/UIDrawCard.h"
-#include "upgrades/UpgradeHooks.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<gameRoot>("gameRoot")
@@ -64,13 +57,6 @@ const bool registered = engine::TypeRegistry::Register<gameRoot>("gameRoot")
                             .Routine("CheckInitTip", &gameRoot::CheckInitTip)
                             .Done();
 const bool hooksBound = gameRoot::BindHooks();
-
-// The localised text of a key, for the layers below that may not reach the localisation; "" before
-// it has loaded.
-std::string LocalText(int key) {
-    const GPLocalizeMgr* texts = GPLocalizeMgr::inst();
-    return texts ? texts->GetLocalizedValue(key) : std::string();
-}
 
 // The HUD, when its scene object is active.
 UIGame* ActiveHud() {
@@ -94,6 +80,7 @@ gameRoot::~gameRoot() = default;
 
 void gameRoot::Awake() {
     _instance = this;
+    Port<GameRootPort>::Bind(*this);
     engine::Time::SetTargetFrameRate(60);
     Fun::Log("graphicsMemorySize:" + std::to_string(engine::Application::graphicsMemorySize()));
     Fun::Log("systemMemorySize:" + std::to_string(engine::Application::systemMemorySize()));
@@ -119,6 +106,7 @@ void gameRoot::ForwardLog(const std::string& condition, const std::string& stack
 }
 
 void gameRoot::OnDestroy() {
+    Port<GameRootPort>::Unbind(*this);
     // A root that is gone leaves no account behind.
     if (const gameRoot* registered = inst(); !registered || registered == this) RunState::Current().ResetAccount();
     if (logListener_ >= 0) engine::Log::Unsubscribe(logListener_);
@@ -321,46 +309,6 @@ void gameRoot::showMainUI() {
 }
 
 bool gameRoot::BindHooks() {
-    RuleHooks& hooks = RuleHooks::Get();
-    hooks.foodPrice = [](EFoodType food) -> std::optional<int> {
-        const FoodController* foods = FoodController::Instance();
-        if (!foods) return std::nullopt;
-        return foods->GetFoodPrice(food);
-    };
-    hooks.killTVBuff = [](BuffDataBase& buff) {
-        if (ExtraRewardByScene* extras = ExtraRewardByScene::Instance()) extras->KillTVBuff(buff);
-    };
-    hooks.incomeChanged = [] {
-        if (const UIMain* main = UIMain::inst(); main && main->_uiGame) main->_uiGame->PlayIncomePctTextEffect();
-    };
-    hooks.hudMoney = [] {
-        if (UIGame* hud = ActiveHud()) hud->PlayMoneyTextEffect();
-    };
-    hooks.hudDiamond = [] {
-        if (UIGame* hud = ActiveHud()) hud->PlayDiamondTextEffect();
-    };
-    hooks.reportGameData = [] { TDAnalytic::ReportGameData(); };
-    hooks.newPlayer = [] { TDAnalytic::NewPlayer(); };
-    hooks.setUserPropertiesOnce = [] { TDAnalytic::SetUserPropertiesOnce(); };
-    hooks.vibrate = [](int ms) { DeviceUtil::inst().Vibrator(ms); };
-    hooks.makeShareClient = [] { ShareApi::inst() = std::make_shared<ShareApi>(2); };
-    hooks.soundTemplate = [](std::string_view name) -> engine::Handle<engine::SceneObject> {
-        const XMLRoot* xml = XMLRoot::inst();
-        if (!xml) return {};
-        auto found = xml->soundsPerfabDict.find(name);
-        return found == xml->soundsPerfabDict.end() ? engine::Handle<engine::SceneObject>() : found->second;
-    };
-    hooks.soundContainer = []() -> engine::SceneObject* {
-        const gameRoot* root = inst();
-        return root ? root->soundContainer.Get() : nullptr;
-    };
-    // The HUD, for the card draw's calls into it.
-    auto hud = []() -> UIGame* {
-        const UIMain* main = UIMain::inst();
-        return main ? main->_uiGame.Get() : nullptr;
-    };
-    // The HUD's localised texts (level bar, box counter).
-    UIGame::localizedText = LocalText;
     TDAnalytic::gameStartTime = [] {
         const gameRoot* root = inst();
         return root ? root->_gameStartTime : 0.0f;
@@ -369,77 +317,6 @@ bool gameRoot::BindHooks() {
         const gameRoot* root = inst();
         return root ? root->pauseLongTime : 0.0f;
     };
-    {
-        // The card draw's calls into the HUD (announcement views, buttons, counters, the panels
-        // raised over the draw) and the refusal toast.
-        UpgradeHooks& draw = UpgradeHooks::Get();
-        const auto button = [hud](engine::Handle<engine::Button> UIGame::*field) -> engine::Transform* {
-            UIGame* game = hud();
-            engine::Button* b = game ? (game->*field).Get() : nullptr;
-            return b ? b->gameObject()->transform() : nullptr;
-        };
-        draw.text = LocalText;
-        draw.showHintView = [hud](const std::string& icon, const std::string& text) -> engine::SceneObject* {
-            UIGame* game = hud();
-            return game ? game->ShowHintView(icon, text) : nullptr;
-        };
-        draw.recycleHintView = [hud](engine::SceneObject* view, engine::Transform* target) {
-            if (UIGame* game = hud()) game->RecycleHintView(view, target);
-        };
-        draw.npcUpgradeBtn = [button] { return button(&UIGame::_npcUpgradeBtn); };
-        draw.menuUpgradeBtn = [button] { return button(&UIGame::_menuUpgradeBtn); };
-        draw.mapBtn = [hud]() -> engine::RectTransform* {
-            UIGame* game = hud();
-            engine::Button* b = game ? game->_mapBtn.Get() : nullptr;
-            return b ? engine::RectTransform::Require(b->gameObject()) : nullptr;
-        };
-        draw.setNpcUpgradeBtnActive = [hud](bool on) {
-            if (UIGame* game = hud())
-                if (engine::Button* b = game->_npcUpgradeBtn.Get()) b->gameObject()->SetActive(on);
-        };
-        draw.playDiamondEffect = [hud](std::function<void()> act) {
-            if (UIGame* game = hud()) game->PlayDiamondEffect(std::move(act));
-            else if (act) act();
-        };
-        draw.refreshEatSpeedBuff = [hud] {
-            if (UIGame* game = hud()) game->RefreshEatSpeedBuff();
-        };
-        draw.dataViews = [hud] {
-            std::vector<engine::RectTransform*> panels;
-            if (UIGame* game = hud())
-                for (const auto* panel : {&game->_levelProgressPanel, &game->_moneyImagePanel, &game->_diamondImagePanel,
-                                          &game->_incomePctPanel, &game->_eatSpeedPanel})
-                    if (engine::RectTransform* rect = panel->Get()) panels.push_back(rect);
-            return panels;
-        };
-        draw.showFailHint = [](int key) {
-            const UIMain* main = UIMain::inst();
-            UIFailHint* toast = main ? main->_uiFailHint.Get() : nullptr;
-            if (!toast) {
-                Fun::LogWarning("gameRoot: no refusal toast for text " + std::to_string(key));
-                return;
-            }
-            toast->OnOpen(UpgradeHooks::Text(key));
-        };
-    }
-    {
-        // The texts of the screens and the tutorial's spotlights.
-        ScreenHooks& screens = ScreenHooks::Get();
-        screens.text = LocalText;
-        screens.openMask = [](engine::Component* mask, int shape, engine::RectTransform* target,
-                              const engine::CameraView* camera) {
-            auto* spotlight = dynamic_cast<GuideMask*>(mask);
-            if (!spotlight) return;
-            if (shape == static_cast<int>(EMaskShape::Circle)) spotlight->OpenCircleAreaGuide(target, camera);
-            else if (shape == static_cast<int>(EMaskShape::Rectangle)) spotlight->OpenRectAreaGuide(target, camera);
-        };
-        screens.closeMask = [](engine::Component* mask) {
-            if (auto* spotlight = dynamic_cast<GuideMask*>(mask)) spotlight->CloseGuideMask();
-        };
-        GuideMask::ReferenceSize() = [] {
-            return glm::vec2(static_cast<float>(UIMain::UIWidth()), static_cast<float>(UIMain::UIHeight()));
-        };
-    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "data/GameRootPort.h"
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
 #include "engine/frame/Routine.h"
@@ -18,12 +19,12 @@ class NetLiving;
 // store and adds the root services in order; it runs the loading bar on the fixed step, hands the
 // game to the restaurant simulation when the bar is full, and saves the player's records
 // periodically and when the app loses focus.
-class gameRoot : public engine::Component {
+class gameRoot : public engine::Component, public GameRootPort {
 public:
     // The registered root; null before its creation step or once it is destroyed.
     static gameRoot* inst() { return _instance.Get(); }
-    // Binds the hooks through which the records and rules call the layers above them
-    // (RuleHooks). Runs when the program starts, so that every run, tool and test has them.
+    // Gives the analytics its two clocks (the game's start and the last pause's length). Runs
+    // when the program starts, so that every run, tool and test has them.
     static bool BindHooks();
     // One reset of the whole per-run state: RunState (data, the game clock, the economy, the
     // addresses, the account, the clients' flags, the device bridge) and the analytics scratch map
@@ -43,6 +44,8 @@ public:
     void Update() override;
     void OnDestroy() override;
     void OnApplicationFocus(bool focused) override;
+    // ---- GameRootPort (bound from Awake) ----
+    engine::SceneObject* SoundContainer() const override { return soundContainer.Get(); }
     void OnApplicationPause(bool paused) override;
 
     // Off for a root that tests drive by hand: no services, no loading, no auto-save.

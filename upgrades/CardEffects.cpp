@@ -9,10 +9,12 @@
 #include "data/Common.h"
 #include "data/GameData.h"
 #include "data/Port.h"
+#include "data/LocalText.h"
 #include "data/RunState.h"
 #include "data/UpDataBase.h"
 #include "data/UserData.h"
 #include "engine/system/StoredSettings.h"
+#include "screens/UIGame.h"
 #include "services/TDAnalytic.h"
 #include "simulation/CreateExpressBox.h"
 #include "simulation/ExtraRewardByScene.h"
@@ -20,7 +22,6 @@
 #include "simulation/ports/GuidePort.h"
 #include "simulation/ports/HudPort.h"
 #include "upgrades/CardDraw.h"
-#include "upgrades/UpgradeHooks.h"
 
 namespace {
 
@@ -201,35 +202,39 @@ std::string CardEffects::StaffHintIcon(const std::string& name) {
 }
 
 void CardEffects::ShowInScene(const std::vector<Outcome>& outcomes, const AddHint& addHint) {
-    UpgradeHooks& hud = UpgradeHooks::Get();
     // An announcement view that flies to its upgrade button when the draw closes.
-    const auto announce = [&](const std::string& icon, int textKey, const std::function<engine::Transform*()>& target) {
-        engine::SceneObject* view = hud.showHintView ? hud.showHintView(icon, UpgradeHooks::Text(textKey)) : nullptr;
-        if (view && addHint) addHint(view, target ? target() : nullptr);
+    const auto announce = [&](const std::string& icon, int textKey, engine::Handle<engine::Button> UIGame::*target) {
+        UIGame* hud = UIGame::Registered();
+        engine::SceneObject* view = hud ? hud->ShowHintView(icon, LocalText::Get(textKey)) : nullptr;
+        if (view && addHint) addHint(view, UIGame::ButtonTransform(hud->*target));
     };
     int boxes = 0;
     for (const Outcome& out : outcomes) {
         if (out.newFurniture) ++boxes;
         if (!out.newStaff.empty()) {
             if (NPCManager* staff = NPCManager::Instance()) staff->GenerateNpcByName(out.newStaff);
-            announce(StaffHintIcon(out.newStaff), 242, hud.npcUpgradeBtn);
+            announce(StaffHintIcon(out.newStaff), 242, &UIGame::_npcUpgradeBtn);
         }
-        if (out.newDish) announce("CardIcon/Item/" + out.card.icon, 241, hud.menuUpgradeBtn);
+        if (out.newDish) announce("CardIcon/Item/" + out.card.icon, 241, &UIGame::_menuUpgradeBtn);
         // The count-up came with the diamonds themselves (GameData::RefreshDiamond).
-        if (out.diamonds) hud.playDiamondEffect({});
+        if (out.diamonds)
+            if (UIGame* hud = UIGame::Registered()) hud->PlayDiamondEffect({});
         if (out.buff) {
-            Port<HudPort>::Get().PlayIncomePctTextEffect();
-            hud.refreshEatSpeedBuff();
+            RunState::Current().announcements.incomeChanged();
+            if (UIGame* hud = UIGame::Registered()) hud->RefreshEatSpeedBuff();
         }
         if (out.timedBuff) {
-            Port<HudPort>::Get().PlayIncomePctTextEffect();
+            RunState::Current().announcements.incomeChanged();
             if (ExtraRewardByScene* extras = ExtraRewardByScene::Instance()) extras->CheckTVBuffTime();
         }
         if (out.luckyCat)
             if (ExtraRewardByScene* extras = ExtraRewardByScene::Instance()) extras->GenerateBuffCat();
-        if (out.buttons == Buttons::StaffButton) hud.setNpcUpgradeBtnActive(Common::HasUpNpc());
-        else if (out.buttons == Buttons::CheckAll)
-            Port<HudPort>::Get().CheckBtnActive();
+        if (out.buttons == Buttons::StaffButton) {
+            const bool staffToUpgrade = Common::HasUpNpc();
+            UIGame* hud = UIGame::Registered();
+            if (engine::Button* staff = hud ? hud->_npcUpgradeBtn.Get() : nullptr)
+                staff->gameObject()->SetActive(staffToUpgrade);
+        } else if (out.buttons == Buttons::CheckAll) Port<HudPort>::Get().CheckBtnActive();
     }
     if (boxes > 0)
         if (CreateExpressBox* maker = CreateExpressBox::Instance()) maker->CreateEBox(boxes);

@@ -6,6 +6,7 @@
 
 #include "core/CFunc.h"
 #include "core/Fun.h"
+#include "data/LocalText.h"
 #include "data/RunState.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/render/MaterialField.h"
@@ -15,7 +16,6 @@
 #include "engine/ui/Canvas.h"
 #include "simulation/AudioManager.h"
 #include "upgrades/UIDrawCard.h"
-#include "upgrades/UpgradeHooks.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<CardItem>("CardItem")
@@ -41,7 +41,7 @@ const bool registered = engine::TypeRegistry::Register<CardItem>("CardItem")
                             .Field("fadeTime", &CardItem::fadeTime)
                             .Done();
 
-std::string Text(int key) { return UpgradeHooks::Text(key); }
+std::string Text(int key) { return LocalText::Get(key); }
 
 int AdvertSeconds() {
     const RunState* tables = RunState::Tables();

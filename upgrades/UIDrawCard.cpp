@@ -7,6 +7,7 @@
 #include "data/Common.h"
 #include "data/GameData.h"
 #include "data/Port.h"
+#include "data/LocalText.h"
 #include "data/RunState.h"
 #include "data/UserData.h"
 #include "engine/frame/Time.h"
@@ -16,6 +17,8 @@
 #include "engine/object/TypeRegistry.h"
 #include "engine/system/StoredSettings.h"
 #include "engine/ui/Canvas.h"
+#include "screens/UIFailHint.h"
+#include "screens/UIGame.h"
 #include "services/AdsManager.h"
 #include "services/MyAds.h"
 #include "services/TDAnalytic.h"
@@ -23,7 +26,6 @@
 #include "simulation/NoviceController.h"
 #include "simulation/ports/GuidePort.h"
 #include "simulation/ports/HudPort.h"
-#include "upgrades/UpgradeHooks.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<UIDrawCard>("UIDrawCard")
@@ -86,10 +88,8 @@ void UIDrawCard::OnInit() {
     BaseUI::OnInit();
     if (engine::Button* refuse = _refuseBtn.Get()) refuse->onClick().AddListener([this] { GetFreeCard(); });
     if (engine::Button* get = _getBtn.Get()) get->onClick().AddListener([this] { ClickGetBtn(); });
-    if (UpgradeHooks::Get().text) {
-        if (engine::Text* label = _clickDrawCardText.Get()) label->SetText(UpgradeHooks::Text(1001));
-        if (engine::Text* label = _chooseCardText.Get()) label->SetText(UpgradeHooks::Text(1002));
-    }
+    if (engine::Text* label = _clickDrawCardText.Get()) label->SetText(LocalText::Get(1001));
+    if (engine::Text* label = _chooseCardText.Get()) label->SetText(LocalText::Get(1002));
 }
 
 CardDraw::State UIDrawCard::CurrentState() {
@@ -274,7 +274,7 @@ void UIDrawCard::ClickGetBtn() {
             stage_ = Stage::AdvertPending;
             ads->OnShowRewardAds(ERewardAdsCallBack::ExtraCard, nullptr);
         } else {
-            UpgradeHooks::Get().showFailHint(224);
+            UIFailHint::Show(224);
         }
         return;
     }
@@ -325,9 +325,9 @@ void UIDrawCard::AddHintList(engine::SceneObject* view, engine::Transform* targe
 }
 
 void UIDrawCard::HighLightingDataViews(bool isHigh) {
-    const UpgradeHooks& hud = UpgradeHooks::Get();
-    if (!hud.dataViews) return;
-    for (engine::RectTransform* panel : hud.dataViews())
+    UIGame* hud = UIGame::Registered();
+    if (!hud) return;
+    for (engine::RectTransform* panel : hud->DataViews())
         if (engine::Canvas* canvas = panel ? panel->gameObject()->GetComponent<engine::Canvas>() : nullptr)
             canvas->SetOverrideSorting(isHigh);
 }
@@ -392,7 +392,8 @@ void UIDrawCard::OnHide() {
     // The views of new staff and dishes fly to their buttons; a view gone meanwhile is skipped.
     const auto hints = std::exchange(_needHintList, {});
     for (const auto& [view, target] : hints)
-        if (engine::SceneObject* v = view.Get()) UpgradeHooks::Get().recycleHintView(v, target.Get());
+        if (engine::SceneObject* v = view.Get())
+            if (UIGame* hud = UIGame::Registered()) hud->RecycleHintView(v, target.Get());
     GameData* data = GameData::Instance();
     if (data) {
         const std::optional<int> target = Common::GetTargetByCardNum(data->CardNum());
@@ -413,8 +414,9 @@ void UIDrawCard::OnHide() {
     }
     if (NoviceOn() && data && data->_unlockSceneList && data->_unlockSceneList->size() == 1 && data->_keyCount != 0 &&
         !engine::StoredSettings::HasKey("MapGuide")) {
-        const UpgradeHooks& hud = UpgradeHooks::Get();
-        Port<GuidePort>::Get().OpenGuideMask(1, hud.mapBtn ? hud.mapBtn() : nullptr);
+        UIGame* hud = UIGame::Registered();
+        engine::Button* map = hud ? hud->_mapBtn.Get() : nullptr;
+        Port<GuidePort>::Get().OpenGuideMask(1, map ? engine::RectTransform::Require(map->gameObject()) : nullptr);
         Port<GuidePort>::Get().ShowDialogue(glm::vec3(0.0f), 1031, {}, true);
     }
     if (MyAds* ads = MyAds::Existing()) ads->ShowBannerAds();

@@ -22,6 +22,7 @@ const char* NativeCallStatusName(NativeCallStatus status) {
 
 void NativeCallLog::Record(NativeCall call) {
     if (out_.is_open()) WriteLine(call);
+    if (listener_) listener_(call);
     if (memoryLimit_ == 0) return;
     while (calls_.size() >= memoryLimit_) calls_.pop_front();
     calls_.push_back(std::move(call));

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -39,6 +41,10 @@ public:
     static constexpr const char* kFileName = "native_calls.jsonl";
 
     void Record(NativeCall call);
+    // Told of each call as it is recorded, in order with whatever else the caller does (a test
+    // interleaving the native calls with its own records). None by default.
+    using Listener = std::function<void(const NativeCall&)>;
+    void SetListener(Listener listener) { listener_ = std::move(listener); }
 
     const std::deque<NativeCall>& calls() const { return calls_; }
     // The calls to one method (of any class when className is empty), oldest first.
@@ -69,6 +75,7 @@ private:
     std::size_t memoryLimit_ = 100000;
     std::filesystem::path path_;
     std::ofstream out_;
+    Listener listener_;
 };
 
 }  // namespace engine

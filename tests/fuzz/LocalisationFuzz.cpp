@@ -16,6 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)engine;
     mgr->InitData(FuzzText(data, size));
-    for (const auto& [key, text] : mgr->localizedText) (void)mgr->GetLocalizedValue(key, 1, "two");
+    for (const auto& [key, text] : mgr->localizedText()) (void)mgr->GetLocalizedValue(key, 1, "two");
     return 0;
 }

@@ -1,13 +1,14 @@
 // The audio manager on the bundled clip table: one effects source, the mixer's effects volume,
-// the player's stored switches, and vibration through the device hook.
+// the player's stored switches, and vibration through the device bridge.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "data/RuleHooks.h"
 #include "data/UserData.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/native/NativeBridge.h"
 #include "support/BundledAudio.h"
 #include "support/GameFixture.h"
 
@@ -20,11 +21,12 @@ protected:
         UserData::inst() = std::make_shared<UserData>();
         audio = bundled::AddAudio(*engine_);
         ASSERT_NE(audio, nullptr);
-        savedVibrate_ = RuleHooks::Get().vibrate;
-        RuleHooks::Get().vibrate = [this](int ms) { vibrations.push_back(ms); };
+        engine::NativeBridge::Instance().callLog().SetListener([this](const engine::NativeCall& call) {
+            if (call.method == "vibrator") vibrations.push_back(static_cast<int>(std::get<std::int64_t>(call.args[0])));
+        });
     }
     void TearDown() override {
-        RuleHooks::Get().vibrate = savedVibrate_;
+        engine::NativeBridge::Instance().callLog().SetListener({});
         UserData::inst().reset();
         GameFixture::TearDown();
     }
@@ -33,9 +35,6 @@ protected:
 
     AudioManager* audio = nullptr;
     std::vector<int> vibrations;
-
-private:
-    Delegate<int> savedVibrate_;
 };
 
 TEST_F(AudioManagerTest, TheClipTableHoldsEveryEffectTheGamePlays) {

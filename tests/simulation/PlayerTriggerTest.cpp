@@ -2,6 +2,7 @@
 // the doors, the food counter, the checkout and the cooking stations; the progress image, what
 // cancels a timed interaction and what refuses one.
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,10 +15,10 @@
 #include "data/Common.h"
 #include "data/GameData.h"
 #include "data/Port.h"
-#include "data/RuleHooks.h"
 #include "data/UpDataBase.h"
 #include "data/UserData.h"
 #include "engine/frame/Time.h"
+#include "engine/native/NativeBridge.h"
 #include "engine/system/StoredSettings.h"
 #include "simulation/CheckOutManager.h"
 #include "simulation/Food.h"
@@ -80,7 +81,6 @@ class PlayerTriggerTest : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        savedVibrate_ = RuleHooks::Get().vibrate;
         engine::StoredSettings::DeleteAll();
         rig.Build(*engine_);
         hud_.c = reward_.c = unlock_.c = cooking_.c = loading_.c = draw_.c = &calls_;
@@ -90,7 +90,10 @@ protected:
         cookingPort_.emplace(cooking_);
         loadingPort_.emplace(loading_);
         drawPort_.emplace(draw_);
-        RuleHooks::Get().vibrate = [this](int ms) { calls.push_back("vibrate " + std::to_string(ms)); };
+        // The device's vibrations, in order with the calls above.
+        engine::NativeBridge::Instance().callLog().SetListener([this](const engine::NativeCall& call) {
+            if (call.method == "vibrator") calls.push_back("vibrate " + std::to_string(std::get<std::int64_t>(call.args[0])));
+        });
     }
     void TearDown() override {
         drawPort_.reset();
@@ -99,7 +102,7 @@ protected:
         unlockPort_.reset();
         rewardPort_.reset();
         hudPort_.reset();
-        RuleHooks::Get().vibrate = savedVibrate_;
+        engine::NativeBridge::Instance().callLog().SetListener({});
         engine::StoredSettings::DeleteAll();
         GameFixture::TearDown();
     }
@@ -151,7 +154,6 @@ private:
     std::optional<test::ScopedPort<CookingPort>> cookingPort_;
     std::optional<test::ScopedPort<LoadingPort>> loadingPort_;
     std::optional<test::ScopedPort<DrawCardPort>> drawPort_;
-    Delegate<int> savedVibrate_;
 };
 
 TEST_F(PlayerTriggerTest, TheMoneyHeapOpensItsRewardOncePerStay) {

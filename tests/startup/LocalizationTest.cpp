@@ -45,7 +45,7 @@ protected:
 TEST_F(LocalizationTest, LooksUpTextsAndFillsPlaceholders) {
     mgr_->InitData(kTable);
     EXPECT_TRUE(mgr_->isReady);
-    EXPECT_EQ(mgr_->localizedText.size(), 5u);
+    EXPECT_EQ(mgr_->localizedText().size(), 5u);
     EXPECT_EQ(mgr_->GetLocalizedValue(1001), "Hello");
     EXPECT_EQ(mgr_->GetLocalizedValue(1002, 5, 1.5f), "Earn 5 coins in 1.5 s");
     EXPECT_EQ(mgr_->GetLocalizedValue(1003), "First line\nsecond line");
@@ -185,7 +185,7 @@ TEST_F(LocalizationTest, TheBundledTableLoadsCleanlyInBothLanguages) {
     const auto file = engine::FileIO::ReadText(std::filesystem::path(source) / "content/Lang/MultiLanguage.txt");
     ASSERT_TRUE(file.IsOk()) << file.error;
     mgr_->InitData(file.value);
-    EXPECT_GT(mgr_->localizedText.size(), 50u);
+    EXPECT_GT(mgr_->localizedText().size(), 50u);
     EXPECT_EQ(mgr_->GetLocalizedValue(5151, 3), "You have used all 3 attempts.");
     engine::Application::SetSystemLanguage("ChineseSimplified");
     auto* zh = root_->AddComponent<GPLocalizeMgr>();

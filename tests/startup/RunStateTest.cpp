@@ -7,14 +7,13 @@
 #include "data/CWebRequest.h"
 #include "data/Common.h"
 #include "data/NetLiving.h"
-#include "data/RuleHooks.h"
 #include "data/RunState.h"
 #include "data/UserData.h"
 #include "data/configJson.h"
 #include "data/tbl_db.h"
 #include "engine/frame/Time.h"
+#include "data/ShareApi.h"
 #include "engine/object/SceneObject.h"
-#include "services/ShareApi.h"
 #include "services/TDAnalytic.h"
 #include "simulation/GameManager.h"
 #include "simulation/House.h"
@@ -51,30 +50,6 @@ TEST_F(OneRunState, TheLoaderAndTheManagerFillTheStateTheRulesRead) {
     // Without a registered loader the rules see no tables.
     engine::SceneObject::DestroyImmediate(xml->gameObject());
     EXPECT_EQ(RunState::Tables(), nullptr);
-}
-
-// The rules reach the layers above only through these; each must be bound from the start of the
-// program, or the call it stands for silently stops happening.
-TEST(RuleHooksBinding, EveryHookIsBoundWhenTheProgramStarts) {
-    const RuleHooks& hooks = RuleHooks::Get();
-    const struct {
-        const char* name;
-        bool bound;
-    } cases[] = {
-        {"foodPrice", static_cast<bool>(hooks.foodPrice)},
-        {"killTVBuff", static_cast<bool>(hooks.killTVBuff)},
-        {"incomeChanged", static_cast<bool>(hooks.incomeChanged)},
-        {"hudMoney", static_cast<bool>(hooks.hudMoney)},
-        {"hudDiamond", static_cast<bool>(hooks.hudDiamond)},
-        {"reportGameData", static_cast<bool>(hooks.reportGameData)},
-        {"newPlayer", static_cast<bool>(hooks.newPlayer)},
-        {"setUserPropertiesOnce", static_cast<bool>(hooks.setUserPropertiesOnce)},
-        {"vibrate", static_cast<bool>(hooks.vibrate)},
-        {"makeShareClient", static_cast<bool>(hooks.makeShareClient)},
-        {"soundTemplate", static_cast<bool>(hooks.soundTemplate)},
-        {"soundContainer", static_cast<bool>(hooks.soundContainer)},
-    };
-    for (const auto& c : cases) EXPECT_TRUE(c.bound) << c.name;
 }
 
 // A new loader starts a new run's tables and clock, as a loader of its own did.

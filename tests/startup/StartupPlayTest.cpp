@@ -120,7 +120,7 @@ TEST_F(StartupPlayTest, BootsToTheEndOfTheLoadingBarOnTheBundledContent) {
     EXPECT_EQ(configJson::lan_sys(), "en_android");
     EXPECT_EQ(globalData::resUrl(), std::string(kServerBase) + "/Corvanthelume/res/en_android");
     EXPECT_EQ(ServerClock::Current().serverTime, DateTime::Parse(serverDate).value()) << "the reply's Date sets the game clock";
-    EXPECT_FALSE(GPLocalizeMgr::inst()->localizedText.empty());
+    EXPECT_FALSE(GPLocalizeMgr::inst()->localizedText().empty());
 
     // Every table of the package, one entry per restaurant.
     for (const char* name : {"Cards2_1", "FoodLevel_1", "BuildLevel_1", "HireLevel_1", "Target2_1", "Station_1"}) {

@@ -11,7 +11,7 @@
 #include "data/DB.h"
 #include "data/GameData.h"
 #include "data/RunState.h"
-#include "services/ShareApi.h"
+#include "data/ShareApi.h"
 #include "data/UserData.h"
 #include "data/configJson.h"
 #include "data/tbl_db.h"

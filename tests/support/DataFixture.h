@@ -19,7 +19,7 @@
 #include "engine/system/AppPaths.h"
 #include "engine/system/QualitySettings.h"
 #include "engine/system/StoredSettings.h"
-#include "services/ShareApi.h"
+#include "data/ShareApi.h"
 #include "simulation/GameManager.h"
 #include "simulation/House.h"
 #include "startup/globalData.h"
@@ -76,6 +76,15 @@ protected:
     }
 
     std::filesystem::path SaveFolder() const { return folder_.Path() / "gamedb"; }
+    // The saved player state as a new start reads it (null when there is none).
+    static std::shared_ptr<UserData> Saved() {
+        std::shared_ptr<UserData> loaded;
+        const SaveLoad found = tbl_db::Load(UserData::type, [&](const std::string& text, std::string& error) {
+            loaded = UserData::FromText(text, &error);
+            return loaded != nullptr;
+        });
+        return found.ok() ? loaded : nullptr;
+    }
 
     static constexpr std::chrono::sys_seconds kStart =
         std::chrono::sys_days(std::chrono::year{2024} / 3 / 5) + std::chrono::hours(6);

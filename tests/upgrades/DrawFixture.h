@@ -44,16 +44,6 @@ protected:
         EnterRestaurant("scene1");
     }
 
-    // The saved player state as a new start reads it (null when there is none).
-    static std::shared_ptr<UserData> Saved() {
-        std::shared_ptr<UserData> loaded;
-        const SaveLoad found = tbl_db::Load(UserData::type, [&](const std::string& text, std::string& error) {
-            loaded = UserData::FromText(text, &error);
-            return loaded != nullptr;
-        });
-        return found.ok() ? loaded : nullptr;
-    }
-
     static Card TableCard(const std::string& id) {
         auto card = Common::GetCardById(id);
         EXPECT_TRUE(card) << id;

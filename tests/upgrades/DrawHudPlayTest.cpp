@@ -14,6 +14,7 @@
 #include "data/Common.h"
 #include "data/GameData.h"
 #include "data/Port.h"
+#include "data/LocalText.h"
 #include "data/UserData.h"
 #include "effects/GuideMask.h"
 #include "engine/object/SceneObject.h"
@@ -33,7 +34,6 @@
 #include "upgrades/CardDraw.h"
 #include "upgrades/CardEffects.h"
 #include "upgrades/UIDrawCard.h"
-#include "upgrades/UpgradeHooks.h"
 
 namespace {
 
@@ -140,8 +140,8 @@ TEST_F(DrawHudPlayTest, TheSecondTutorialDrawAnnouncesItsStaffAndDishAndTheyFlyT
         EXPECT_TRUE(view->activeSelf());
         EXPECT_EQ(ParentOf(view), hud->_hintAreaContent->gameObject());
         EXPECT_EQ(ChildSprite(view, "Image_icon"), expected[i].icon);
-        EXPECT_FALSE(UpgradeHooks::Text(expected[i].text).empty());
-        EXPECT_EQ(ChildText(view, "Text_hintText"), UpgradeHooks::Text(expected[i].text));
+        EXPECT_FALSE(LocalText::Get(expected[i].text).empty());
+        EXPECT_EQ(ChildText(view, "Text_hintText"), LocalText::Get(expected[i].text));
         ASSERT_TRUE(hints[i].second.Get());
         EXPECT_EQ(hints[i].second->gameObject(), expected[i].button);
         views.push_back(view);
@@ -184,8 +184,8 @@ TEST_F(DrawHudPlayTest, TheAdvertFaceWithNoAdvertReadyShowsTheToastAndTheDrawSta
     ASSERT_TRUE(Tap(kGetBtn));
     EXPECT_TRUE(toast->gameObject()->activeSelf());
     ASSERT_TRUE(toast->_hintText);
-    EXPECT_FALSE(UpgradeHooks::Text(224).empty());
-    EXPECT_EQ(toast->_hintText->text(), UpgradeHooks::Text(224));
+    EXPECT_FALSE(LocalText::Get(224).empty());
+    EXPECT_EQ(toast->_hintText->text(), LocalText::Get(224));
     EXPECT_TRUE(draw->showing());
     EXPECT_EQ(draw->stage(), UIDrawCard::Stage::Choosing) << "no advert is waited for";
     EXPECT_TRUE(draw->advertFace());
@@ -314,7 +314,7 @@ TEST_F(DrawHudPlayTest, ADrawClosedWithTheFirstRestaurantKeyOwnedSpotlightsTheMa
         EXPECT_EQ(guide->gameObject()->activeSelf(), keys == 1);
         if (keys == 1) {
             EXPECT_EQ(mask->_target.Get(), mapBtn);
-            EXPECT_TRUE(StepUntil([&] { return guide->_dialogueText->text() == UpgradeHooks::Text(1031); }, 600,
+            EXPECT_TRUE(StepUntil([&] { return guide->_dialogueText->text() == LocalText::Get(1031); }, 600,
                                   "the map dialogue"));
         }
     }

@@ -1,4 +1,4 @@
-#include "services/ShareApi.h"
+#include "data/ShareApi.h"
 
 #include "data/RunState.h"
 

@@ -1,4 +1,4 @@
-#include "services/DeviceUtil.h"
+#include "core/DeviceUtil.h"
 
 #include <charconv>
 #include <limits>

@@ -1,0 +1,26 @@
+#include "data/OfflineCollect.h"
+
+#include "core/CFunc.h"
+#include "core/Fun.h"
+#include "data/GameData.h"
+#include "data/UserData.h"
+
+OfflineCollect::Outcome OfflineCollect::Collect() {
+    Outcome out;
+    GameData* economy = GameData::Instance();
+    if (!economy || economy->SceneOfflineMoney() <= 0) return out;
+    out.collected = true;
+    out.money = economy->SceneOfflineMoney();
+    out.seconds = economy->SceneOfflineTime();
+    out.first = CFunc::PPGetString("FirstGetSceneOffline").empty();
+    if (out.first) CFunc::PPSetInt("FirstGetSceneOffline", 1);
+    economy->OfflineMoneyToReal();
+    economy->RefreshOfflineTime(-economy->SceneOfflineTime());
+    // One write for all of it.
+    if (UserData::inst()) {
+        UserData::inst()->SetNeedsave(true);
+        if (!UserData::saveuserData("update"))
+            Fun::LogError("OfflineCollect: the player state was not written; it is tried again at the next save");
+    }
+    return out;
+}

@@ -1,0 +1,38 @@
+#include "data/RestaurantUnlock.h"
+
+#include "core/Fun.h"
+#include "data/GameData.h"
+#include "data/UserData.h"
+
+RestaurantUnlock::Outcome RestaurantUnlock::Buy(const std::string& scene, Payment payment, const std::string& payer,
+                                                int price) {
+    Outcome out;
+    GameData* data = GameData::Instance();
+    if (!data) return out;
+    // Paying for no restaurant would take the money and unlock nothing.
+    if (scene.empty()) {
+        Fun::LogError("RestaurantUnlock: no restaurant to unlock; nothing paid");
+        return out;
+    }
+    if (payment == Payment::Money) {
+        if (data->MoneyOf(payer) < price) {
+            Fun::LogWarning("UIUnlockScene: the money of \"" + payer + "\" no longer covers the price");
+            return out;
+        }
+        data->RefreshMoneyOf(payer, -price);
+        out.money = price;
+    } else {
+        if (data->_coupon < 1) return out;
+        data->RefreshCoupon(-1);
+        out.coupons = 1;
+    }
+    data->SaveNewScene(scene);
+    out.bought = true;
+    // One write for all of it.
+    if (UserData::inst()) {
+        UserData::inst()->SetNeedsave(true);
+        if (!UserData::saveuserData("update"))
+            Fun::LogError("RestaurantUnlock: the player state was not written; it is tried again at the next save");
+    }
+    return out;
+}

@@ -1,6 +1,0 @@
-#include "data/RuleHooks.h"
-
-RuleHooks& RuleHooks::Get() {
-    static RuleHooks hooks;
-    return hooks;
-}
