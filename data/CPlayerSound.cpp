@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/CEffectPools.h"
-#include "core/DeviceUtil.h"
+#include "data/DeviceUtil.h"
 #include "core/Fun.h"
 #include "core/selfending/SoundAutoDestroy.h"
 #include "data/ConfigLoaderPort.h"

@@ -273,15 +273,6 @@ std::string UIGame::ClockText(float seconds) {
 
 // ---- Frame ----
 
-void UIGame::Awake() { Port<HudPort>::Bind(*this); }
-
-void UIGame::OnAfterLoad() { Port<HudPort>::Bind(*this); }
-
-void UIGame::OnDestroy() {
-    Port<HudPort>::Unbind(*this);
-    BaseUI::OnDestroy();
-}
-
 bool UIGame::Active() const { return gameObject()->activeSelf(); }
 
 void UIGame::SetFurBtnActive(bool on) {
@@ -509,9 +500,15 @@ void UIGame::SetCouponPanelState(bool state) {
 
 void UIGame::SetBtnInter(bool state) { Show(_unclickMaskImage, !state); }
 
-void UIGame::Awake() { JoinAnnouncements(); }
+void UIGame::Awake() {
+    Port<HudPort>::Bind(*this);
+    JoinAnnouncements();
+}
 
-void UIGame::OnAfterLoad() { JoinAnnouncements(); }
+void UIGame::OnAfterLoad() {
+    Port<HudPort>::Bind(*this);
+    JoinAnnouncements();
+}
 
 void UIGame::JoinAnnouncements() {
     Announcements& news = RunState::Current().announcements;
@@ -521,6 +518,7 @@ void UIGame::JoinAnnouncements() {
 }
 
 void UIGame::OnDestroy() {
+    Port<HudPort>::Unbind(*this);
     Announcements& news = RunState::Current().announcements;
     news.moneyChanged.Leave({this, &UIGame::OnMoneyChanged});
     news.diamondsChanged.Leave({this, &UIGame::OnDiamondsChanged});

@@ -150,18 +150,14 @@ public:
     float _rorateSpeed = 0.6f;
 
     // ---- Frame ----
-    // Binds the HUD port; loaded inactive with the boot scene, so also once loaded.
+    // Binds the HUD port and hears the records' money, diamond and income announcements; loaded
+    // inactive with the boot scene, so from its loading on as well as from its first activation.
     void Awake() override;
     void OnAfterLoad() override;
     void OnDestroy() override;
     void OnInit() override;
     void OnShow(const std::any& tuple) override;
     void OnHide() override;
-    // Hears the records' money, diamond and income announcements; loaded inactive with the boot
-    // scene, so from its loading on as well as from its first activation.
-    void Awake() override;
-    void OnAfterLoad() override;
-    void OnDestroy() override;
 
     // ---- Data refresh, buttons, red points, level bar, gold pig ----
     void RefreshData();
@@ -196,7 +192,7 @@ public:
     void PlayMoneyTextEffect() override;
     void PlayDiamondTextEffect();
     void PlayCouponTextEffect();
-    void PlayIncomePctTextEffect() override;
+    void PlayIncomePctTextEffect();
     void PlayEatSpeedTextEffect();
     void RefreshIncomeBuff() override { PlayIncomePctTextEffect(); }
     void RefreshEatSpeedBuff() { PlayEatSpeedTextEffect(); }

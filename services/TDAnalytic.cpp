@@ -8,7 +8,7 @@
 #include "data/SceneCard.h"
 #include "data/UserData.h"
 #include "engine/frame/Time.h"
-#include "core/DeviceUtil.h"
+#include "data/DeviceUtil.h"
 #include "services/TAManager.h"
 
 namespace {

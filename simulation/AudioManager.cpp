@@ -1,6 +1,6 @@
 #include "simulation/AudioManager.h"
 
-#include "core/DeviceUtil.h"
+#include "data/DeviceUtil.h"
 #include "core/Fun.h"
 #include "data/UserData.h"
 #include "effects/CSoundManager.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "core/DeviceUtil.h"
+#include "data/DeviceUtil.h"
 #include "core/Fun.h"
 #include "core/FunManager.h"
 #include "data/CWebRequest.h"
@@ -57,13 +57,6 @@ const bool registered = engine::TypeRegistry::Register<gameRoot>("gameRoot")
                             .Routine("CheckInitTip", &gameRoot::CheckInitTip)
                             .Done();
 const bool hooksBound = gameRoot::BindHooks();
-
-// The HUD, when its scene object is active.
-UIGame* ActiveHud() {
-    const UIMain* main = UIMain::inst();
-    UIGame* hud = main ? main->_uiGame.Get() : nullptr;
-    return hud && hud->gameObject()->activeSelf() ? hud : nullptr;
-}
 
 std::string Seconds(float value) {
     char buf[32];

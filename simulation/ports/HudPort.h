@@ -29,7 +29,6 @@ public:
     virtual void RefreshRedPoint() {}
     // The hint of delivery boxes standing.
     virtual void CheckBoxHint() {}
-    virtual void PlayIncomePctTextEffect() {}
     // Shows or hides the upgrade and map buttons (and places hired staff not yet there).
     virtual void CheckBtnActive() {}
     // The furniture-upgrade button, and its rectangle for the tutorial's mask.

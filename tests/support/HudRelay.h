@@ -20,7 +20,6 @@ public:
     void PlayMoneyEffect(std::function<void()> act) override { Next().PlayMoneyEffect(std::move(act)); }
     void RefreshRedPoint() override { Next().RefreshRedPoint(); }
     void CheckBoxHint() override { Next().CheckBoxHint(); }
-    void PlayIncomePctTextEffect() override { Next().PlayIncomePctTextEffect(); }
     void CheckBtnActive() override { Next().CheckBtnActive(); }
     void SetFurBtnActive(bool on) override { Next().SetFurBtnActive(on); }
     engine::RectTransform* FurBtn() override { return Next().FurBtn(); }

@@ -1,4 +1,4 @@
-#include "core/DeviceUtil.h"
+#include "data/DeviceUtil.h"
 
 #include <charconv>
 #include <limits>

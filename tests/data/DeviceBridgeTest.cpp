@@ -9,7 +9,7 @@
 #include "engine/native/NativeBridge.h"
 #include "platform/NativeDeviceUtil.h"
 #include "platform/NativeStandIns.h"
-#include "core/DeviceUtil.h"
+#include "data/DeviceUtil.h"
 #include "support/GameFixture.h"
 
 namespace {
