@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,10 @@
 // One load per scene: asking again for a scene whose load is on its way joins that load, and
 // every caller's follow-up runs once when the scene is in (or its failure action when the
 // bundle cannot be had).
+//
+// A bundle that parses but does not build (a template the installed content lacks, no such
+// scene, an empty scene) is not kept in the download cache: a cached one is deleted and the next
+// source asked, once per scene and start; one just downloaded is deleted from the cache again.
 class LoadGameAB : public LMonoSingleton<LoadGameAB> {
 public:
     // Asks for "res/verres/" + path; the callback (normally LoadCallBack) gets the scene name.
@@ -44,11 +49,23 @@ private:
         std::vector<std::function<void()>> failures;
         // The scene's own load from the bundle has started (a second callback must not add it again).
         bool instancing = false;
+        LoadRoot::SuccessCallback callBack;
+        // Where the bundle's bytes came from (the loader's url of them).
+        std::string source;
     };
+    // Asks the loader for the scene's bundle.
+    void Request(const std::string& sceneName);
+    // The same in the next frame, out of the loader's callback that gave the failed bytes.
+    engine::Routine RequestAgain(std::string sceneName);
+    // The bundle did not build: drops its copy from the download cache, and asks again once when
+    // that copy was what failed; else ends the load as failed.
+    void BuildFailed(const std::string& sceneName);
     engine::Routine LoadSceneRoutine(std::string path, std::string sceneName,
                                      engine::Handle<engine::AssetBundle> bundle);
     // Ends the scene's load: every follow-up (or every failure action) once.
     void Finish(const std::string& sceneName, bool loaded);
 
     std::map<std::string, SceneLoad, std::less<>> _loads;
+    // Scenes whose cached bundle was deleted and asked for again this start.
+    std::set<std::string, std::less<>> _retried;
 };
