@@ -15,6 +15,7 @@
 #include "core/CFunc.h"
 #include "core/Fun.h"
 #include "data/CChangeStr.h"
+#include "data/RunState.h"
 #include "engine/system/FileIO.h"
 
 namespace fs = std::filesystem;
@@ -58,7 +59,7 @@ std::optional<std::string> Utf8ToLatin1(const std::vector<std::uint8_t>& bytes) 
 // The record text in a file's bytes.
 std::optional<std::string> Decode(const std::vector<std::uint8_t>& bytes, std::string& error) {
     std::string text;
-    if (tbl_db::needjiami) {
+    if (tbl_db::needjiami()) {
         auto latin1 = Utf8ToLatin1(bytes);
         if (!latin1) {
             error = "not a scrambled save file";
@@ -143,7 +144,7 @@ bool FlushTemporary(int fd, const std::string& temp, std::string& error) {
 }
 
 bool SavePathSet() {
-    if (!tbl_db::dbSavePath.empty()) return true;
+    if (!tbl_db::dbSavePath().empty()) return true;
     Fun::LogError("存档目录未设置 (CreateDBForder has not run)");
     return false;
 }
@@ -177,10 +178,10 @@ std::string tbl_db::PropertiesText(const Json& object) {
 }
 
 void tbl_db::CreateDBForder() {
-    dbSavePath = CFunc::GetLocalPath() + "/" + std::string(dbSaveForder);
-    refused_.clear();
-    onDisk_.clear();
-    engine::FileIO::CreatePrivateDirectories(CFunc::ReplaceFileStart(dbSavePath));
+    dbSavePath() = CFunc::GetLocalPath() + "/" + std::string(dbSaveForder);
+    Files().refused.clear();
+    Files().onDisk.clear();
+    engine::FileIO::CreatePrivateDirectories(CFunc::ReplaceFileStart(dbSavePath()));
 }
 
 std::string tbl_db::FileName(std::string_view type) {
@@ -188,18 +189,19 @@ std::string tbl_db::FileName(std::string_view type) {
 }
 
 std::string tbl_db::FilePath(std::string_view type) {
-    return CFunc::ReplaceFileStart(dbSavePath + "/" + FileName(type));
+    return CFunc::ReplaceFileStart(dbSavePath() + "/" + FileName(type));
 }
 
 std::string tbl_db::LastGoodPath(std::string_view type) { return FilePath(type) + std::string(kLastGoodSuffix); }
 
-bool tbl_db::IsSavingRefused(std::string_view type) { return refused_.contains(type); }
+bool tbl_db::IsSavingRefused(std::string_view type) { return Files().refused.contains(type); }
+
+tbl_db::RunFiles& tbl_db::Files() { return RunState::Current().saveFiles; }
+std::string& tbl_db::dbSavePath() { return Files().dbSavePath; }
+bool& tbl_db::needjiami() { return Files().needjiami; }
 
 void tbl_db::ResetRun() {
-    dbSavePath.clear();
-    needjiami = true;
-    refused_.clear();
-    onDisk_.clear();
+    Files() = RunFiles();
 }
 
 SaveLoad tbl_db::Load(std::string_view type, const Accept& accept) {
@@ -231,7 +233,7 @@ SaveLoad tbl_db::Load(std::string_view type, const Accept& accept) {
         Fun::LogError("存档文件失败" + name + ": " + why);
         unusable = true;
         if (!MoveAside(path)) {
-            refused_.insert(std::string(type));
+            Files().refused.insert(std::string(type));
             Fun::LogError("存档 " + name + " 本次不再保存, 以免覆盖无法读取的文件");
         }
     }
@@ -245,14 +247,14 @@ std::string tbl_db::read(std::string_view type) {
 }
 
 std::vector<std::uint8_t> tbl_db::FileBytes(std::string_view data) {
-    if (needjiami) return Latin1ToUtf8(CChangeStr::jja(data, kSaveKey));
+    if (needjiami()) return Latin1ToUtf8(CChangeStr::jja(data, kSaveKey));
     return {data.begin(), data.end()};
 }
 
 bool tbl_db::Holds(std::string_view type, std::string_view data) {
-    if (dbSavePath.empty() || IsSavingRefused(type)) return false;
-    auto known = onDisk_.find(type);
-    return known != onDisk_.end() && StampOf(FilePath(type)) == known->second.stamp &&
+    if (dbSavePath().empty() || IsSavingRefused(type)) return false;
+    auto known = Files().onDisk.find(type);
+    return known != Files().onDisk.end() && StampOf(FilePath(type)) == known->second.stamp &&
            known->second.bytes == FileBytes(data);
 }
 
@@ -276,14 +278,14 @@ void tbl_db::Remember(std::string_view type, const std::string& path, std::vecto
         Forget(type);
         return;
     }
-    OnDisk& known = onDisk_[std::string(type)];
+    OnDisk& known = Files().onDisk[std::string(type)];
     known.bytes = std::move(bytes);
     known.good = good;
     known.stamp = *stamp;
 }
 
 void tbl_db::Forget(std::string_view type) {
-    if (auto it = onDisk_.find(type); it != onDisk_.end()) onDisk_.erase(it);
+    if (auto it = Files().onDisk.find(type); it != Files().onDisk.end()) Files().onDisk.erase(it);
 }
 
 void tbl_db::KeepLastGood(std::string_view type, const std::vector<std::uint8_t>& replacing) {
@@ -292,8 +294,8 @@ void tbl_db::KeepLastGood(std::string_view type, const std::vector<std::uint8_t>
     // one; otherwise read back and checked.
     const std::vector<std::uint8_t>* current = nullptr;
     std::vector<std::uint8_t> read;
-    auto known = onDisk_.find(type);
-    if (known != onDisk_.end() && StampOf(path) == known->second.stamp) {
+    auto known = Files().onDisk.find(type);
+    if (known != Files().onDisk.end() && StampOf(path) == known->second.stamp) {
         if (known->second.bytes == replacing) return;  // the same again: the older copy stays
         if (!known->second.good) known->second.good = IsGoodSave(known->second.bytes);
         if (!*known->second.good) return;
@@ -400,7 +402,7 @@ std::vector<bool> tbl_db::save(std::span<const SaveItem> items) {
 }
 
 void tbl_db::DelectDir() {
-    onDisk_.clear();
-    const fs::path folder = CFunc::ReplaceFileStart(dbSavePath);
+    Files().onDisk.clear();
+    const fs::path folder = CFunc::ReplaceFileStart(dbSavePath());
     for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
 }

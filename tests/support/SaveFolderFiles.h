@@ -14,19 +14,19 @@
 namespace support {
 
 inline void WriteSave(const std::filesystem::path& data, const std::string& type, const std::string& text) {
-    const std::string saved = tbl_db::dbSavePath;
-    tbl_db::dbSavePath = (data / "gamedb").string();
+    const std::string saved = tbl_db::dbSavePath();
+    tbl_db::dbSavePath() = (data / "gamedb").string();
     ASSERT_TRUE(engine::FileIO::CreateDirectories(data / "gamedb"));
     ASSERT_TRUE(tbl_db::save(text, type));
-    tbl_db::dbSavePath = saved;
+    tbl_db::dbSavePath() = saved;
 }
 
 // The text of the type's file (or of its last good copy); empty when neither reads.
 inline std::string ReadSave(const std::filesystem::path& data, const std::string& type) {
-    const std::string saved = tbl_db::dbSavePath;
-    tbl_db::dbSavePath = (data / "gamedb").string();
+    const std::string saved = tbl_db::dbSavePath();
+    tbl_db::dbSavePath() = (data / "gamedb").string();
     std::string text = tbl_db::read(type);
-    tbl_db::dbSavePath = saved;
+    tbl_db::dbSavePath() = saved;
     return text;
 }
 
