@@ -8,10 +8,10 @@
 #include "core/Fun.h"
 #include "core/FunManager.h"
 #include "engine/frame/DeviceClock.h"
-#include "engine/object/SceneObject.h"
 #include "engine/frame/Time.h"
+#include "engine/object/SceneObject.h"
 #include "startup/XMLRoot.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 
 using engine::DeviceClock;
 using engine::SceneObject;
@@ -20,16 +20,16 @@ using engine::Time;
 namespace {
 
 // The device clock stands still at a known instant unless a test moves it.
-class GameClock : public EngineFixture {
+class GameClock : public GameFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        GameFixture::SetUp();
         DeviceClock::SetFixedTime(std::chrono::sys_days(std::chrono::year{2024} / 3 / 5) + std::chrono::hours(6));
         device = DateTime::Now();
     }
     void TearDown() override {
         DeviceClock::ResetToReal();
-        EngineFixture::TearDown();
+        GameFixture::TearDown();
     }
 
     XMLRoot* MakeLoader() {

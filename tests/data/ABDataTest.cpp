@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "DataFixture.h"
 #include "data/ABData.h"
+#include "support/DataFixture.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "DataFixture.h"
 #include "engine/system/FileIO.h"
 #include "screens/UIMain.h"
+#include "support/DataFixture.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "data/DataFixture.h"
 #include "data/RecordJson.h"
+#include "support/DataFixture.h"
 
 namespace {
 

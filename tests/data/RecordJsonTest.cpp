@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "DataFixture.h"
 #include "data/RecordJson.h"
 #include "data/tbl_user.h"
+#include "support/DataFixture.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "DataFixture.h"
 #include "screens/UIMain.h"
+#include "support/DataFixture.h"
 
 namespace {
 

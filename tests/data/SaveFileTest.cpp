@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "DataFixture.h"
 #include "data/CChangeStr.h"
 #include "data/tbl_db.h"
 #include "data/tbl_user.h"
 #include "engine/system/FileIO.h"
+#include "support/DataFixture.h"
 
 namespace fs = std::filesystem;
 

@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <string>
 
-#include "DataFixture.h"
 #include "data/CChangeStr.h"
+#include "engine/frame/Time.h"
+#include "engine/native/NativeBridge.h"
 #include "engine/system/Application.h"
 #include "engine/system/FileIO.h"
-#include "engine/native/NativeBridge.h"
-#include "engine/frame/Time.h"
 #include "services/TAManager.h"
+#include "support/DataFixture.h"
 
 namespace fs = std::filesystem;
 

@@ -4,13 +4,13 @@
 #include <memory>
 #include <string>
 
-#include "DataFixture.h"
 #include "data/Net.h"
 #include "data/NetLiving.h"
 #include "data/RunState.h"
 #include "data/UpgradeData.h"
 #include "engine/native/NativeBridge.h"
 #include "startup/gameRoot.h"
+#include "support/DataFixture.h"
 
 namespace {
 

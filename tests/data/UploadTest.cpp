@@ -8,12 +8,12 @@
 #include <thread>
 #include <vector>
 
-#include "DataFixture.h"
 #include "core/CFunc.h"
 #include "data/CWebRequest.h"
 #include "data/RunState.h"
 #include "engine/web/WebRequests.h"
 #include "startup/gameRoot.h"
+#include "support/DataFixture.h"
 #include "support/LocalHttpServer.h"
 
 namespace {

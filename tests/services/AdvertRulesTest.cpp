@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "core/OnlyOnceKey.h"
-#include "data/DataFixture.h"
-#include "data/RunState.h"
 #include "data/KeyEventData.h"
 #include "data/OnlyOnce.h"
+#include "data/RunState.h"
 #include "data/tbl_user.h"
 #include "engine/frame/Engine.h"
+#include "engine/frame/Time.h"
 #include "engine/native/NativeBridge.h"
 #include "engine/system/StoredSettings.h"
 #include "platform/NativeAdsManager.h"
@@ -21,7 +21,7 @@
 #include "services/AdsManager.h"
 #include "services/MyAds.h"
 #include "services/TAManager.h"
-#include "engine/frame/Time.h"
+#include "support/DataFixture.h"
 
 using engine::LogType;
 using platform::NativeAdsManager;

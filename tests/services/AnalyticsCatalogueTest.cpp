@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "data/ABData.h"
-#include "data/DataFixture.h"
 #include "data/SceneCard.h"
 #include "engine/frame/Time.h"
 #include "engine/native/NativeBridge.h"
@@ -18,6 +17,7 @@
 #include "services/TAManager.h"
 #include "services/TDAnalytic.h"
 #include "simulation/SimulationHooks.h"
+#include "support/DataFixture.h"
 
 namespace {
 

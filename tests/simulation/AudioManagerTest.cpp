@@ -9,14 +9,14 @@
 #include "data/UserData.h"
 #include "engine/audio/AudioSource.h"
 #include "support/BundledAudio.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 
 namespace {
 
-class AudioManagerTest : public EngineFixture {
+class AudioManagerTest : public GameFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        GameFixture::SetUp();
         UserData::inst() = std::make_shared<UserData>();
         audio = bundled::AddAudio(*engine_);
         ASSERT_NE(audio, nullptr);
@@ -26,7 +26,7 @@ protected:
     void TearDown() override {
         RuleHooks::Get().vibrate = savedVibrate_;
         UserData::inst().reset();
-        EngineFixture::TearDown();
+        GameFixture::TearDown();
     }
     engine::AudioSource* Effects() const { return audio->_audioSource.Get(); }
     engine::AudioSource* Music() const { return audio->_bgm.Get(); }

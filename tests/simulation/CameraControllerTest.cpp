@@ -12,14 +12,14 @@
 #include "engine/render/Camera.h"
 #include "simulation/CameraController.h"
 #include "simulation/Guest.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 
 namespace {
 
-class CameraControllerTest : public EngineFixture {
+class CameraControllerTest : public GameFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        GameFixture::SetUp();
         UserData::inst() = std::make_shared<UserData>();
         player = engine::SceneObject::Create("Player");
         player->transform()->SetPosition(glm::vec3(1.0f, 0.0f, 2.0f));
@@ -33,7 +33,7 @@ protected:
     }
     void TearDown() override {
         UserData::inst().reset();
-        EngineFixture::TearDown();
+        GameFixture::TearDown();
     }
     glm::vec3 CameraAt() const { return camera->transform()->position(); }
 

@@ -9,24 +9,24 @@
 #include <string>
 #include <vector>
 
-#include "data/DataFixture.h"
 #include "engine/object/Transform.h"
 #include "simulation/CameraController.h"
 #include "simulation/CreateExpressBox.h"
 #include "simulation/ExtraRewardByScene.h"
 #include "simulation/Food.h"
-#include "simulation/FurnitureTarget.h"
-#include "simulation/MenuController.h"
-#include "simulation/NPCManager.h"
-#include "simulation/OfflineManager.h"
-#include "simulation/PlayerTrigger.h"
-#include "simulation/GameManager.h"
 #include "simulation/FoodController.h"
+#include "simulation/FurnitureTarget.h"
+#include "simulation/GameManager.h"
 #include "simulation/GeneratePoint.h"
 #include "simulation/GuestController.h"
+#include "simulation/MenuController.h"
+#include "simulation/NPCManager.h"
 #include "simulation/NoviceController.h"
+#include "simulation/OfflineManager.h"
 #include "simulation/PlayerMove.h"
+#include "simulation/PlayerTrigger.h"
 #include "simulation/SimulationHooks.h"
+#include "support/DataFixture.h"
 
 namespace {
 

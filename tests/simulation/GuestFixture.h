@@ -10,7 +10,6 @@
 
 #include "core/ObjectPool.h"
 #include "core/PrefabContainer.h"
-#include "data/DataFixture.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/frame/Time.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -23,6 +22,7 @@
 #include "simulation/GuestController.h"
 #include "simulation/PlayerTrigger.h"
 #include "simulation/SimulationHooks.h"
+#include "support/DataFixture.h"
 
 // The first restaurant of the tables with two tables and their seats, the guest templates from
 // the packaged content, an entrance, and the HUD shown. Slots, guests and the player are made by

@@ -16,14 +16,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "data/DataFixture.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/frame/Time.h"
 #include "engine/physics/CharacterController.h"
 #include "screens/UICooking.h"
 #include "screens/UIMain.h"
 #include "simulation/CameraController.h"
-#include "support/BundledAudio.h"
 #include "simulation/Food.h"
 #include "simulation/FoodController.h"
 #include "simulation/GameManager.h"
@@ -36,7 +34,9 @@
 #include "simulation/PlayerTrigger.h"
 #include "simulation/Station.h"
 #include "simulation/StationSwitch.h"
+#include "support/BundledAudio.h"
 #include "support/BundledScene1.h"
+#include "support/DataFixture.h"
 
 class KitchenFixture : public DataFixture {
 protected:

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "data/Common.h"
-#include "data/DataFixture.h"
 #include "data/GameData.h"
 #include "engine/object/SceneObject.h"
 #include "simulation/EGameState.h"
@@ -16,6 +15,7 @@
 #include "simulation/NoviceController.h"
 #include "simulation/PlayerTrigger.h"
 #include "simulation/SimulationHooks.h"
+#include "support/DataFixture.h"
 
 namespace {
 

@@ -25,14 +25,14 @@
 #include "simulation/House.h"
 #include "simulation/MenuController.h"
 #include "simulation/SimulationHooks.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 
 namespace {
 
-class PlayerTriggerTest : public EngineFixture {
+class PlayerTriggerTest : public GameFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        GameFixture::SetUp();
         savedHooks_ = SimulationHooks::Get();
         savedVibrate_ = RuleHooks::Get().vibrate;
         engine::StoredSettings::DeleteAll();
@@ -57,7 +57,7 @@ protected:
         SimulationHooks::Get() = savedHooks_;
         RuleHooks::Get().vibrate = savedVibrate_;
         engine::StoredSettings::DeleteAll();
-        EngineFixture::TearDown();
+        GameFixture::TearDown();
     }
 
     // A trigger mark around a point, tagged or named as the scenes mark it.

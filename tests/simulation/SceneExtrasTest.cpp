@@ -8,7 +8,6 @@
 
 #include "core/DateTime.h"
 #include "data/BuffDataBase.h"
-#include "data/DataFixture.h"
 #include "data/UserData.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/system/StoredSettings.h"
@@ -16,6 +15,7 @@
 #include "simulation/ExtraRewardByScene.h"
 #include "simulation/GameManager.h"
 #include "simulation/SimulationHooks.h"
+#include "support/DataFixture.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "data/DataFixture.h"
 #include "engine/frame/Time.h"
 #include "simulation/GameManager.h"
 #include "simulation/SimulationHooks.h"
+#include "support/DataFixture.h"
 
 namespace {
 

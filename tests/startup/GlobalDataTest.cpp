@@ -3,15 +3,15 @@
 #include <string>
 
 #include "startup/globalData.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 
 namespace {
 
-class GlobalDataTest : public EngineFixture {
+class GlobalDataTest : public GameFixture {
 protected:
     void TearDown() override {
         globalData::ResetToDefaults();
-        EngineFixture::TearDown();
+        GameFixture::TearDown();
     }
 };
 

@@ -7,13 +7,13 @@
 #include "data/CWebRequest.h"
 #include "data/Common.h"
 #include "data/NetLiving.h"
-#include "data/RunState.h"
 #include "data/RuleHooks.h"
+#include "data/RunState.h"
 #include "data/UserData.h"
 #include "data/configJson.h"
 #include "data/tbl_db.h"
-#include "engine/object/SceneObject.h"
 #include "engine/frame/Time.h"
+#include "engine/object/SceneObject.h"
 #include "services/ShareApi.h"
 #include "services/TDAnalytic.h"
 #include "simulation/GameManager.h"
@@ -22,11 +22,11 @@
 #include "startup/gameRoot.h"
 #include "startup/globalData.h"
 #include "support/BundledScene1.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 
 namespace {
 
-class OneRunState : public EngineFixture {};
+class OneRunState : public GameFixture {};
 
 // The loader fills the run state and the manager's restaurant is the run state's, so the rules
 // below them read what the loader filled.

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "data/DataFixture.h"
 #include "startup/XMLRoot.h"
 #include "support/BundledScene1.h"
+#include "support/DataFixture.h"
 
 class DrawFixture : public DataFixture {
 protected:

@@ -14,25 +14,25 @@
 #include "data/configJson.h"
 #include "data/tbl_db.h"
 #include "engine/object/Transform.h"
-#include "engine/system/AppPaths.h"
 #include "engine/frame/DeviceClock.h"
-#include "engine/system/QualitySettings.h"
 #include "engine/object/SceneObject.h"
+#include "engine/system/AppPaths.h"
+#include "engine/system/QualitySettings.h"
 #include "engine/system/StoredSettings.h"
 #include "services/ShareApi.h"
 #include "simulation/GameManager.h"
 #include "simulation/House.h"
 #include "startup/globalData.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 #include "support/TempFolder.h"
 
 // A fresh engine, an empty data folder, the run's tables open with a default configuration (no
 // configuration loader: the fixture's root object holds them open, as a registered loader would)
 // and a fixed device clock (2024-03-05 06:00 UTC). The save store is made by the test (MakeStore).
-class DataFixture : public EngineFixture {
+class DataFixture : public GameFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        GameFixture::SetUp();
         engine::DeviceClock::SetFixedTime(kStart);
         engine::AppPaths::SetDataFolder(folder_.Path());
         engine::StoredSettings::UseFolder(folder_.Path());
@@ -50,10 +50,10 @@ protected:
         engine::StoredSettings::UseFolder({});
         engine::AppPaths::SetDataFolder({});
         engine::DeviceClock::ResetToReal();
-        EngineFixture::TearDown();
+        GameFixture::TearDown();
     }
 
-    // The engine's quality level is process-wide; the run state is reset by EngineFixture.
+    // The engine's quality level is process-wide; the run state is reset by GameFixture.
     static void ResetStatics() { engine::QualitySettings::SetQualityLevel(1); }
 
     // A save store over the fixture's data folder.
