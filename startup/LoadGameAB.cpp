@@ -5,10 +5,10 @@
 #include "engine/content/BundleContent.h"
 #include "engine/frame/Engine.h"
 #include "engine/object/Scene.h"
-#include "engine/system/AppPaths.h"
-#include "engine/system/FileIO.h"
 #include "engine/object/SceneManager.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/system/AppPaths.h"
+#include "engine/system/FileIO.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<LoadGameAB>("LoadGameAB").Done();
@@ -65,15 +65,15 @@ void LoadGameAB::Request(const std::string& scene) {
         return;
     }
     engine::Handle<LoadGameAB> self(this);
-    loader->CdnLoad("res/verres/" + load->second.path, nullptr, LoadType::AssetBundle, true, load->second.callBack,
-                    scene,
-                    [self, scene] {
-                        if (LoadGameAB* ab = self.Get()) {
-                            Fun::LogError("LoadGameAB: no source gave the bundle of " + scene);
-                            ab->Finish(scene, false);
-                        }
-                    },
-                    IsBundle);
+    loader->CdnLoad(
+        "res/verres/" + load->second.path, nullptr, LoadType::AssetBundle, true, load->second.callBack, scene,
+        [self, scene] {
+            if (LoadGameAB* ab = self.Get()) {
+                Fun::LogError("LoadGameAB: no source gave the bundle of " + scene);
+                ab->Finish(scene, false);
+            }
+        },
+        IsBundle);
 }
 
 void LoadGameAB::BuildFailed(const std::string& sceneName) {

@@ -242,8 +242,8 @@ void gameRoot::saveData(bool isQuit) {
     if (!RunState::Current().hero) return;
     if (isQuit && UserData::inst()) UserData::inst()->SetNeedsave(true);
     // Both records in one batch when there is a store.
-    const DB::SaveResult saved = DB::inst() ? DB::inst()->saveBoth("update", true)
-                                            : DB::SaveResult{false, UserData::saveuserData("update"), -1};
+    const DB::SaveResult saved =
+        DB::inst() ? DB::inst()->saveBoth("update", true) : DB::SaveResult{false, UserData::saveuserData("update"), -1};
     const bool user = saved.user;
     const bool state = saved.state;
     if (!user || !state) ++failedSaves_;

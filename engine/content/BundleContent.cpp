@@ -9,10 +9,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/ContentLoader.h"
-#include "engine/content/ContentValues.h"
-#include "engine/system/BoundedJson.h"
 #include "engine/content/ContentPath.h"
+#include "engine/content/ContentValues.h"
 #include "engine/object/FieldTraits.h"
+#include "engine/system/BoundedJson.h"
 #include "engine/system/Log.h"
 #include "engine/system/LogText.h"
 #include "engine/system/RepeatedWarnings.h"

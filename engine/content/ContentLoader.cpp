@@ -8,21 +8,21 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/content/ContentValues.h"
-#include "engine/system/BoundedJson.h"
-#include "engine/system/FileIO.h"
 #include "engine/content/ContentPath.h"
+#include "engine/content/ContentValues.h"
 #include "engine/frame/Engine.h"
 #include "engine/object/FieldContext.h"
 #include "engine/object/FieldTraits.h"
-#include "engine/system/Log.h"
-#include "engine/system/LogText.h"
-#include "engine/system/RepeatedWarnings.h"
 #include "engine/object/ObjectCopier.h"
 #include "engine/object/Scene.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/system/BoundedJson.h"
+#include "engine/system/FileIO.h"
+#include "engine/system/Log.h"
+#include "engine/system/LogText.h"
+#include "engine/system/RepeatedWarnings.h"
 
 namespace engine {
 

@@ -6,16 +6,16 @@
 
 #include <fmt/format.h>
 
-#include "engine/system/Application.h"
 #include "engine/frame/Engine.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/InputField.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Joystick.h"
+#include "engine/object/SceneObject.h"
+#include "engine/system/Application.h"
 #include "engine/system/Log.h"
 #include "engine/system/LogText.h"
-#include "engine/object/SceneObject.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
 
 namespace engine {
 

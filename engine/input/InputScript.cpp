@@ -209,8 +209,7 @@ std::string InputAction::Describe() const {
             return fmt::format("touchUp finger {} ({}, {})", finger, point.x, point.y);
         case Kind::Joystick:
             return fmt::format("joystick{} ({}, {}) for {} s", node.empty() ? "" : " \"" + LogText::Cut(node) + "\"",
-                               direction.x,
-                               direction.y, Num(seconds));
+                               direction.x, direction.y, Num(seconds));
         case Kind::Pan:
             return fmt::format("pan ({}, {}) -> ({}, {}) in {} s", from.x, from.y, to.x, to.y, Num(seconds));
         case Kind::Pinch:

@@ -181,11 +181,15 @@ TEST_F(OutsideInputRun, FilesOfThreeHundredMegabytesAreRefusedInLittleMemory) {
     ASSERT_TRUE(engine::FileIO::CreateDirectories(folder_ / "content/scenes"));
     ASSERT_NO_FATAL_FAILURE(Sparse(folder_ / "content/scenes/Boot.json", k300MB));
     const std::vector<Case> cases{
-        {"an input script", {"--frames", "5", "--input", (folder_ / "input.json").string()},
-         "larger than the limit of 16777216 bytes", 1},
+        {"an input script",
+         {"--frames", "5", "--input", (folder_ / "input.json").string()},
+         "larger than the limit of 16777216 bytes",
+         1},
         {"the stored settings", {"--seconds", "4"}, "larger than the limit of 1048576 bytes", 0},
-        {"a packaged content file", {"--frames", "5", "--content", (folder_ / "content").string()},
-         "larger than the limit of 8388608 bytes", 1},
+        {"a packaged content file",
+         {"--frames", "5", "--content", (folder_ / "content").string()},
+         "larger than the limit of 8388608 bytes",
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,8 +209,8 @@ TEST_F(OutsideInputRun, AHugeNodeNameGivesLogLinesOfBoundedLength) {
     const std::string name(8'000'000, 'n');
     ASSERT_TRUE(engine::FileIO::WriteText(folder_ / "input.json",
                                           R"({"actions": [{"frame": 2, "do": "tap", "node": ")" + name + "\"}]}"));
-    const auto r = RunMeasured(folder_ / "out.txt", {"--frames", "5", "--data", (folder_ / "data").string(),
-                                                     "--input", (folder_ / "input.json").string()});
+    const auto r = RunMeasured(folder_ / "out.txt", {"--frames", "5", "--data", (folder_ / "data").string(), "--input",
+                                                     (folder_ / "input.json").string()});
     EXPECT_EQ(r.exitCode, 0) << Head(r);
     EXPECT_TRUE(r.Has("... (8000000 bytes)")) << Head(r);
     EXPECT_LT(r.output.size(), 200'000u);

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/object/Scene.h"
-#include "engine/system/FileIO.h"
 #include "engine/object/SceneManager.h"
+#include "engine/system/FileIO.h"
 #include "startup/AtlasLoader.h"
 #include "startup/LoadGameAB.h"
 #include "startup/LoadRoot.h"
@@ -87,7 +87,8 @@ TEST_F(LoadGameABTest, ACachedBundleThatDoesNotBuildIsDeletedAndTheNextSourceAsk
         SCOPED_TRACE(c.name);
         int followUps = 0, failed = 0;
         logs_.clear();
-        LoadGameAB::Instance()->LoadAB(c.scene, c.scene + ".ab", Callback(), [&] { ++followUps; }, [&] { ++failed; });
+        LoadGameAB::Instance()->LoadAB(
+            c.scene, c.scene + ".ab", Callback(), [&] { ++followUps; }, [&] { ++failed; });
         ASSERT_TRUE(RunUntil([&] { return followUps + failed > 0; }));
         EXPECT_EQ(followUps, 1);
         EXPECT_EQ(failed, 0);
@@ -104,7 +105,8 @@ TEST_F(LoadGameABTest, ADownloadedBundleThatDoesNotBuildIsNotKept) {
     Serve("res/verres/scene7.ab", R"({"scenes": {"scene7": {"objects": []}}})", &hits);
     StartServer();
     int done = 0, failed = 0;
-    LoadGameAB::Instance()->LoadAB("scene7", "scene7.ab", Callback(), [&] { ++done; }, [&] { ++failed; });
+    LoadGameAB::Instance()->LoadAB(
+        "scene7", "scene7.ab", Callback(), [&] { ++done; }, [&] { ++failed; });
     ASSERT_TRUE(RunUntil([&] { return failed > 0; }));
     engine_->RunFrames(10);
     EXPECT_EQ(done, 0);

@@ -308,12 +308,11 @@ TEST_F(Content, AFileThatWouldBuildTooMuchIsRefusedNamingIt) {
         return list;
     };
     // A waiter of 20 components (10 objects and their movers), then a scene instancing it.
-    files_["prefabs/Waiter.json"] =
-        R"({"root": {"name": "W", "components": [{"type": "LoadMover"}], "children": [)" +
-        many(R"({"name": "P", "components": [{"type": "LoadMover"}]})", 9) + "]}}";
-    files_["scenes/Crowd.json"] = R"({"objects": [)" +
-                                  many(R"({"instance": "prefabs/Waiter.json"})",
-                                       ContentLoader::kMaxComponentsPerFile / 20 + 1) + "]}";
+    files_["prefabs/Waiter.json"] = R"({"root": {"name": "W", "components": [{"type": "LoadMover"}], "children": [)" +
+                                    many(R"({"name": "P", "components": [{"type": "LoadMover"}]})", 9) + "]}}";
+    files_["scenes/Crowd.json"] =
+        R"({"objects": [)" +
+        many(R"({"instance": "prefabs/Waiter.json"})", ContentLoader::kMaxComponentsPerFile / 20 + 1) + "]}";
     files_["scenes/Team.json"] =
         R"({"objects": [)" + many(R"({"instance": "prefabs/Waiter.json"})", ContentLoader::kMaxComponentsPerFile / 20) +
         "]}";
@@ -336,8 +335,8 @@ TEST_F(Content, AFileThatWouldBuildTooMuchIsRefusedNamingIt) {
                               R"(.json"}]}})";
     files_["scenes/Deep.json"] = R"({"objects": [{"instance": "prefabs/D0.json"}]})";
     // Within the size limit, but too many values to take as a tree.
-    files_["scenes/Wide.json"] = R"({"objects": [{"name": "W", "children": [)" +
-                                 many("{}", ContentLoader::kMaxValuesPerFile) + "]}]}";
+    files_["scenes/Wide.json"] =
+        R"({"objects": [{"name": "W", "children": [)" + many("{}", ContentLoader::kMaxValuesPerFile) + "]}]}";
 
     struct Case {
         const char* file;

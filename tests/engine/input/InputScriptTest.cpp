@@ -195,9 +195,9 @@ TEST_F(InputScripts, AHostileScriptCannotFloodTheLogOrTheMemory) {
     std::string members;
     for (int i = 0; i < 3000; ++i) members += ", \"m" + std::to_string(i) + "\": 1";
     const std::string name(1 << 20, 'n');
-    auto script = InputScript::Parse(R"({"actions": [{"frame": 1, "do": "tap", "node": ")" + name + "\"" + members +
-                                         "}]" + members + "}",
-                                     "noisy.json", error);
+    auto script = InputScript::Parse(
+        R"({"actions": [{"frame": 1, "do": "tap", "node": ")" + name + "\"" + members + "}]" + members + "}",
+        "noisy.json", error);
     ASSERT_TRUE(script) << error;
     const std::string described = script->actions()[0].Describe();
     EXPECT_LT(described.size(), 300u);
