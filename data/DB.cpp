@@ -104,27 +104,32 @@ DB::SaveResult DB::saveBoth(std::string_view skm, bool need2web) {
     const bool dataDirty = data && data->needsave();
     std::optional<std::string> userText, dataText;
     std::vector<tbl_db::SaveItem> items;
-    // A record whose text is refused is not written; the other one still is.
+    // A record whose text is refused is not written; the other one still is. One whose file
+    // holds the same text already is saved as it stands (no write, no flush).
+    bool userKept = false, dataKept = false;
     if (userDirty) {
         user->SetNeedsave(false);
         userText = user->SaveText(tbl_user::type);
-        if (userText) items.push_back({tbl_user::type, *userText, true});
+        userKept = userText && tbl_db::Holds(tbl_user::type, *userText);
+        if (userText && !userKept) items.push_back({tbl_user::type, *userText, true});
     }
     if (dataDirty) {
         data->SetNeedsave(false);
         dataText = data->SaveText(UserData::type);
-        if (dataText) items.push_back({UserData::type, *dataText, true});
+        dataKept = dataText && tbl_db::Holds(UserData::type, *dataText);
+        if (dataText && !dataKept) items.push_back({UserData::type, *dataText, true});
     }
     const std::vector<bool> written = items.empty() ? std::vector<bool>() : tbl_db::save(items);
+    for (const bool w : written) result.filesWritten += w ? 1 : 0;
     std::size_t next = 0;
     // Not written: it stays marked, so the next save tries again.
     if (userDirty) {
-        result.user = userText ? written[next++] : false;
+        result.user = userKept || (userText ? written[next++] : false);
         if (!result.user) user->SetNeedsave(true);
         if (need2web) saveWebDB(tbl_user::type, std::to_string(user->cid()), skm, user);
     }
     if (dataDirty) {
-        result.state = dataText ? written[next++] : false;
+        result.state = dataKept || (dataText ? written[next++] : false);
         if (!result.state) data->SetNeedsave(true);
     }
     return result;

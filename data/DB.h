@@ -45,9 +45,11 @@ public:
     bool saveUser(std::string_view skm, bool need2web);
     // The login record and the player state (UserData::inst()), each when it changed, in one batch
     // with one folder flush (tbl_db::save of several). A record not written stays marked.
+    // A dirty record whose file holds its text already counts as saved without a write.
     struct SaveResult {
         bool user = true;
         bool state = true;
+        int filesWritten = 0;
     };
     SaveResult saveBoth(std::string_view skm, bool need2web);
     // Queues a record under type + "_" + cid, once; the live record goes out with its latest values.

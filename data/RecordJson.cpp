@@ -119,7 +119,8 @@ bool RecordJson::ReadDouble(const Json& json, double& out, std::string& error) {
         return true;
     }
     if (json.is_string()) {
-        if (auto v = CFunc::ParseDouble(json.get<std::string>())) {
+        // "inf" and "nan" are texts, not numbers a record can write back.
+        if (auto v = CFunc::ParseDouble(json.get<std::string>()); v && std::isfinite(*v)) {
             out = *v;
             return true;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "data/OrderedMap.h"
 #include "data/SaxKind.h"
 #include "engine/object/EnumNames.h"
+#include "engine/system/BoundedJson.h"
 
 // Every record is read and written as insertion-ordered JSON, so members come out in declaration
 // order and maps keep the order they were read in.
@@ -199,7 +201,13 @@ struct JsonCodec<float> {
         if (json.is_null()) return true;
         double v = 0.0;
         if (!RecordJson::ReadDouble(json, v, error)) return false;
-        value = static_cast<float>(v);
+        // Beyond the float range the value would be an infinity, which no save can hold.
+        const float narrowed = static_cast<float>(v);
+        if (!std::isfinite(narrowed)) {
+            error = "expected a number within the float range, got " + engine::BoundedJson::Describe(json);
+            return false;
+        }
+        value = narrowed;
         return true;
     }
 };

@@ -108,11 +108,13 @@ int WriteTemporary(const std::string& temp, const std::vector<std::uint8_t>& byt
         ::unlink(temp.c_str());
     }
     // O_EXCL also refuses to follow a symlink planted at the temporary path.
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // The owner's alone (the login record holds the password), whatever the umask.
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         error = "cannot create temporary file " + temp + ": " + std::strerror(errno);
         return -1;
     }
+    ::fchmod(fd, 0600);
     const std::uint8_t* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
@@ -179,8 +181,7 @@ void tbl_db::CreateDBForder() {
     dbSavePath() = CFunc::GetLocalPath() + "/" + std::string(dbSaveForder);
     Files().refused.clear();
     Files().onDisk.clear();
-    std::error_code ec;
-    fs::create_directories(CFunc::ReplaceFileStart(dbSavePath()), ec);
+    engine::FileIO::CreatePrivateDirectories(CFunc::ReplaceFileStart(dbSavePath()));
 }
 
 std::string tbl_db::FileName(std::string_view type) {
@@ -245,6 +246,18 @@ std::string tbl_db::read(std::string_view type) {
     return loaded.ok() ? loaded.text : std::string();
 }
 
+std::vector<std::uint8_t> tbl_db::FileBytes(std::string_view data) {
+    if (needjiami()) return Latin1ToUtf8(CChangeStr::jja(data, kSaveKey));
+    return {data.begin(), data.end()};
+}
+
+bool tbl_db::Holds(std::string_view type, std::string_view data) {
+    if (dbSavePath().empty() || IsSavingRefused(type)) return false;
+    auto known = Files().onDisk.find(type);
+    return known != Files().onDisk.end() && StampOf(FilePath(type)) == known->second.stamp &&
+           known->second.bytes == FileBytes(data);
+}
+
 bool tbl_db::save(std::string_view data, std::string_view type) {
     const SaveItem item{type, data};
     return save(std::span<const SaveItem>(&item, 1)).front();
@@ -296,7 +309,8 @@ void tbl_db::KeepLastGood(std::string_view type, const std::vector<std::uint8_t>
     // The current file becomes the last good copy by a second name: it is on disk already and
     // only ever replaced by renames. A copy where links are not possible.
     if (!engine::FileIO::LinkReplace(path, LastGoodPath(type))) {
-        CFunc::StreamWriter(LastGoodPath(type), std::span<const std::uint8_t>(*current));
+        if (CFunc::StreamWriter(LastGoodPath(type), std::span<const std::uint8_t>(*current)))
+            ::chmod(LastGoodPath(type).c_str(), 0600);
     }
 }
 
@@ -330,15 +344,11 @@ std::vector<bool> tbl_db::save(std::span<const SaveItem> items) {
         }
         Written file{i, FilePath(item.type), {}, {}, -1};
         file.temp = engine::FileIO::AtomicTempPath(file.path).string();
-        if (needjiami()) {
-            file.bytes = Latin1ToUtf8(CChangeStr::jja(item.data, kSaveKey));
-        } else {
-            file.bytes.assign(item.data.begin(), item.data.end());
-        }
+        file.bytes = FileBytes(item.data);
         std::string why;
         if (!folderChecked) {
             folderChecked = true;
-            engine::FileIO::CreateDirectories(fs::path(file.path).parent_path(), &why);
+            engine::FileIO::CreatePrivateDirectories(fs::path(file.path).parent_path(), &why);
         }
         file.fd = WriteTemporary(file.temp, file.bytes, why);
         if (file.fd < 0) {

@@ -97,6 +97,9 @@ public:
     // The unscrambled text of the record type's file (or of its last good copy when the file is
     // unusable); empty when there is neither or nothing could be decoded.
     static std::string read(std::string_view type);
+    // The record type's file holds exactly what saving this text would write, as this run wrote
+    // or loaded it and it is still that file: saving it again would change nothing.
+    static bool Holds(std::string_view type, std::string_view data);
     // Writes the text as the record type's file. False, with an error log, when the write failed
     // or saving the type is refused; the old file is then left as it was.
     static bool save(std::string_view data, std::string_view type);
@@ -151,6 +154,8 @@ private:
         FileStamp stamp;
     };
     static std::optional<FileStamp> StampOf(const std::string& path);
+    // The bytes on disk for a record's text (scrambled unless scrambling is off).
+    static std::vector<std::uint8_t> FileBytes(std::string_view data);
     static void Remember(std::string_view type, const std::string& path, std::vector<std::uint8_t> bytes,
                          std::optional<bool> good);
     static void Forget(std::string_view type);

@@ -5,8 +5,11 @@
 #include "data/Port.h"
 #include "engine/content/BundleContent.h"
 #include "engine/frame/Engine.h"
+#include "engine/object/Scene.h"
 #include "engine/object/SceneManager.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/system/AppPaths.h"
+#include "engine/system/FileIO.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<LoadGameAB>("LoadGameAB").Done();
@@ -75,18 +78,66 @@ void LoadGameAB::LoadAB(std::string_view sceneName, std::string_view path, LoadR
     }
     SceneLoad& load = _loads[scene];
     load.path = std::string(path);
+    load.callBack = std::move(callBack);
     if (extraAct) load.followUps.push_back(std::move(extraAct));
     if (failAct) load.failures.push_back(std::move(failAct));
+    Request(scene);
+}
+
+void LoadGameAB::Request(const std::string& scene) {
+    LoadRoot* loader = LoadRoot::inst();
+    auto load = _loads.find(scene);
+    if (load == _loads.end()) return;
+    if (!loader) {
+        Fun::LogError("LoadGameAB: no resource loader for " + load->second.path);
+        Finish(scene, false);
+        return;
+    }
     engine::Handle<LoadGameAB> self(this);
-    loader->CdnLoad("res/verres/" + std::string(path), nullptr, LoadType::AssetBundle, true, std::move(callBack),
-                    scene,
-                    [self, scene] {
-                        if (LoadGameAB* ab = self.Get()) {
-                            Fun::LogError("LoadGameAB: no source gave the bundle of " + scene);
-                            ab->Finish(scene, false);
-                        }
-                    },
-                    IsBundle);
+    loader->CdnLoad(
+        "res/verres/" + load->second.path, nullptr, LoadType::AssetBundle, true, load->second.callBack, scene,
+        [self, scene] {
+            if (LoadGameAB* ab = self.Get()) {
+                Fun::LogError("LoadGameAB: no source gave the bundle of " + scene);
+                ab->Finish(scene, false);
+            }
+        },
+        IsBundle);
+}
+
+void LoadGameAB::BuildFailed(const std::string& sceneName) {
+    auto found = _loads.find(sceneName);
+    if (found == _loads.end()) return;
+    SceneLoad& load = found->second;
+    const std::string path = LoadRoot::RewritePath("res/verres/" + load.path);
+    const std::filesystem::path cached = engine::AppPaths::DataFolder() / path;
+    const bool fromCache = load.source == std::string(WWWRequest::kFilePrefix) + cached.string();
+    const bool downloaded = !load.source.starts_with(WWWRequest::kFilePrefix);
+    // A copy that does not build would be used again at every later start, even with a good server.
+    if ((fromCache || downloaded) && engine::FileIO::IsFile(cached)) {
+        std::string why;
+        if (engine::FileIO::Remove(cached, &why)) {
+            Fun::LogError("LoadGameAB: the bundle of " + sceneName + " does not build; " + cached.string() +
+                          " deleted from the download cache");
+        } else {
+            Fun::LogError("LoadGameAB: could not delete the bundle " + cached.string() +
+                          " that does not build: " + why);
+        }
+    }
+    if (fromCache && !_retried.contains(sceneName)) {
+        _retried.insert(sceneName);
+        load.instancing = false;
+        load.source.clear();
+        Fun::LogError("LoadGameAB: asking the next source for the bundle of " + sceneName);
+        StartRoutine(RequestAgain(sceneName), "LoadGameAB.RequestAgain");
+        return;
+    }
+    Finish(sceneName, false);
+}
+
+engine::Routine LoadGameAB::RequestAgain(std::string sceneName) {
+    co_await engine::WaitForNextFrame{};
+    Request(sceneName);
 }
 
 void LoadGameAB::LoadCallBack(const std::string& path, const std::any& par) {
@@ -104,9 +155,10 @@ void LoadGameAB::LoadCallBack(const std::string& path, const std::any& par) {
         Fun::Log("LoadGameAB: " + *sceneName + " is being added already");
         return;
     }
+    if (load != _loads.end()) load->second.source = data->wwwData->url();
     engine::AssetBundle* bundle = engine::AssetBundle::LoadFromMemory(data->wwwData->bytes(), path);
     if (!bundle) {  // the bundle loader logged why
-        Finish(*sceneName, false);
+        BuildFailed(*sceneName);
         return;
     }
     if (load != _loads.end()) load->second.instancing = true;
@@ -119,10 +171,12 @@ engine::Routine LoadGameAB::LoadSceneRoutine(std::string path, std::string scene
     if (!running) co_return;
     engine::AsyncOperationPtr load = running->scenes().LoadSceneAsync(sceneName, engine::LoadSceneMode::Additive);
     co_await load;
-    if (!running->scenes().GetSceneByName(sceneName)) {
-        Fun::LogError("LoadGameAB: scene " + sceneName + " did not load from " + path);
+    engine::Scene* scene = running->scenes().GetSceneByName(sceneName);
+    if (!scene || scene->rootCount() == 0) {
+        Fun::LogError("LoadGameAB: scene " + sceneName + (scene ? " is empty in " : " did not load from ") + path);
+        if (scene) running->scenes().UnloadScene(scene);
         if (bundle) bundle->Unload(false);
-        Finish(sceneName, false);
+        BuildFailed(sceneName);
         co_return;
     }
     ColorDebug::LogByGreen("AB场景本地实例化：" + sceneName);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,10 @@
 // every caller's follow-up runs once when the scene is in (or its failure action when the
 // bundle cannot be had). It is the restaurant's SceneBundlesPort; the root object makes it at its
 // start.
+//
+// A bundle that parses but does not build (a template the installed content lacks, no such
+// scene, an empty scene) is not kept in the download cache: a cached one is deleted and the next
+// source asked, once per scene and start; one just downloaded is deleted from the cache again.
 class LoadGameAB : public LMonoSingleton<LoadGameAB>, public SceneBundlesPort {
 public:
     void Awake() override;
@@ -56,11 +61,23 @@ private:
         std::vector<std::function<void()>> failures;
         // The scene's own load from the bundle has started (a second callback must not add it again).
         bool instancing = false;
+        LoadRoot::SuccessCallback callBack;
+        // Where the bundle's bytes came from (the loader's url of them).
+        std::string source;
     };
+    // Asks the loader for the scene's bundle.
+    void Request(const std::string& sceneName);
+    // The same in the next frame, out of the loader's callback that gave the failed bytes.
+    engine::Routine RequestAgain(std::string sceneName);
+    // The bundle did not build: drops its copy from the download cache, and asks again once when
+    // that copy was what failed; else ends the load as failed.
+    void BuildFailed(const std::string& sceneName);
     engine::Routine LoadSceneRoutine(std::string path, std::string sceneName,
                                      engine::Handle<engine::AssetBundle> bundle);
     // Ends the scene's load: every follow-up (or every failure action) once.
     void Finish(const std::string& sceneName, bool loaded);
 
     std::map<std::string, SceneLoad, std::less<>> _loads;
+    // Scenes whose cached bundle was deleted and asked for again this start.
+    std::set<std::string, std::less<>> _retried;
 };

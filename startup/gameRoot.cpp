@@ -223,13 +223,14 @@ void gameRoot::saveData(bool isQuit) {
     if (!RunState::Current().hero) return;
     if (isQuit && UserData::inst()) UserData::inst()->SetNeedsave(true);
     // Both records in one batch when there is a store.
-    const DB::SaveResult saved = DB::inst() ? DB::inst()->saveBoth("update", true)
-                                          : DB::SaveResult{false, UserData::saveuserData("update")};
+    const DB::SaveResult saved =
+        DB::inst() ? DB::inst()->saveBoth("update", true) : DB::SaveResult{false, UserData::saveuserData("update"), -1};
     const bool user = saved.user;
     const bool state = saved.state;
     if (!user || !state) ++failedSaves_;
     Fun::Log(std::string("gameRoot.saveData: login record ") + (user ? "saved" : "not saved") + ", player state " +
-             (state ? "saved" : "not saved"));
+             (state ? "saved" : "not saved") +
+             (saved.filesWritten >= 0 ? "; files written " + std::to_string(saved.filesWritten) : std::string()));
 }
 
 void gameRoot::OnApplicationFocus(bool focused) {

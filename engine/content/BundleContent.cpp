@@ -8,10 +8,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/system/BoundedJson.h"
+#include "engine/content/ContentLoader.h"
 #include "engine/content/ContentPath.h"
+#include "engine/content/ContentValues.h"
 #include "engine/object/FieldTraits.h"
+#include "engine/system/BoundedJson.h"
 #include "engine/system/Log.h"
+#include "engine/system/LogText.h"
+#include "engine/system/RepeatedWarnings.h"
 
 namespace engine {
 
@@ -48,13 +52,16 @@ public:
             return Fail("", "a bundle file is an object: {\"scenes\": {...}} or asset members such as "
                             "{\"templates\": {...}, \"sprites\": [...]}");
         const bool spritesOnly = members_ == BundleContent::Members::SpritesOnly;
+        RepeatedWarnings warnings(source_);
         for (auto& [key, value] : doc.items()) {
             const std::string& name = key;  // clang 14 cannot capture a structured binding
             const bool asset = std::any_of(std::begin(kAssetMembers), std::end(kAssetMembers),
                                            [&](const char* m) { return name == m; });
             if (spritesOnly && (key == "scenes" || (asset && key != "sprites" && key != "atlases")))
                 return Fail(Member("", key), "this file holds only \"sprites\" and \"atlases\"");
-            if (!asset && key != "scenes") Log::Warning(source_ + ": " + Member("", key) + ": unknown member; ignored");
+            if (!asset && key != "scenes")
+                warnings.Warn("unknown member",
+                              source_ + ": " + Member("", LogText::Cut(key)) + ": unknown member; ignored");
         }
         if (doc.contains("scenes")) {
             for (const char* m : kAssetMembers)
@@ -211,6 +218,10 @@ bool BundleContent::Parse(std::string_view text, const std::string& source, Bund
                           Members members) {
     out = BundleContent{};
     std::string why;
+    if (!ContentValues::AtMost(text, ContentLoader::kMaxValuesPerFile)) {
+        error = source + ": not valid JSON: more than " + std::to_string(ContentLoader::kMaxValuesPerFile) + " values";
+        return false;
+    }
     auto parsed = BoundedJson::Parse<json>(text, &why);
     if (!parsed) {
         error = source + ": not valid JSON: " + why;

@@ -2,25 +2,27 @@
 
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/system/BoundedJson.h"
 #include "engine/content/ContentPath.h"
+#include "engine/content/ContentValues.h"
 #include "engine/frame/Engine.h"
 #include "engine/object/FieldContext.h"
 #include "engine/object/FieldTraits.h"
-#include "engine/system/Log.h"
 #include "engine/object/ObjectCopier.h"
 #include "engine/object/Scene.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/system/BoundedJson.h"
+#include "engine/system/FileIO.h"
+#include "engine/system/Log.h"
+#include "engine/system/LogText.h"
+#include "engine/system/RepeatedWarnings.h"
 
 namespace engine {
 
@@ -45,7 +47,9 @@ private:
 };
 
 // objects[0].fields.speed; keys that would read oddly after a dot are quoted: overrides["."].
+// Keys come from the file: a key of megabytes is cut, so no message repeats it whole.
 std::string Member(const std::string& path, const std::string& key) {
+    if (key.size() > LogText::kMaxName) return path + "[\"" + LogText::Cut(key) + "\"]";
     if (key.empty() || key.find('.') != std::string::npos) return path + "[\"" + key + "\"]";
     return path.empty() ? key : path + "." + key;
 }
@@ -55,6 +59,10 @@ std::string Item(const std::string& path, const std::string& key, std::size_t i)
 
 bool ParseJson(std::string_view text, const std::string& file, json& out, std::string& error) {
     std::string why;
+    if (!ContentValues::AtMost(text, ContentLoader::kMaxValuesPerFile)) {
+        error = file + ": not valid JSON: more than " + std::to_string(ContentLoader::kMaxValuesPerFile) + " values";
+        return false;
+    }
     auto parsed = BoundedJson::Parse<json>(text, &why);
     if (!parsed) {
         error = file + ": not valid JSON: " + why;
@@ -96,7 +104,7 @@ Component* FindComponent(SceneObject* object, const std::string& key) {
 class ContentLoader::Session : public FieldContext {
 public:
     Session(ContentLoader& loader, std::string file, bool isTemplate)
-        : loader_(loader), file_(std::move(file)), isTemplate_(isTemplate) {}
+        : loader_(loader), file_(std::move(file)), isTemplate_(isTemplate), warnings_(file_) {}
 
     std::string error;
 
@@ -129,7 +137,8 @@ public:
                 currentPath_ = Member(set.path, key);
                 const FieldInfo* f = FindField(fields, key);
                 if (!f) {
-                    Warn("no field \"" + key + "\" on " + type->name + "; ignored");
+                    warnings_.Warn("unknown field", file_ + ": " + currentPath_ + ": no field \"" + LogText::Cut(key) +
+                                                        "\" on " + type->name + "; ignored");
                     continue;
                 }
                 std::string why;
@@ -172,7 +181,7 @@ public:
                 return false;
             }
             object = ContentPath::Find(Roots(), ref->get_ref<const std::string&>());
-            if (!object) why = "no object at \"" + ref->get<std::string>() + "\" in " + file_;
+            if (!object) why = "no object at \"" + LogText::Cut(ref->get<std::string>()) + "\" in " + file_;
             return object != nullptr;
         }
         if (tmpl != reference.end()) {
@@ -190,8 +199,8 @@ public:
     }
 
     void Warn(std::string_view message) override {
-        Log::Warning(file_ + ": " + (currentPath_.empty() ? std::string() : currentPath_ + ": ") +
-                     std::string(message));
+        warnings_.Warn("field warning", file_ + ": " + (currentPath_.empty() ? std::string() : currentPath_ + ": ") +
+                                            std::string(message));
     }
 
 private:
@@ -218,8 +227,22 @@ private:
         for (auto& [key, value] : object.items()) {
             bool found = false;
             for (const char* k : known) found = found || key == k;
-            if (!found) Log::Warning(file_ + ": " + Member(path, key) + ": unknown member; ignored");
+            if (!found)
+                warnings_.Warn("unknown member", file_ + ": " + Member(path, key) + ": unknown member; ignored");
         }
+    }
+
+    // Counts what the file is about to build; false (the file refused) beyond the limit.
+    bool Budget(std::size_t components, const std::string& path) {
+        built_ += components;
+        if (built_ <= kMaxComponentsPerFile) return true;
+        return Fail(path, "the file builds more than " + std::to_string(kMaxComponentsPerFile) +
+                              " components (objects count their transforms); refused");
+    }
+    static std::size_t ComponentsIn(const SceneObject& root) {
+        std::size_t n = root.components().size();
+        for (const auto& child : root.children()) n += ComponentsIn(*child);
+        return n;
     }
 
     void Adopt(SceneObject* object, SceneObject* parent) {
@@ -244,6 +267,7 @@ private:
             if (!it->is_string()) return FailObject(Member(path, "name"), "expected a string");
             name = it->get<std::string>();
         }
+        if (!Budget(1, path)) return nullptr;
         SceneObject* o = parent ? SceneObject::Create(name, parent) : SceneObject::CreateAsset(name);
         Adopt(o, parent);
         if (!ApplyObjectMembers(o, e, path)) return nullptr;
@@ -267,6 +291,7 @@ private:
             return FailObject(Member(path, "instance"), why);
         SceneObject* original = loader_.AcquireTemplate(templatePath, true, nullptr, why);
         if (!original) return FailObject(Member(path, "instance"), why);
+        if (!Budget(ComponentsIn(*original), path)) return nullptr;
         ObjectCopier::Result copy = ObjectCopier::CopyTree(*original, parent);
         if (!copy.root) return FailObject(path, "the copy of \"" + templatePath + "\" failed");
         SceneObject* o = copy.root;
@@ -351,7 +376,8 @@ private:
             return Fail(Member(path, "type"), "expected a component type name");
         const std::string& typeName = typeIt->get_ref<const std::string&>();
         const ComponentType* type = TypeRegistry::Find(typeName);
-        if (!type) return Fail(Member(path, "type"), "unknown component type \"" + typeName + "\"");
+        if (type && type->type != std::type_index(typeid(Transform)) && !Budget(1, path)) return false;
+        if (!type) return Fail(Member(path, "type"), "unknown component type \"" + LogText::Cut(typeName) + "\"");
         Component* c = nullptr;
         if (type->type == std::type_index(typeid(Transform))) {
             c = o->transform();  // every object has one already
@@ -427,6 +453,8 @@ private:
     std::vector<FieldSet> fieldSets_;
     std::vector<std::pair<const ComponentType*, std::vector<const FieldInfo*>>> fieldCache_;
     std::string currentPath_;
+    RepeatedWarnings warnings_;
+    std::size_t built_ = 0;
 };
 
 ContentLoader::ContentLoader() : templates_(*this) {}
@@ -457,18 +485,13 @@ bool ContentLoader::ReadFromContentRoot(const std::string& path, std::string& te
         error = "no file \"" + full.string() + "\"";
         return false;
     }
-    std::ifstream in(full, std::ios::binary);
-    if (!in) {
-        error = "can't open \"" + full.string() + "\"";
+    // Refused by its size before a byte is read.
+    auto read = FileIO::ReadBytes(full, kMaxFileBytes);
+    if (!read) {
+        error = read.IsMissing() ? "no file \"" + full.string() + "\"" : "can't read: " + read.error;
         return false;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        error = "can't read \"" + full.string() + "\"";
-        return false;
-    }
-    text = std::move(buffer).str();
+    text.assign(reinterpret_cast<const char*>(read.value.data()), read.value.size());
     return true;
 }
 
@@ -545,6 +568,11 @@ SceneObject* ContentLoader::AcquireTemplate(const std::string& path, bool forIns
         if (!forInstance)
             if (Handle<SceneObject> root = templates_.LoadingRoot(path)) return root.Get();
         error = "a template can't contain itself: " + templates_.LoadingChain(path);
+        return nullptr;
+    }
+    if (templates_.LoadingDepth() >= kMaxInstanceDepth) {
+        error = path + ": templates instanced inside each other deeper than " + std::to_string(kMaxInstanceDepth) +
+                " levels; refused";
         return nullptr;
     }
     std::string content;

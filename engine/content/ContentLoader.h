@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +29,17 @@ class SceneObject;
 class ContentLoader : public EngineSystem {
 public:
     static constexpr SystemOrder kOrder = SystemOrder::Content;
+    // A content file read from the content root larger than this is refused by its size.
+    static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{8} << 20;
+    // What one file may build, copies of the templates it instances included: components, each
+    // object counting its transform (the bundled restaurant builds about 600). Beyond, the file
+    // is refused before more is built, so a small file can't make millions of objects.
+    static constexpr std::size_t kMaxComponentsPerFile = 20'000;
+    // JSON values in one content file or bundle (the largest bundled one holds about 6,000), so
+    // that a file within the size limit cannot take tens of megabytes as a tree.
+    static constexpr std::size_t kMaxValuesPerFile = 65'536;
+    // Templates instanced inside each other (the bundled content nests two or three).
+    static constexpr std::size_t kMaxInstanceDepth = 16;
     // Reads the text of a content path; false with a reason.
     using FileReader = std::function<bool(const std::string& path, std::string& text, std::string& error)>;
 

@@ -46,6 +46,8 @@ private:
     void SetLoadingRoot(SceneObject* root);
     Handle<SceneObject> LoadingRoot(const std::string& path) const;
     void PopLoading() { loading_.pop_back(); }
+    // How many templates are being read inside each other.
+    std::size_t LoadingDepth() const { return loading_.size(); }
     // The chain of templates being read, for cycle errors: "a.json -> b.json".
     std::string LoadingChain(const std::string& next) const;
     void Commit(const std::string& path, SceneObject* root);

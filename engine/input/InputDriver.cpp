@@ -6,15 +6,16 @@
 
 #include <fmt/format.h>
 
-#include "engine/system/Application.h"
 #include "engine/frame/Engine.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/InputField.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Joystick.h"
-#include "engine/system/Log.h"
 #include "engine/object/SceneObject.h"
+#include "engine/system/Application.h"
+#include "engine/system/Log.h"
+#include "engine/system/LogText.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
 
 namespace engine {
 
@@ -60,7 +61,7 @@ bool InputDriver::Tap(std::string_view path) {
     } else {
         reason = "no engine is running";
     }
-    Log::Warning(fmt::format("InputDriver.Tap \"{}\": {}", path, reason));
+    Log::Warning(fmt::format("InputDriver.Tap \"{}\": {}", LogText::Cut(path), reason));
     return false;
 }
 
@@ -72,7 +73,7 @@ bool InputDriver::Type(std::string_view path, std::string_view text) {
                          : !field->IsInteractable() ? "the input field is not interactable"
                                                     : nullptr;
     if (reason) {
-        Log::Warning(fmt::format("InputDriver.Type \"{}\": {}", path, reason));
+        Log::Warning(fmt::format("InputDriver.Type \"{}\": {}", LogText::Cut(path), reason));
         return false;
     }
     field->ActivateInputField();

@@ -11,6 +11,8 @@
 #include "engine/system/BoundedJson.h"
 #include "engine/system/FileIO.h"
 #include "engine/system/Log.h"
+#include "engine/system/LogText.h"
+#include "engine/system/RepeatedWarnings.h"
 
 namespace engine {
 
@@ -153,7 +155,7 @@ public:
         if (it == Kinds().end()) {
             std::string known;
             for (const auto& [name, info] : Kinds()) known += (known.empty() ? "" : ", ") + name;
-            return Fail("do", "unknown action \"" + what + "\" (known: " + known + ")");
+            return Fail("do", "unknown action \"" + LogText::Cut(what) + "\" (known: " + known + ")");
         }
         a.kind = it->second.kind;
         for (const auto& [member, value] : j_.items()) {
@@ -198,7 +200,7 @@ std::string Num(double v) { return fmt::format("{}", v); }
 
 std::string InputAction::Describe() const {
     switch (kind) {
-        case Kind::Tap: return fmt::format("tap \"{}\"", node);
+        case Kind::Tap: return fmt::format("tap \"{}\"", LogText::Cut(node));
         case Kind::TapAt: return fmt::format("tapAt ({}, {})", point.x, point.y);
         case Kind::TouchDown:
         case Kind::TouchMove: return fmt::format("{} finger {} ({}, {})", KindName(kind), finger, point.x, point.y);
@@ -206,8 +208,8 @@ std::string InputAction::Describe() const {
             if (inPlace) return fmt::format("touchUp finger {}", finger);
             return fmt::format("touchUp finger {} ({}, {})", finger, point.x, point.y);
         case Kind::Joystick:
-            return fmt::format("joystick{} ({}, {}) for {} s", node.empty() ? "" : " \"" + node + "\"", direction.x,
-                               direction.y, Num(seconds));
+            return fmt::format("joystick{} ({}, {}) for {} s", node.empty() ? "" : " \"" + LogText::Cut(node) + "\"",
+                               direction.x, direction.y, Num(seconds));
         case Kind::Pan:
             return fmt::format("pan ({}, {}) -> ({}, {}) in {} s", from.x, from.y, to.x, to.y, Num(seconds));
         case Kind::Pinch:
@@ -215,7 +217,7 @@ std::string InputAction::Describe() const {
                                Num(seconds));
         case Kind::Pause: return value ? "pause" : "resume";
         case Kind::Focus: return value ? "focus" : "lose focus";
-        case Kind::Type: return fmt::format("type {} bytes into \"{}\"", text.size(), node);
+        case Kind::Type: return fmt::format("type {} bytes into \"{}\"", text.size(), LogText::Cut(node));
     }
     return "?";
 }
@@ -232,8 +234,11 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
         error = source + ": expected an object with \"actions\"";
         return std::nullopt;
     }
+    // A script of a hundred thousand unknown members gives a few lines and a count.
+    RepeatedWarnings warnings(source);
     for (const auto& [member, value] : root.items())
-        if (member != "actions") Log::Warning(source + ": unknown member \"" + member + "\" ignored");
+        if (member != "actions")
+            warnings.Warn("unknown member", source + ": unknown member \"" + LogText::Cut(member) + "\" ignored");
     if (!root.contains("actions") || !root.at("actions").is_array()) {
         error = source + ": actions: expected a list";
         return std::nullopt;
@@ -254,7 +259,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
             return std::nullopt;
         }
         for (const auto& m : reader.unknown)
-            Log::Warning(where + "." + m + ": unknown member for \"" + KindName(a.kind) + "\", ignored");
+            warnings.Warn("unknown member",
+                          where + "." + LogText::Cut(m) + ": unknown member for \"" + KindName(a.kind) + "\", ignored");
         if (a.at) {
             if (lastAt && *a.at < *lastAt) {
                 error = where + ".at: earlier than actions[" + std::to_string(lastAtIndex) + "] (" + Num(*a.at) +
@@ -278,7 +284,7 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
 }
 
 std::optional<InputScript> InputScript::LoadFile(const std::string& path, std::string& error) {
-    auto read = FileIO::ReadText(path);
+    auto read = FileIO::ReadText(path, kMaxFileBytes);
     if (!read) {
         error = path + ": " + (read.IsMissing() ? "no such file" : "can't be read: " + read.error);
         return std::nullopt;

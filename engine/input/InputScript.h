@@ -62,6 +62,9 @@ struct InputAction {
 // "input.json: actions[2].point: expected [x, y] numbers".
 class InputScript {
 public:
+    // A script file larger than this is refused by its size before it is read.
+    static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{16} << 20;
+
     static std::optional<InputScript> Parse(std::string_view text, const std::string& source, std::string& error);
     static std::optional<InputScript> LoadFile(const std::string& path, std::string& error);
 

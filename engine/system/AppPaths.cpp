@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/system/FileIO.h"
 #include "engine/system/Log.h"
 
 namespace engine {
@@ -80,10 +81,9 @@ std::filesystem::path AppPaths::PackagedFolder() {
 bool AppPaths::ProbeDataFolder(std::string& error) {
     const std::filesystem::path folder = DataFolder();
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec || !std::filesystem::is_directory(folder)) {
-        error = "data folder " + folder.string() +
-                " can't be made: " + (ec ? ec.message() : std::string("a file is in the way"));
+    // The saves hold the account's password: a folder made here is the owner's alone.
+    if (std::string why; !FileIO::CreatePrivateDirectories(folder, &why)) {
+        error = "data folder " + folder.string() + " can't be made: " + why;
         return false;
     }
     // Root ignores permission bits, so only a real write tells.

@@ -16,7 +16,7 @@ DataFolderLock::~DataFolderLock() { Release(); }
 bool DataFolderLock::Acquire(const std::filesystem::path& folder, std::string* error) {
     Release();
     std::string why;
-    if (!FileIO::CreateDirectories(folder, &why)) {
+    if (!FileIO::CreatePrivateDirectories(folder, &why)) {
         if (error) *error = "cannot create the data folder " + folder.string() + ": " + why;
         return false;
     }

@@ -282,6 +282,25 @@ bool FileIO::CreateDirectories(const std::filesystem::path& path, std::string* e
     return false;
 }
 
+bool FileIO::CreatePrivateDirectories(const std::filesystem::path& path, std::string* error) {
+    std::filesystem::path at;
+    for (const auto& part : path) {
+        at /= part;
+        std::error_code check;
+        if (std::filesystem::is_directory(at, check)) continue;
+        if (::mkdir(at.c_str(), 0700) == 0) {
+            ::chmod(at.c_str(), 0700);  // the umask may have taken bits the owner needs
+        } else if (errno != EEXIST) {
+            SetError(error, "cannot create folder " + at.string() + ": " + std::strerror(errno));
+            return false;
+        }
+    }
+    std::error_code check;
+    if (std::filesystem::is_directory(path, check)) return true;
+    SetError(error, "cannot create folder " + path.string() + ": a file is in the way");
+    return false;
+}
+
 bool FileIO::Remove(const std::filesystem::path& path, std::string* error) {
     std::error_code ec;
     std::filesystem::remove(path, ec);

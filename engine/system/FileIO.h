@@ -71,6 +71,9 @@ public:
     static bool IsFile(const std::filesystem::path& path);
     // True when the folder exists afterwards.
     static bool CreateDirectories(const std::filesystem::path& path, std::string* error = nullptr);
+    // The same, but every folder it makes is for the owner only (0700, whatever the umask);
+    // folders that are there already keep their modes.
+    static bool CreatePrivateDirectories(const std::filesystem::path& path, std::string* error = nullptr);
     // Removes a file or an empty folder. True when nothing is at the path afterwards.
     static bool Remove(const std::filesystem::path& path, std::string* error = nullptr);
     // Renames within one file system; never replaces an existing target.

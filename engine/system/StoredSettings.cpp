@@ -134,7 +134,7 @@ bool LoadLocked(SettingsState& s) {
     s.dirty = false;
     s.loadedFrom = path;
 
-    auto read = FileIO::ReadText(path);
+    auto read = FileIO::ReadText(path, StoredSettings::kMaxFileBytes);
     if (read.IsMissing()) return true;
     if (!read) {
         MoveAside(path, "cannot read " + path.string() + " (" + read.error + ")");

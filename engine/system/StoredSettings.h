@@ -21,6 +21,9 @@ namespace engine {
 // calls are locked all the same.
 class StoredSettings {
 public:
+    // A settings file larger than this is refused by its size (moved aside like a corrupt one).
+    static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{1} << 20;
+
     static int GetInt(std::string_view key, int defaultValue = 0);
     static void SetInt(std::string_view key, int value);
     static float GetFloat(std::string_view key, float defaultValue = 0.0f);

@@ -8,6 +8,7 @@
 #include "engine/frame/Time.h"
 #include "engine/object/Scene.h"
 #include "engine/system/Log.h"
+#include "engine/system/LogText.h"
 #include "engine/system/ModulePort.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -372,14 +373,14 @@ bool EventSystem::TapNode(SceneObject* node, std::string* reason, int pointerId)
         return false;
     };
     if (!node || node->IsDestroying()) return fail("no node to tap");
-    if (!node->activeInHierarchy()) return fail(PathOf(node) + " is inactive");
+    if (!node->activeInHierarchy()) return fail(LogText::Cut(PathOf(node)) + " is inactive");
     auto* rt = dynamic_cast<RectTransform*>(node->transform());
-    if (!rt) return fail(PathOf(node) + " is not a UI element");
-    if (!Canvas::Of(node)) return fail(PathOf(node) + " is under no enabled canvas");
+    if (!rt) return fail(LogText::Cut(PathOf(node)) + " is not a UI element");
+    if (!Canvas::Of(node)) return fail(LogText::Cut(PathOf(node)) + " is under no enabled canvas");
     const glm::vec2 p(rt->worldCenter());
     if (!(p.x >= 0.0f && p.y >= 0.0f && p.x < static_cast<float>(Screen::width()) &&
           p.y < static_cast<float>(Screen::height())))
-        return fail(PathOf(node) + " has its centre off the screen");
+        return fail(LogText::Cut(PathOf(node)) + " has its centre off the screen");
     const auto hits = RaycastAll(p);
     auto inside = [node](const RaycastResult& r) {
         const SceneObject* o = r.gameObject.Get();
@@ -387,8 +388,10 @@ bool EventSystem::TapNode(SceneObject* node, std::string* reason, int pointerId)
     };
     if (hits.empty() || !inside(hits.front())) {
         const bool reached = std::any_of(hits.begin(), hits.end(), inside);
-        if (reached) return fail(PathOf(node) + " is blocked by " + PathOf(hits.front().gameObject.Get()));
-        return fail(PathOf(node) +
+        if (reached)
+            return fail(LogText::Cut(PathOf(node)) + " is blocked by " +
+                        LogText::Cut(PathOf(hits.front().gameObject.Get())));
+        return fail(LogText::Cut(PathOf(node)) +
                     " is not a raycast target (no hit-testable graphic, or a canvas group or "
                     "filter lets touches through)");
     }

@@ -3,9 +3,6 @@
 // with numbers the parser cannot hold. Each start must stay small and quick, log why, and go on.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <lzma.h>
@@ -22,68 +19,19 @@
 #include "startup/JsonPackage.h"
 #include "startup/LZMA4.h"
 #include "support/ContentServerProcess.h"
+#include "support/MeasuredRun.h"
+#include "support/SaveFolderFiles.h"
 #include "support/TempFolder.h"
 
 namespace {
 
 using support::BinaryDir;
-
-// The sanitizers' shadow memory and quarantine need room of their own; the unbounded readers
-// took gigabytes, so the looser limits still catch them.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr long kMaxRssKb = 512 * 1024;
-constexpr double kMaxCpuSeconds = 10.0;
-#else
-constexpr long kMaxRssKb = 64 * 1024;
-constexpr double kMaxCpuSeconds = 1.5;
-#endif
-
-struct MeasuredRun {
-    int exitCode = -1;
-    int signal = 0;
-    std::string output;
-    long maxRssKb = 0;
-    double cpuSeconds = 0;
-    bool Has(const std::string& fragment) const { return output.find(fragment) != std::string::npos; }
-};
-
-// Runs the game as a child of its own and reads its peak resident size and CPU time.
-MeasuredRun RunMeasured(const std::filesystem::path& outFile, const std::vector<std::string>& arguments) {
-    MeasuredRun r;
-    const std::string exe = BinaryDir() + "/restaurant";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int fd = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(fd, STDOUT_FILENO);
-        dup2(fd, STDERR_FILENO);
-        std::vector<char*> argv{const_cast<char*>(exe.c_str())};
-        for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(exe.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    r.maxRssKb = usage.ru_maxrss;
-    r.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    r.output = engine::FileIO::ReadText(outFile).value;
-    return r;
-}
+using support::kMaxCpuSeconds;
+using support::kMaxRssKb;
+using support::RunMeasured;
+using support::WriteSave;
 
 std::string Nested(std::size_t levels) { return std::string(levels, '['); }
-
-// Writes a save the way the game does (scrambled), under <data>/gamedb.
-void WriteSave(const std::filesystem::path& data, const std::string& type, const std::string& text) {
-    const std::string saved = tbl_db::dbSavePath();
-    tbl_db::dbSavePath() = (data / "gamedb").string();
-    ASSERT_TRUE(engine::FileIO::CreateDirectories(data / "gamedb"));
-    ASSERT_TRUE(tbl_db::save(text, type));
-    tbl_db::dbSavePath() = saved;
-}
 
 // A saved configuration, so that a start with no server opens the player records.
 void WriteConfig(const std::filesystem::path& data) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -53,6 +55,29 @@ TEST_F(NonFiniteSave, APlayerStateWithANonFiniteNumberKeepsItsOldFile) {
         EXPECT_NE(tbl_db::read(UserData::type).find("\"diamond\":43"), std::string::npos);
         EXPECT_TRUE(UserData::FromText(tbl_db::read(UserData::type)) != nullptr);
     }
+}
+
+// A float beyond the float range in the file would load as an infinity and then refuse every
+// save: the file is refused like any other bad save, and the last good copy carries on.
+TEST_F(NonFiniteSave, ASavedFloatBeyondTheFloatRangeIsABadSaveAndTheLastGoodCopyIsUsed) {
+    DB& db = Start();
+    UserData::inst()->SetDiamond(43);
+    ASSERT_TRUE(db.saveBoth("update", false).state);
+    std::string text = tbl_db::read(UserData::type);
+    const auto at = text.find("\"moneyb\":");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, text.find(',', at) - at, "\"moneyb\":1e39");
+    ASSERT_TRUE(tbl_db::save(text, UserData::type));  // the good file becomes the last good copy
+
+    Start();
+    ASSERT_TRUE(UserData::inst());
+    EXPECT_EQ(UserData::inst()->diamond(), 43);
+    EXPECT_TRUE(std::isfinite(UserData::inst()->moneyb()));
+    EXPECT_TRUE(Logged(engine::LogType::Error, "moneyb: expected a number within the float range"));
+    EXPECT_TRUE(std::filesystem::exists(SaveFolder() / "db_userdata.dat.corrupt"));
+    UserData::inst()->SetDiamond(44);
+    EXPECT_TRUE(UserData::saveuserData());
+    EXPECT_NE(tbl_db::read(UserData::type).find("\"diamond\":44"), std::string::npos);
 }
 
 TEST_F(NonFiniteSave, ANonFiniteSampleInAListIsRefusedAFiniteRecordIsNot) {

@@ -84,6 +84,12 @@ TEST_F(Records, AValueOfTheWrongKindIsAnErrorNamingItsPlace) {
         {R"({"keyEvents":{"k":{"argntype":{}}}})", "keyEvents.k.argntype: expected a text"},
         {R"([1,2])", "expected a JSON object"},
         {R"({"ver":)", "parse error"},
+        // A float member beyond the float range would load as an infinity no save could write.
+        {R"({"testCamSize":1e39})", "testCamSize: expected a number within the float range"},
+        {R"({"testCamSize":-3.5e38})", "testCamSize: expected a number within the float range"},
+        {R"({"testCamSize":"1e39"})", "testCamSize: expected a number within the float range"},
+        {R"({"testCamSize":"inf"})", "testCamSize: expected a number, got"},
+        {R"({"testCamSize":"nan"})", "testCamSize: expected a number, got"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -97,6 +103,10 @@ TEST_F(Records, AValueOfTheWrongKindIsAnErrorNamingItsPlace) {
     EXPECT_EQ(config->saveTime, 20);
     EXPECT_EQ(config->webUrl, "5");
     EXPECT_EQ(config->testCamSize, 4.5f);
+    // The float range's own ends are still numbers.
+    config = configJson::FromText(R"({"testCamSize":3.4028235e38})");
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->testCamSize, FLT_MAX);
 }
 
 TEST_F(Records, FloatsAreWrittenAsTheShortestTextThatReadsBack) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -133,6 +135,48 @@ TEST_F(SaveFiles, TheLastGoodCopyStandsInForAnUnusableFile) {
 
 // The last good copy is the replaced file under a second name; once the new file is in place
 // the two are separate files, so damage to one never reaches the other.
+// The login record holds the account's password: the save folder and every save file are the
+// owner's alone whatever the umask, and a file an older build left readable still reads.
+TEST_F(SaveFiles, TheSaveFolderAndItsFilesAreTheOwnersAlone) {
+    const auto mode = [](const fs::path& path) {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+        return info.st_mode & 07777;
+    };
+    const mode_t old = ::umask(0);
+    fs::remove_all(SaveFolder());
+    tbl_db::CreateDBForder();
+    EXPECT_EQ(mode(SaveFolder()), 0700u);
+    ASSERT_TRUE(tbl_db::save(R"({"uid": "a"})", "user"));
+    ASSERT_TRUE(tbl_db::save(R"({"uid": "b"})", "user"));
+    EXPECT_EQ(mode(File("user")), 0600u);
+    EXPECT_EQ(mode(tbl_db::LastGoodPath("user")), 0600u);
+    // A folder the save makes again is private too.
+    fs::remove_all(SaveFolder());
+    ASSERT_TRUE(tbl_db::save(R"({"uid": "c"})", "user"));
+    EXPECT_EQ(mode(SaveFolder()), 0700u);
+    EXPECT_EQ(mode(File("user")), 0600u);
+
+    // An older build's 0644 file is read, and the next save replaces it with a private one.
+    ASSERT_EQ(::chmod(File("user").c_str(), 0644), 0);
+    EXPECT_EQ(tbl_db::read("user"), R"({"uid": "c"})");
+    ASSERT_TRUE(tbl_db::save(R"({"uid": "d"})", "user"));
+    EXPECT_EQ(mode(File("user")), 0600u);
+    ::umask(old);
+
+    // The data folder, when the game makes it.
+    ::umask(0);
+    const fs::path fresh = SaveFolder().parent_path() / "fresh" / "data";
+    std::string why;
+    EXPECT_TRUE(engine::FileIO::CreatePrivateDirectories(fresh, &why)) << why;
+    EXPECT_EQ(mode(fresh), 0700u);
+    EXPECT_EQ(mode(fresh.parent_path()), 0700u);
+    ::umask(old);
+    ASSERT_EQ(::chmod(SaveFolder().parent_path().c_str(), 0755), 0);
+    EXPECT_TRUE(engine::FileIO::CreatePrivateDirectories(SaveFolder().parent_path(), &why));
+    EXPECT_EQ(mode(SaveFolder().parent_path()), 0755u) << "a folder that is there keeps its mode";
+}
+
 TEST_F(SaveFiles, TheLastGoodCopyIsTheReplacedFileAndStaysSeparate) {
     ASSERT_TRUE(tbl_db::save("{\"n\":1}", "user"));
     EXPECT_FALSE(fs::exists(tbl_db::LastGoodPath("user")));

@@ -189,6 +189,45 @@ TEST_F(SaveStore, BothRecordsSaveInOneBatchAndOnlyAFailedOneStaysMarked) {
     EXPECT_NE(tbl_db::read(UserData::type).find("\"diamond\":100"), std::string::npos);
 }
 
+// Losing focus marks the player state dirty (lists changed in place carry no mark of their own);
+// a record whose file holds its text already is not written again, however often that comes.
+TEST_F(SaveStore, ADirtyRecordWhoseFileHoldsItsTextAlreadyIsNotWrittenAgain) {
+    DB& db = Start();
+    db.user->SetLevel(4);
+    UserData::inst()->SetDiamond(99);
+    DB::SaveResult saved = db.saveBoth("update", false);
+    ASSERT_TRUE(saved.user && saved.state);
+    EXPECT_EQ(saved.filesWritten, 2);
+    const auto stamp = fs::last_write_time(tbl_db::FilePath(UserData::type));
+    for (int i = 0; i < 100; ++i) {
+        db.user->SetNeedsave(true);
+        UserData::inst()->SetNeedsave(true);
+        saved = db.saveBoth("update", false);
+        ASSERT_TRUE(saved.user && saved.state);
+        ASSERT_EQ(saved.filesWritten, 0) << "toggle " << i;
+        ASSERT_FALSE(db.user->needsave() || UserData::inst()->needsave());
+    }
+    EXPECT_EQ(fs::last_write_time(tbl_db::FilePath(UserData::type)), stamp);
+
+    // A change in place, marked only by the focus loss, is written; the unchanged login record is not.
+    UserData::inst()->ABTestData().insert_or_assign("camSize", 2);
+    db.user->SetNeedsave(true);
+    UserData::inst()->SetNeedsave(true);
+    saved = db.saveBoth("update", false);
+    EXPECT_EQ(saved.filesWritten, 1);
+    EXPECT_NE(tbl_db::read(UserData::type).find("\"camSize\":2"), std::string::npos);
+
+    // A file someone else replaced is not the one this run wrote: it is written again.
+    const std::string mine = tbl_db::read(UserData::type);
+    ASSERT_TRUE(tbl_db::save(R"({"diamond":1})", UserData::type));
+    ASSERT_TRUE(fs::remove(tbl_db::FilePath(UserData::type)));
+    ASSERT_TRUE(fs::copy_file(tbl_db::LastGoodPath(UserData::type), tbl_db::FilePath(UserData::type)));
+    UserData::inst()->SetNeedsave(true);
+    saved = db.saveBoth("update", false);
+    EXPECT_EQ(saved.filesWritten, 1);
+    EXPECT_EQ(tbl_db::read(UserData::type), mine);
+}
+
 TEST_F(SaveStore, AnUnreadableAccountIsKeptAsideAndItsLastGoodCopyUsed) {
     DB& first = Start();
     const std::string uid = first.user->uid();

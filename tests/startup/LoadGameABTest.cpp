@@ -6,6 +6,7 @@
 
 #include "engine/object/Scene.h"
 #include "engine/object/SceneManager.h"
+#include "engine/system/FileIO.h"
 #include "startup/AtlasLoader.h"
 #include "startup/LoadGameAB.h"
 #include "startup/LoadRoot.h"
@@ -60,6 +61,59 @@ TEST_F(LoadGameABTest, ADamagedCachedBundleIsFetchedAgain) {
     ASSERT_TRUE(RunUntil([&] { return followUps > 0; }));
     EXPECT_TRUE(Logged(engine::LogType::Error, "res/verres/scene3.ab is bad"));
     EXPECT_EQ(ReadData("res/verres/scene3.ab"), SceneBundle("scene3"));
+}
+
+// A cached bundle that parses but does not build would break every later start: it is deleted
+// and the next source asked once, so a good one takes its place.
+TEST_F(LoadGameABTest, ACachedBundleThatDoesNotBuildIsDeletedAndTheNextSourceAsked) {
+    const struct {
+        const char* name;
+        std::string scene;
+        std::string bundle;
+    } cases[] = {
+        {"a template the content lacks", "scene11",
+         R"({"scenes": {"scene11": {"objects": [{"instance": "prefabs/NotInstalled.json"}]}}})"},
+        {"an empty scene", "scene12", R"({"scenes": {"scene12": {"objects": []}}})"},
+        {"no such scene", "scene13", SceneBundle("scene4")},
+    };
+    std::atomic<int> hits[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        WriteData("res/verres/" + cases[i].scene + ".ab", cases[i].bundle);
+        Serve("res/verres/" + cases[i].scene + ".ab", SceneBundle(cases[i].scene), &hits[i]);
+    }
+    StartServer();
+    for (int i = 0; i < 3; ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        int followUps = 0, failed = 0;
+        logs_.clear();
+        LoadGameAB::Instance()->LoadAB(
+            c.scene, c.scene + ".ab", Callback(), [&] { ++followUps; }, [&] { ++failed; });
+        ASSERT_TRUE(RunUntil([&] { return followUps + failed > 0; }));
+        EXPECT_EQ(followUps, 1);
+        EXPECT_EQ(failed, 0);
+        EXPECT_EQ(hits[i].load(), 1);
+        EXPECT_TRUE(Logged(engine::LogType::Error, "the bundle of " + c.scene + " does not build"));
+        EXPECT_TRUE(engine::SceneObject::Find(c.scene + "_Floor"));
+        EXPECT_EQ(ReadData("res/verres/" + c.scene + ".ab"), SceneBundle(c.scene)) << "the good one is cached now";
+    }
+}
+
+// A server that gives a bundle that does not build: not kept, and not asked again in a loop.
+TEST_F(LoadGameABTest, ADownloadedBundleThatDoesNotBuildIsNotKept) {
+    std::atomic<int> hits = 0;
+    Serve("res/verres/scene7.ab", R"({"scenes": {"scene7": {"objects": []}}})", &hits);
+    StartServer();
+    int done = 0, failed = 0;
+    LoadGameAB::Instance()->LoadAB(
+        "scene7", "scene7.ab", Callback(), [&] { ++done; }, [&] { ++failed; });
+    ASSERT_TRUE(RunUntil([&] { return failed > 0; }));
+    engine_->RunFrames(10);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(hits.load(), 1);
+    EXPECT_FALSE(engine::FileIO::Exists(DataFile("res/verres/scene7.ab")));
+    EXPECT_EQ(engine_->scenes().GetSceneByName("scene7"), nullptr);
 }
 
 // A restaurant's bundle fetched ahead while the player walks in, and the door asked twice: one

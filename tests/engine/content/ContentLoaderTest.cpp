@@ -16,6 +16,7 @@
 #include "engine/object/Transform.h"
 #include "engine/object/TypeRegistry.h"
 #include "support/EngineFixture.h"
+#include "support/LogLines.h"
 
 using namespace engine;
 
@@ -283,6 +284,84 @@ TEST_F(Content, UnknownFieldsAndMembersOnlyWarn) {
     EXPECT_EQ(scene().GetRootGameObjects()[0]->GetComponent<LoadMover>()->speed, 2.0f);
 }
 
+// A content file of a hundred thousand unknown members gives a few lines and a count, and a key
+// of megabytes is cut in the line.
+TEST_F(Content, RepeatedWarningsAreCountedAndLongKeysCut) {
+    std::string members;
+    for (int i = 0; i < 5000; ++i) members += ", \"m" + std::to_string(i) + "\": 1";
+    const std::string longKey(1 << 20, 'k');
+    files_["scenes/Noisy.json"] = R"({"objects": [{"name": "A")" + members + R"(, ")" + longKey + R"(": 2}]})";
+    logs_.clear();
+    ASSERT_TRUE(loader_->LoadScene("scenes/Noisy.json", scene()));
+    EXPECT_LE(CountLogs(LogType::Warning), 11);
+    EXPECT_LT(support::LongestLog(logs_, LogType::Warning), 400u);
+    EXPECT_TRUE(
+        Logged(LogType::Warning, "scenes/Noisy.json: 4991 more warnings of the kind \"unknown member\" not shown"));
+}
+
+// What one file builds is bounded, copies of its templates included, and so is how deep
+// templates instance each other: a small file can't build millions of objects.
+TEST_F(Content, AFileThatWouldBuildTooMuchIsRefusedNamingIt) {
+    const auto many = [](const std::string& entry, std::size_t n) {
+        std::string list;
+        for (std::size_t i = 0; i < n; ++i) list += (i ? ", " : "") + entry;
+        return list;
+    };
+    // A waiter of 20 components (10 objects and their movers), then a scene instancing it.
+    files_["prefabs/Waiter.json"] = R"({"root": {"name": "W", "components": [{"type": "LoadMover"}], "children": [)" +
+                                    many(R"({"name": "P", "components": [{"type": "LoadMover"}]})", 9) + "]}}";
+    files_["scenes/Crowd.json"] =
+        R"({"objects": [)" +
+        many(R"({"instance": "prefabs/Waiter.json"})", ContentLoader::kMaxComponentsPerFile / 20 + 1) + "]}";
+    files_["scenes/Team.json"] =
+        R"({"objects": [)" + many(R"({"instance": "prefabs/Waiter.json"})", ContentLoader::kMaxComponentsPerFile / 20) +
+        "]}";
+    files_["scenes/Flat.json"] =
+        R"({"objects": [)" + many(R"({"name": "X"})", ContentLoader::kMaxComponentsPerFile + 1) + "]}";
+    // Templates of two instances each, 16 deep: 65,535 objects if nothing stopped it.
+    for (int level = 0; level < 16; ++level) {
+        const std::string inner = "prefabs/L" + std::to_string(level + 1) + ".json";
+        files_["prefabs/L" + std::to_string(level) + ".json"] =
+            level == 15 ? R"({"root": {"name": "Leaf"}})"
+                        : R"({"root": {"name": "L", "children": [{"instance": ")" + inner + R"("}, {"instance": ")" +
+                              inner + R"("}]}})";
+    }
+    files_["scenes/Chain.json"] = R"({"objects": [{"instance": "prefabs/L0.json"}]})";
+    // Deep but small: a single instance per level, 20 templates deep.
+    for (int level = 0; level < 20; ++level)
+        files_["prefabs/D" + std::to_string(level) + ".json"] =
+            level == 19 ? R"({"root": {"name": "Leaf"}})"
+                        : R"({"root": {"name": "D", "children": [{"instance": "prefabs/D)" + std::to_string(level + 1) +
+                              R"(.json"}]}})";
+    files_["scenes/Deep.json"] = R"({"objects": [{"instance": "prefabs/D0.json"}]})";
+    // Within the size limit, but too many values to take as a tree.
+    files_["scenes/Wide.json"] =
+        R"({"objects": [{"name": "W", "children": [)" + many("{}", ContentLoader::kMaxValuesPerFile) + "]}]}";
+
+    struct Case {
+        const char* file;
+        const char* error;
+    } cases[] = {
+        {"scenes/Crowd.json", "scenes/Crowd.json: objects[1000]: the file builds more than 20000 components"},
+        {"scenes/Flat.json", "scenes/Flat.json: objects[20000]: the file builds more than 20000 components"},
+        {"scenes/Chain.json", "prefabs/L1.json: root.children[1]: the file builds more than 20000 components"},
+        {"scenes/Deep.json", "templates instanced inside each other deeper than 16 levels"},
+        {"scenes/Wide.json", "scenes/Wide.json: not valid JSON: more than 65536 values"},
+    };
+    const std::size_t before = Object::LiveCount();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        logs_.clear();
+        EXPECT_FALSE(loader_->LoadScene(c.file, scene()));
+        EXPECT_TRUE(Logged(LogType::Error, c.error));
+        EXPECT_EQ(scene().rootCount(), 0) << "nothing of it is left in the scene";
+    }
+    EXPECT_LT(Object::LiveCount(), before + 100u) << "the templates a refused file read are gone again";
+    // Just within the limit, the file builds.
+    ASSERT_TRUE(loader_->LoadScene("scenes/Team.json", scene()));
+    EXPECT_EQ(scene().rootCount(), static_cast<int>(ContentLoader::kMaxComponentsPerFile / 20));
+}
+
 TEST_F(Content, ScenesLoadThroughTheSceneManager) {
     ContentLoader::InstallSceneSource(*engine_);
     files_["scenes/Level.json"] = R"({"objects": [{"name": "Hero", "components": [{"type": "LoadMover"}]}]})";
@@ -373,6 +452,11 @@ TEST_F(Content, FilesAreReadFromTheContentRoot) {
     EXPECT_TRUE(Logged(LogType::Error, "scenes/Gone.json: no file"));
     EXPECT_FALSE(loader_->LoadScene("/etc/passwd", scene()));
     EXPECT_TRUE(Logged(LogType::Error, "must be relative"));
+    // A file over the size limit is refused by its size (sparse: quick to make).
+    std::ofstream(root / "scenes" / "Huge.json") << "{";
+    std::filesystem::resize_file(root / "scenes" / "Huge.json", ContentLoader::kMaxFileBytes + 1);
+    EXPECT_FALSE(loader_->LoadScene("scenes/Huge.json", scene()));
+    EXPECT_TRUE(Logged(LogType::Error, "scenes/Huge.json: can't read: larger than the limit of 8388608 bytes"));
     std::filesystem::remove_all(root);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/system/FileIO.h"
 #include "engine/ui/Button.h"
 #include "support/EngineFixture.h"
+#include "support/LogLines.h"
 #include "support/TempFolder.h"
 #include "support/UiTestSupport.h"
 
@@ -177,6 +179,39 @@ TEST_F(InputScripts, UnknownMembersAreWarningsAndAFileLoads) {
     EXPECT_EQ(script->actions()[0].Describe(), "joystick (0, 1) for 1 s");
     EXPECT_TRUE(Logged(LogType::Warning, "actions[0].second: unknown member for \"joystick\", ignored"));
     EXPECT_TRUE(Logged(LogType::Warning, "unknown member \"note\" ignored"));
+}
+
+// An input script comes from outside: its size is capped before it is read, its names are cut in
+// log lines, and a flood of unknown members gives a few lines and a count.
+TEST_F(InputScripts, AHostileScriptCannotFloodTheLogOrTheMemory) {
+    TempFolder folder;
+    const auto huge = folder / "huge.json";
+    ASSERT_TRUE(FileIO::WriteText(huge, "{"));
+    std::filesystem::resize_file(huge, InputScript::kMaxFileBytes + 1);  // sparse: quick to make
+    std::string error;
+    EXPECT_FALSE(InputScript::LoadFile(huge.string(), error));
+    EXPECT_NE(error.find("larger than the limit of 16777216 bytes"), std::string::npos) << error;
+
+    std::string members;
+    for (int i = 0; i < 3000; ++i) members += ", \"m" + std::to_string(i) + "\": 1";
+    const std::string name(1 << 20, 'n');
+    auto script = InputScript::Parse(
+        R"({"actions": [{"frame": 1, "do": "tap", "node": ")" + name + "\"" + members + "}]" + members + "}",
+        "noisy.json", error);
+    ASSERT_TRUE(script) << error;
+    const std::string described = script->actions()[0].Describe();
+    EXPECT_LT(described.size(), 300u);
+    EXPECT_NE(described.find("... (1048576 bytes)"), std::string::npos) << described;
+    EXPECT_LE(CountLogs(LogType::Warning), 11);
+    EXPECT_LT(support::LongestLog(logs_, LogType::Warning), 400u);
+    EXPECT_TRUE(Logged(LogType::Warning, "noisy.json: 5990 more warnings of the kind \"unknown member\" not shown"));
+
+    // The tap on that name says why it missed in a line of bounded length.
+    logs_.clear();
+    InputScriptPlayer::Instance()->Play(std::move(*script));
+    engine_->RunFrames(2);
+    ASSERT_TRUE(Logged(LogType::Warning, "no active object at that path"));
+    for (const auto& line : logs_) EXPECT_LT(line.text.size(), 400u) << line.text.substr(0, 100);
 }
 
 }  // namespace

@@ -172,6 +172,17 @@ TEST_F(StoredSettingsTest, CorruptFileIsMovedAsideAndStoreStartsEmpty) {
     Restart(tmp.Path());
 }
 
+TEST_F(StoredSettingsTest, AFileOverTheSizeLimitIsMovedAsideUnread) {
+    ASSERT_TRUE(FileIO::WriteText(File(), "{"));
+    std::filesystem::resize_file(File(), StoredSettings::kMaxFileBytes + 1);  // sparse: quick to make
+    EXPECT_FALSE(StoredSettings::Load());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("larger than the limit of 1048576 bytes"), std::string::npos) << errors[0];
+    EXPECT_TRUE(FileIO::Exists(tmp / "settings.json.corrupt"));
+    StoredSettings::SetInt("a", 1);
+    EXPECT_TRUE(StoredSettings::Save());
+}
+
 TEST_F(StoredSettingsTest, EarlierCorruptCopiesAreNeverOverwritten) {
     ASSERT_TRUE(FileIO::WriteText(File(), "first bad"));
     EXPECT_FALSE(StoredSettings::Load());
