@@ -44,6 +44,8 @@ void RunState::Reset() {
     state.sceneFoodDataDic.clear();
     state.levelCardDic.clear();
     state.ports.Clear();
+    state.ecpmGate = {};
+    state.adsSample.Reset();
     Fun::szBadChar.clear();
     CFunc::ResetRecordCounter();
     tbl_db::ResetRun();

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/DateTime.h"
 #include "core/ServerClock.h"
 #include "data/OrderedMap.h"
 #include "data/PortTable.h"
@@ -64,6 +66,17 @@ public:
 
     // The receivers bound to the ports (data/Port.h).
     PortTable ports;
+
+    // The older advert bridge's leftovers (services/): the eCPM gate's floors and date (the date
+    // is the class's first use until its init sets one) and the registered advert sample.
+    struct EcpmGate {
+        bool isinit = false;
+        float cpecpm = 100.0f;
+        float jlecpm = 100.0f;
+        std::optional<DateTime> openTime;
+    };
+    EcpmGate ecpmGate;
+    engine::Handle<engine::Component> adsSample;
 
 private:
     RunState() = default;

@@ -3,8 +3,9 @@
 #include <charconv>
 
 #include "core/Fun.h"
-#include "engine/system/Application.h"
+#include "data/Port.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/system/Application.h"
 
 namespace {
 
@@ -50,6 +51,16 @@ std::string WithLineBreaks(std::string_view cell) {
 }
 
 }  // namespace
+
+void GPLocalizeMgr::Awake() { Port<LocalizeMgrPort>::Bind(*this); }
+
+void GPLocalizeMgr::OnDestroy() { Port<LocalizeMgrPort>::Unbind(*this); }
+
+std::string GPLocalizeMgr::LocalizedText(int key, const std::vector<std::string>& values) {
+    auto found = localizedText.find(key);
+    if (found == localizedText.end()) return missingTextString;
+    return Format(found->second, values);
+}
 
 GPLocalizeMgr* GPLocalizeMgr::OnInit() {
     _instance = this;

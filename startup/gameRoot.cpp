@@ -7,40 +7,41 @@
 #include "core/FunManager.h"
 #include "data/CWebRequest.h"
 #include "data/DB.h"
-#include "data/RunState.h"
 #include "data/NetLiving.h"
+#include "data/Port.h"
 #include "data/RuleHooks.h"
+#include "data/RunState.h"
 #include "data/UserData.h"
 #include "data/configJson.h"
 #include "effects/GuideMask.h"
-#include "engine/system/Application.h"
-#include "engine/system/Log.h"
+#include "engine/frame/Time.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
+#include "engine/object/TypeRegistry.h"
+#include "engine/system/Application.h"
+#include "engine/system/Log.h"
+#include "engine/system/StoredSettings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
-#include "engine/system/StoredSettings.h"
-#include "engine/frame/Time.h"
-#include "engine/object/TypeRegistry.h"
+#include "screens/ScreenHooks.h"
 #include "screens/UIFailHint.h"
 #include "screens/UIGame.h"
-#include "screens/ScreenHooks.h"
 #include "screens/UIMain.h"
 #include "services/DeviceUtil.h"
-#include "services/ShareApi.h"
-#include "services/TDAnalytic.h"
 #include "services/MyAds.h"
+#include "services/ShareApi.h"
 #include "services/TAManager.h"
+#include "services/TDAnalytic.h"
 #include "simulation/AudioManager.h"
 #include "simulation/ExtraRewardByScene.h"
 #include "simulation/FoodController.h"
 #include "simulation/GameManager.h"
 #include "simulation/OfflineManager.h"
 #include "simulation/SimulationHooks.h"
-#include "startup/LoadGameAB.h"
 #include "startup/AsyncTaskLoader.h"
 #include "startup/GPLocalizeMgr.h"
+#include "startup/LoadGameAB.h"
 #include "startup/LoadRoot.h"
 #include "startup/WWWRoot.h"
 #include "startup/XMLRoot.h"
@@ -96,6 +97,7 @@ gameRoot::~gameRoot() = default;
 
 void gameRoot::Awake() {
     _instance = this;
+    Port<GameRootPort>::Bind(*this);
     engine::Time::SetTargetFrameRate(60);
     Fun::Log("graphicsMemorySize:" + std::to_string(engine::Application::graphicsMemorySize()));
     Fun::Log("systemMemorySize:" + std::to_string(engine::Application::systemMemorySize()));
@@ -119,6 +121,7 @@ void gameRoot::ForwardLog(const std::string& condition, const std::string& stack
 }
 
 void gameRoot::OnDestroy() {
+    Port<GameRootPort>::Unbind(*this);
     if (logListener_ >= 0) engine::Log::Unsubscribe(logListener_);
     logListener_ = -1;
 }

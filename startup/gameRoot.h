@@ -3,11 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "engine/frame/Routine.h"
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
-#include "engine/frame/Routine.h"
 #include "engine/object/SceneObject.h"
 #include "engine/render/Camera.h"
+#include "services/GameRootPort.h"
 
 class CWebRequest;
 class DB;
@@ -18,7 +19,7 @@ class NetLiving;
 // store and adds the root services in order; it runs the loading bar on the fixed step, hands the
 // game to the restaurant simulation when the bar is full, and saves the player's records
 // periodically and when the app loses focus.
-class gameRoot : public engine::Component {
+class gameRoot : public engine::Component, public GameRootPort {
 public:
     // The registered root; null before its creation step or once it is destroyed.
     static gameRoot* inst() { return _instance.Get(); }
@@ -102,7 +103,9 @@ public:
     // headless runner's exit status tells of them.
     static int failedSaves() { return failedSaves_; }
     void setOnlineTime(bool must);
-    void ExitApp();
+    void ExitApp() override;
+    // The identity check let the start-up go on (services/AddictionPreventionUI).
+    void SetResLoadFinish() override { _resLoadFinish = true; }
     void GetGoogleId(const std::string& id);
     void weChatLogin(const std::string& code);
     void xmlFinish();

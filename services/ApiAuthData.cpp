@@ -1,0 +1,7 @@
+#include "services/ApiAuthData.h"
+
+#include "data/UserData.h"
+
+void ApiAuthData::needsave() {
+    if (UserData::inst) UserData::inst->SetNeedsave(true);
+}
