@@ -25,12 +25,12 @@ void FCMData::InitData(std::string_view) {
     uAge = getAge();
     aDult = uAge >= FCMState::fcm18 ? 1 : 0;
     ResetFCMSec();
-    if (UserData::inst) UserData::inst->SetNeedsave(true);
+    if (UserData::inst()) UserData::inst()->SetNeedsave(true);
 }
 
 int FCMData::getAge() const {
     const DateTime today = Fun::GetServerDate();
-    const std::string birthday = UserData::inst ? UserData::inst->birthday().value_or("") : std::string();
+    const std::string birthday = UserData::inst() ? UserData::inst()->birthday().value_or("") : std::string();
     return AgeOn(birthday, today.Year(), today.Month(), today.Day());
 }
 

@@ -184,7 +184,7 @@ void AddictionPreventionUI::fcmCheckCallback(std::int64_t, const std::string&, c
     if (reply->code == "0" && reply->result && reply->result->res == "1") {
         const DateTime today = Fun::GetServerDate();
         const auto birthday = BirthdayText(reply->result->birthday, today.Year(), today.Month(), today.Day());
-        UserData* user = UserData::inst.get();
+        UserData* user = UserData::inst().get();
         if (birthday && user) {
             const std::string* number = std::any_cast<std::string>(&custom);
             user->SetBirthday(*birthday);

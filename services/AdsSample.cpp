@@ -3,7 +3,6 @@
 #include "core/Fun.h"
 #include "data/DB.h"
 #include "data/NetLiving.h"
-#include "data/RuleHooks.h"
 #include "data/RunState.h"
 #include "engine/frame/Time.h"
 #include "engine/object/TypeRegistry.h"
@@ -58,7 +57,7 @@ void AdsSample::StartWeb(const std::string& url, const std::string& args) {
 }
 
 bool AdsSample::startShop(const std::string& shopPckName) {
-    const bool refusedChannel = DB::inst && DB::inst->user && DB::inst->user->channel() == kNoStoreChannel;
+    const bool refusedChannel = DB::inst() && DB::inst()->user && DB::inst()->user->channel() == kNoStoreChannel;
     if (shopPckName.empty() && refusedChannel) return false;
     engine::Log::Info("QWX==startShop");
     if (activity) activity->CallStatic("startShop", shopPckName);
@@ -117,7 +116,7 @@ void AdsSample::HideNative() {
 void AdsSample::douYinAuthData(const std::string& json) {
     // The payload holds the platform's authorisation: only its arrival is logged.
     Fun::LogWarning("===!授权回调");
-    if (ShareApi::inst) ShareApi::inst->authCallBack(json);
+    if (ShareApi::inst()) ShareApi::inst()->authCallBack(json);
 }
 
 void AdsSample::rewardFinish(const std::string&) { EndReward("奖励类型rewardFinish:", true); }
@@ -128,7 +127,7 @@ void AdsSample::EndReward(const char* what, bool rewarded) {
     Fun::Log(std::string(what) + RewardTypeName(rewardType));
     autoPlay = false;
     if (rewarded) {
-        if (NetLiving* hero = RuleHooks::Get().hero ? RuleHooks::Get().hero() : nullptr) hero->RewardSuccess();
+        if (NetLiving* hero = RunState::Current().hero.get()) hero->RewardSuccess();
     }
     startAdsTime = engine::Time::time();
     rewardType = RewardTypeEnum::noset;

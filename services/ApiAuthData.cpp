@@ -3,5 +3,5 @@
 #include "data/UserData.h"
 
 void ApiAuthData::needsave() {
-    if (UserData::inst) UserData::inst->SetNeedsave(true);
+    if (UserData::inst()) UserData::inst()->SetNeedsave(true);
 }

@@ -45,8 +45,8 @@ void ECMP_KEY::init(std::string_view ecpm_config) {
 
 bool ECMP_KEY::checkEcpm(AdsTypeEnum type, float ecpm) {
     const RunState::EcpmGate& gate = Gate();
-    if (!gate.isinit || DB::inst == nullptr || !DB::inst->user) return false;
-    if (!(DB::inst->user->regtime() > *gate.openTime)) return false;
+    if (!gate.isinit || DB::inst() == nullptr || !DB::inst()->user) return false;
+    if (!(DB::inst()->user->regtime() > *gate.openTime)) return false;
     switch (type) {
         case AdsTypeEnum::Reward: return ecpm >= gate.jlecpm;
         case AdsTypeEnum::Interstitial: return ecpm >= gate.cpecpm;

@@ -44,7 +44,7 @@ int MinorGate::RecordedVersion(std::int64_t versionCode) {
 void MinorGate::ChannelNameMgr(AddictionPreventionUI* screen) {
     const std::string channel = DeviceUtil::inst().GetChannelName("CHANNEL_NAME");
     const int threshold = ChannelValue(Config().fcmver, channel, 0);
-    UserData* user = UserData::inst.get();
+    UserData* user = UserData::inst().get();
     if (user && user->appcodeNum() == -1) {
         // Once per record: a record made by this version keeps its code, an older one 1.
         user->SetAppcodeNum(user->loginnum() == 1 ? RecordedVersion(DeviceUtil::inst().getAppVersionCode()) : 1);
@@ -66,7 +66,7 @@ void MinorGate::CheckAccountUI(AddictionPreventionUI* screen, const std::string&
 }
 
 void MinorGate::FCMPageMgr(AddictionPreventionUI* screen) {
-    const FCMData record = UserData::inst ? UserData::inst->fcmData() : FCMData();
+    const FCMData record = UserData::inst() ? UserData::inst()->fcmData() : FCMData();
     if (record.uAge == FCMState::noset) {
         if (screen) {
             if (engine::SceneObject* overlay = screen->loadingPage.Get()) overlay->SetActive(false);
@@ -81,7 +81,7 @@ void MinorGate::FCMPageMgr(AddictionPreventionUI* screen) {
 }
 
 void MinorGate::ShowFcmNew() {
-    if (UserData::inst && UserData::inst->fcmData().aDult != 0) return;
+    if (UserData::inst() && UserData::inst()->fcmData().aDult != 0) return;
     Port<UIMainPort>::Get().ShowYesNo(Text(2434), Text(2427), "", Text(2426), {}, {}, &MinorGate::OnFcmYes,
                                       std::string("fcmkick"), true, false);
 }

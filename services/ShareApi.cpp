@@ -5,8 +5,11 @@
 #include "engine/system/BoundedJson.h"
 #include "engine/web/Url.h"
 #include "engine/web/WebRequest.h"
+#include "data/RunState.h"
 #include "engine/web/WebRequests.h"
 #include "services/DouYinApiwebRet.h"
+
+std::shared_ptr<ShareApi>& ShareApi::inst() { return RunState::Current().shareClient; }
 
 std::string ShareApi::json2UrlEncode(const nlohmann::ordered_json& object) {
     std::string query = "?";
@@ -63,7 +66,7 @@ engine::Routine ShareApi::getClientTokenReq() {
 }
 
 engine::Routine ShareApi::getShareIDReq(const std::string& accessToken) {
-    if (!inst) return {};
+    if (!inst()) return {};
     nlohmann::ordered_json query;
     query["access_token"] = accessToken;
     query["need_callback"] = "true";

@@ -14,14 +14,15 @@
 
 // The short-video platform client: client token, token refresh, share identifier, video data and
 // comment list requests, each sent through ShareQueue with one retry rule and one reply
-// classification. The save store makes the single instance; nothing in the game starts any of its
+// classification. The save store makes the single instance, kept in the run state; nothing in the game starts any of its
 // routines (a component has to run them), and every reply handler but the refresh's is empty.
 //
 // The open-API base address, client key and client secret are stored settings (kApiUrlKey,
 // kClientKeyKey, kClientSecretKey); no request address, secret or token is ever logged.
 class ShareApi : public std::enable_shared_from_this<ShareApi> {
 public:
-    static inline std::shared_ptr<ShareApi> inst;
+    // The run's client (RunState::shareClient); null until the save store makes it.
+    static std::shared_ptr<ShareApi>& inst();
 
     explicit ShareApi(int retries) : retryTimes(retries) {}
 

@@ -4,14 +4,23 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/animation/Animator.h"
-#include "engine/frame/Engine.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/animation/SkeletonAnimation.h"
+#include "engine/frame/Engine.h"
 #include "engine/frame/Time.h"
+#include "engine/render/AnimationPort.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/system/ModulePort.h"
 
 namespace engine {
 
 namespace {
+
+// Particle systems join the running engine's animation system (added on first use).
+class ParticleStepping final : public AnimationPort {
+public:
+    void Track(ParticleSystem& particles) override { AnimationSystem::Instance().Track(&particles); }
+};
+const bool particleSteppingBound = ModulePort<AnimationPort>::Bind(*new ParticleStepping);
 
 template <class T, class DeltaFor>
 void StepAll(std::vector<Handle<T>>& list, DeltaFor deltaFor) {

@@ -4,12 +4,37 @@
 #include <exception>
 #include <string>
 
-#include "engine/object/Component.h"
-#include "engine/system/Log.h"
-#include "engine/object/SceneObject.h"
+#include "engine/frame/Time.h"
 #include "engine/frame/VirtualClock.h"
+#include "engine/object/Component.h"
+#include "engine/object/SceneObject.h"
+#include "engine/system/EnginePort.h"
+#include "engine/system/Log.h"
+#include "engine/system/ModulePort.h"
 
 namespace engine {
+
+namespace {
+
+// The application's calls reach the running engine, and its frame rate the engine's clock.
+class RunningEngine final : public EnginePort {
+public:
+    bool running() const override { return Engine::Get() != nullptr; }
+    void Quit() override {
+        if (Engine* engine = Engine::Get()) engine->Quit();
+    }
+    void SendApplicationPause(bool paused) override {
+        if (Engine* engine = Engine::Get()) engine->SendApplicationPause(paused);
+    }
+    void SendApplicationFocus(bool focused) override {
+        if (Engine* engine = Engine::Get()) engine->SendApplicationFocus(focused);
+    }
+    int targetFrameRate() const override { return Time::targetFrameRate(); }
+    void SetTargetFrameRate(int fps) override { Time::SetTargetFrameRate(fps); }
+};
+const bool runningEngineBound = ModulePort<EnginePort>::Bind(*new RunningEngine);
+
+}  // namespace
 
 Engine* Engine::current_ = nullptr;
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/layout/ILayoutController.h"
 #include "engine/object/Component.h"
 #include "engine/ui/DrivenRectTransformTracker.h"
-#include "engine/layout/ILayoutElement.h"
 
 namespace engine {
 

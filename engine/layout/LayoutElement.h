@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/layout/ILayoutController.h"
 #include "engine/object/Component.h"
-#include "engine/layout/ILayoutElement.h"
 
 namespace engine {
 

@@ -4,9 +4,9 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/layout/ILayoutController.h"
 #include "engine/object/Component.h"
 #include "engine/ui/DrivenRectTransformTracker.h"
-#include "engine/layout/ILayoutElement.h"
 #include "engine/ui/TextAnchor.h"
 
 namespace engine {

@@ -3,20 +3,32 @@
 #include <algorithm>
 #include <functional>
 
-#include "engine/ui/Canvas.h"
-#include "engine/layout/ContentSizeFitter.h"
 #include "engine/frame/Engine.h"
-#include "engine/layout/ILayoutElement.h"
+#include "engine/layout/ContentSizeFitter.h"
+#include "engine/layout/ILayoutController.h"
 #include "engine/layout/LayoutGroup.h"
-#include "engine/system/Log.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/object/Scene.h"
-#include "engine/ui/Screen.h"
 #include "engine/object/SceneObject.h"
+#include "engine/system/Log.h"
+#include "engine/system/ModulePort.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutPort.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
 
 namespace engine {
 
 namespace {
+
+// The UI's graphics queue their layout roots here, and raycasts lay out what is pending first.
+class UiLayout final : public LayoutPort {
+public:
+    void MarkForRebuild(RectTransform* rect) override { LayoutSystem::MarkForRebuild(rect); }
+    void RebuildPending() override {
+        if (LayoutSystem* layout = LayoutSystem::Find()) layout->RebuildPending();
+    }
+};
+const bool uiLayoutBound = ModulePort<LayoutPort>::Bind(*new UiLayout);
 
 // Layout passes that keep queueing work (a fitter fighting a group) stop after this many rounds.
 constexpr int kMaxRounds = 8;

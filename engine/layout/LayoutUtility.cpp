@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <climits>
 
-#include "engine/layout/ILayoutElement.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/layout/ILayoutController.h"
 #include "engine/object/SceneObject.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 

@@ -1,10 +1,21 @@
 #include "engine/object/Object.h"
 
+#include <string>
 #include <vector>
+
+#include "engine/system/ModulePort.h"
+#include "engine/system/ObjectPort.h"
 
 namespace engine {
 
 namespace {
+
+// The log names an object by its instance id.
+class ObjectLogName final : public ObjectPort {
+public:
+    std::string LogName(const Object& object) const override { return "#" + std::to_string(object.GetInstanceID()); }
+};
+const bool logNameBound = ModulePort<ObjectPort>::Bind(*new ObjectLogName);
 
 // Slot 0 is never used, so a default handle is always empty. Never freed: objects that outlive
 // main's statics still find their slots.

@@ -10,7 +10,6 @@
 
 #include "engine/frame/Engine.h"
 #include "engine/system/Log.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
 #include "engine/object/TypeRegistry.h"
@@ -150,10 +149,10 @@ SceneObject* BuildClone(const SceneObject& original, SceneObject* parent) {
     if (!copy) return nullptr;
     if (parent) {
         // A UI rect keeps its anchored position (not its raw local position) under the new parent.
-        auto* rect = dynamic_cast<RectTransform*>(copy->transform());
-        const glm::vec3 anchored = rect ? rect->anchoredPosition3D() : glm::vec3(0.0f);
+        Transform* transform = copy->transform();
+        const glm::vec3 placement = transform->placementToKeep();
         copy->SetParent(parent, false);
-        if (rect) rect->SetAnchoredPosition3D(anchored);
+        transform->RestorePlacement(placement);
     } else if (Scene* scene = Engine::Get()->scenes().GetActiveScene()) {
         copy->MoveToScene(*scene);
     } else {

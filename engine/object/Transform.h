@@ -64,6 +64,11 @@ public:
     Transform* root() const;
     bool IsChildOf(const Transform* ancestor) const;
 
+    // What a copy keeps when it is placed under a new parent without keeping its world pose: a
+    // plain transform its local pose (nothing to carry over), a UI rect its anchored position.
+    virtual glm::vec3 placementToKeep() const { return glm::vec3(0.0f); }
+    virtual void RestorePlacement(const glm::vec3&) {}
+
     // Changes whenever this transform's world pose may have changed (its own or a parent's
     // local pose, or its place in the hierarchy); caches of world-space data compare it.
     std::uint64_t worldVersion() const;

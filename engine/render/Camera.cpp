@@ -1,17 +1,17 @@
 #include "engine/render/Camera.h"
 
-#include "engine/ui/Screen.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/system/Log.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/render/ScreenPort.h"
+#include "engine/system/Log.h"
+#include "engine/system/ModulePort.h"
 
 namespace engine {
 
@@ -49,12 +49,12 @@ void Camera::SetScreenSize(int width, int height) {
                    " refused; it must be positive");
         return;
     }
-    Screen::SetResolution(width, height);
+    ModulePort<ScreenPort>::Get().SetResolution(width, height);
 }
 
 // One screen for the UI and the cameras.
-int Camera::screenWidth() { return Screen::width(); }
-int Camera::screenHeight() { return Screen::height(); }
+int Camera::screenWidth() { return ModulePort<ScreenPort>::Get().width(); }
+int Camera::screenHeight() { return ModulePort<ScreenPort>::Get().height(); }
 
 void Camera::OnEnable() {
     auto& list = Enabled();
@@ -142,8 +142,8 @@ void Camera::SetRect(const glm::vec4& rect) {
     rect_ = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-int Camera::pixelWidth() const { return static_cast<int>(std::lround(rect_.z * static_cast<float>(Screen::width()))); }
-int Camera::pixelHeight() const { return static_cast<int>(std::lround(rect_.w * static_cast<float>(Screen::height()))); }
+int Camera::pixelWidth() const { return static_cast<int>(std::lround(rect_.z * static_cast<float>(screenWidth()))); }
+int Camera::pixelHeight() const { return static_cast<int>(std::lround(rect_.w * static_cast<float>(screenHeight()))); }
 
 float Camera::aspect() const {
     if (aspectOverride_ > 0.0f) return aspectOverride_;
@@ -201,12 +201,12 @@ glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
 }
 
 glm::vec3 Camera::ViewportToScreenPoint(const glm::vec3& v) const {
-    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    const float w = static_cast<float>(screenWidth()), h = static_cast<float>(screenHeight());
     return {rect_.x * w + v.x * rect_.z * w, rect_.y * h + v.y * rect_.w * h, v.z};
 }
 
 glm::vec3 Camera::ScreenToViewportPoint(const glm::vec3& s) const {
-    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    const float w = static_cast<float>(screenWidth()), h = static_cast<float>(screenHeight());
     const float pw = rect_.z * w, ph = rect_.w * h;
     return {pw > 0.0f ? (s.x - rect_.x * w) / pw : 0.0f, ph > 0.0f ? (s.y - rect_.y * h) / ph : 0.0f, s.z};
 }

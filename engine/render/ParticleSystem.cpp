@@ -4,12 +4,13 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/animation/AnimationSystem.h"
-#include "engine/system/Log.h"
+#include "engine/frame/Time.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
-#include "engine/frame/Time.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/render/AnimationPort.h"
+#include "engine/system/Log.h"
+#include "engine/system/ModulePort.h"
 
 namespace engine {
 
@@ -51,7 +52,7 @@ void ParticleSystem::ForTree(bool withChildren, Fn fn) {
 void ParticleSystem::Track() {
     if (tracked_) return;
     tracked_ = true;
-    AnimationSystem::Instance().Track(this);
+    ModulePort<AnimationPort>::Get().Track(*this);
 }
 
 void ParticleSystem::OnEnable() {

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "engine/system/AppPaths.h"
-#include "engine/frame/Engine.h"
+#include "engine/system/EnginePort.h"
 #include "engine/system/Log.h"
-#include "engine/frame/Time.h"
+#include "engine/system/ModulePort.h"
 
 namespace engine {
 
@@ -46,12 +46,12 @@ ApplicationState& State() {
 }  // namespace
 
 void Application::Quit() {
-    Engine* engine = Engine::Get();
-    if (!engine) {
+    EnginePort& engine = ModulePort<EnginePort>::Get();
+    if (!engine.running()) {
         Log::Warning("Application.Quit: no engine is running");
         return;
     }
-    engine->Quit();
+    engine.Quit();
 }
 
 const std::string& Application::platform() { return State().platform; }
@@ -115,26 +115,26 @@ void Application::SetSystemLanguage(std::string language) { State().systemLangua
 NetworkReachability Application::internetReachability() { return State().reachability; }
 void Application::SetInternetReachability(NetworkReachability reachability) { State().reachability = reachability; }
 
-int Application::targetFrameRate() { return Time::targetFrameRate(); }
-void Application::SetTargetFrameRate(int fps) { Time::SetTargetFrameRate(fps); }
+int Application::targetFrameRate() { return ModulePort<EnginePort>::Get().targetFrameRate(); }
+void Application::SetTargetFrameRate(int fps) { ModulePort<EnginePort>::Get().SetTargetFrameRate(fps); }
 
 void Application::SimulatePause(bool paused) {
-    Engine* engine = Engine::Get();
-    if (!engine) {
+    EnginePort& engine = ModulePort<EnginePort>::Get();
+    if (!engine.running()) {
         Log::Warning("Application.SimulatePause: no engine is running");
         return;
     }
-    engine->SendApplicationPause(paused);
+    engine.SendApplicationPause(paused);
 }
 
 void Application::SimulateFocus(bool focused) {
-    Engine* engine = Engine::Get();
-    if (!engine) {
+    EnginePort& engine = ModulePort<EnginePort>::Get();
+    if (!engine.running()) {
         Log::Warning("Application.SimulateFocus: no engine is running");
         return;
     }
     State().focused = focused;
-    engine->SendApplicationFocus(focused);
+    engine.SendApplicationFocus(focused);
 }
 
 bool Application::isFocused() { return State().focused; }

@@ -7,6 +7,9 @@
 #include <map>
 #include <mutex>
 
+#include "engine/system/ModulePort.h"
+#include "engine/system/ObjectPort.h"
+
 namespace engine {
 
 namespace {
@@ -68,7 +71,10 @@ void Log::Write(LogType type, std::string_view message, std::string_view stackTr
         std::lock_guard lock(s.mutex);
         ++s.counts[static_cast<std::size_t>(type)];
         std::string line = std::string("[") + LogTypeName(type) + "] ";
-        if (context) line += "(#" + std::to_string(context->GetInstanceID()) + ") ";
+        if (context) {
+            const std::string name = ModulePort<ObjectPort>::Get().LogName(*context);
+            if (!name.empty()) line += "(" + name + ") ";
+        }
         line += message;
         if (s.console && Rank(type) <= s.consoleMinimumRank) {
             auto& out = Rank(type) == 0 ? std::cerr : std::cout;

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/object/Handle.h"
-
 namespace engine {
+
+class Object;
 
 enum class LogType { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
 

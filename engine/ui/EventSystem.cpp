@@ -4,16 +4,17 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/ui/Canvas.h"
 #include "engine/frame/Engine.h"
-#include "engine/ui/Graphic.h"
-#include "engine/layout/LayoutSystem.h"
-#include "engine/system/Log.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/frame/Time.h"
 #include "engine/object/Scene.h"
+#include "engine/system/Log.h"
+#include "engine/system/ModulePort.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutPort.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiChanges.h"
-#include "engine/frame/Time.h"
 
 namespace engine {
 
@@ -102,7 +103,7 @@ void EventSystem::SetPixelDragThreshold(float pixels) {
 
 std::vector<RaycastResult> EventSystem::RaycastAll(const glm::vec2& p) {
     std::vector<RaycastResult> out;
-    if (LayoutSystem* layout = LayoutSystem::Find()) layout->RebuildPending();
+    ModulePort<LayoutPort>::Get().RebuildPending();
     if (!(p.x >= 0.0f && p.y >= 0.0f && p.x < static_cast<float>(Screen::width()) &&
           p.y < static_cast<float>(Screen::height())))
         return out;

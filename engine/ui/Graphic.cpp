@@ -1,15 +1,16 @@
 #include "engine/ui/Graphic.h"
 
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/ICanvasRaycastFilter.h"
-#include "engine/layout/LayoutSystem.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/RectTransformUtility.h"
-#include "engine/ui/UiChanges.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/render/MaterialField.h"
+#include "engine/system/ModulePort.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ICanvasRaycastFilter.h"
+#include "engine/ui/LayoutPort.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/UiChanges.h"
 
 namespace engine {
 
@@ -39,7 +40,8 @@ void Graphic::OnDisable() {
 }
 
 void Graphic::SetLayoutDirty() {
-    if (gameObject() && gameObject()->activeInHierarchy()) LayoutSystem::MarkForRebuild(rectTransform());
+    if (gameObject() && gameObject()->activeInHierarchy())
+        ModulePort<LayoutPort>::Get().MarkForRebuild(rectTransform());
 }
 
 bool Graphic::IsHitBy(const glm::vec2& sp, const CameraView* eventCamera) const {

@@ -7,7 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/ui/Graphic.h"
-#include "engine/layout/ILayoutElement.h"
+#include "engine/ui/ILayoutElement.h"
 
 namespace engine {
 

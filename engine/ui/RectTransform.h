@@ -51,6 +51,10 @@ public:
     void SetOffsetMin(const glm::vec2& v);
     void SetOffsetMax(const glm::vec2& v);
 
+    // Under a new parent a copy keeps its anchored position, not its raw local position.
+    glm::vec3 placementToKeep() const override { return anchoredPosition3D(); }
+    void RestorePlacement(const glm::vec3& anchored) override { SetAnchoredPosition3D(anchored); }
+
     // The own rectangle in local units, with the pivot at the origin.
     Rect rect() const;
     // The parent's rectangle, or an empty rect at the origin when the parent is no UI element.

@@ -4,11 +4,22 @@
 #include <cmath>
 #include <string>
 
+#include "engine/render/ScreenPort.h"
 #include "engine/system/Log.h"
+#include "engine/system/ModulePort.h"
 
 namespace engine {
 
 namespace {
+
+// The cameras map to this screen.
+class DeviceScreen final : public ScreenPort {
+public:
+    int width() const override { return Screen::width(); }
+    int height() const override { return Screen::height(); }
+    void SetResolution(int width, int height) override { Screen::SetResolution(width, height); }
+};
+const bool deviceScreenBound = ModulePort<ScreenPort>::Bind(*new DeviceScreen);
 
 constexpr int kDefaultWidth = 1080;
 constexpr int kDefaultHeight = 1920;

@@ -78,11 +78,11 @@ std::string Nested(std::size_t levels) { return std::string(levels, '['); }
 
 // Writes a save the way the game does (scrambled), under <data>/gamedb.
 void WriteSave(const std::filesystem::path& data, const std::string& type, const std::string& text) {
-    const std::string saved = tbl_db::dbSavePath;
-    tbl_db::dbSavePath = (data / "gamedb").string();
+    const std::string saved = tbl_db::dbSavePath();
+    tbl_db::dbSavePath() = (data / "gamedb").string();
     ASSERT_TRUE(engine::FileIO::CreateDirectories(data / "gamedb"));
     ASSERT_TRUE(tbl_db::save(text, type));
-    tbl_db::dbSavePath = saved;
+    tbl_db::dbSavePath() = saved;
 }
 
 // A saved configuration, so that a start with no server opens the player records.

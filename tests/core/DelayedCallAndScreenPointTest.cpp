@@ -3,22 +3,22 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "core/ToolClass.h"
+#include "engine/frame/Time.h"
+#include "engine/object/SceneObject.h"
 #include "engine/ui/CameraView.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/object/SceneObject.h"
-#include "engine/frame/Time.h"
-#include "support/EngineFixture.h"
-#include "tests/engine/UiTestSupport.h"
+#include "support/GameFixture.h"
+#include "support/UiTestSupport.h"
 
 using engine::SceneObject;
 
 namespace {
 
-class DelayedCall : public EngineFixture {
+class DelayedCall : public GameFixture {
 protected:
     void TearDown() override {
         engine::Time::SetTimeScale(1.0f);
-        EngineFixture::TearDown();
+        GameFixture::TearDown();
     }
     // Frames stepped until the call came; -1 when it did not within `limit`.
     int FramesUntil(const bool& called, int limit) {
@@ -75,7 +75,7 @@ TEST_F(DelayedCall, AnEmptyActionOrAThrowingOneDoesNotStopTheOthers) {
     EXPECT_TRUE(Logged(engine::LogType::Exception, "guest gone"));
 }
 
-using ScreenPoint = EngineFixture;
+using ScreenPoint = GameFixture;
 
 TEST_F(ScreenPoint, OverlayCanvasPointIsTheTargetRelativeToTheRect) {
     SceneObject* canvas = uitest::MakeCanvas("UIMain");

@@ -5,11 +5,11 @@
 #include "core/AutoDestroy.h"
 #include "core/CEffectPools.h"
 #include "core/msgBoxEffect.h"
-#include "engine/ui/Image.h"
-#include "engine/object/SceneObject.h"
-#include "engine/ui/Text.h"
 #include "engine/frame/Time.h"
-#include "support/EngineFixture.h"
+#include "engine/object/SceneObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "support/GameFixture.h"
 
 using engine::Handle;
 using engine::SceneObject;
@@ -17,10 +17,10 @@ using engine::SceneObject;
 namespace {
 
 // A scene with the pool service started and one effect template.
-class EffectPools : public EngineFixture {
+class EffectPools : public GameFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        GameFixture::SetUp();
         pools = SceneObject::Create("EffectPools")->AddComponent<CEffectPools>();
         spark = SceneObject::CreateAsset("Spark");
         gid = spark->GetInstanceID();

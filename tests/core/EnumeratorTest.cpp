@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/Enumerator.h"
-#include "engine/object/SceneObject.h"
 #include "engine/frame/Time.h"
-#include "support/EngineFixture.h"
+#include "engine/object/SceneObject.h"
+#include "support/GameFixture.h"
 
 using engine::SceneObject;
 using engine::Time;
@@ -36,10 +36,10 @@ struct Trace {
     }
 };
 
-class Routines : public EngineFixture {
+class Routines : public GameFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        GameFixture::SetUp();
         host = SceneObject::Create("Host")->AddComponent<Host>();
         engine_->Step();  // start from a running frame, as callers do
     }

@@ -7,19 +7,19 @@
 #include "core/EventMgr.h"
 #include "core/ObservableLife.h"
 #include "engine/object/SceneObject.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 
 using engine::SceneObject;
 
 namespace {
 
-class EventBus : public EngineFixture {
+class EventBus : public GameFixture {
 protected:
     void TearDown() override {
         EventMgr::Ins().UnRegHandler(EShop::OnGoldNumChanged);
         EventMgr::Ins().UnRegHandler(ELaunch::UpdateProgress);
         EventMgr::Ins().UnRegHandler(ETask::UpdateTaskState);
-        EngineFixture::TearDown();
+        GameFixture::TearDown();
     }
     std::vector<std::string> calls;
 };

@@ -5,19 +5,19 @@
 #include <vector>
 
 #include "core/EventTriggerListener.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/object/SceneObject.h"
-#include "support/EngineFixture.h"
-#include "tests/engine/UiTestSupport.h"
+#include "engine/ui/EventSystem.h"
+#include "support/GameFixture.h"
+#include "support/UiTestSupport.h"
 
 using engine::SceneObject;
 
 namespace {
 
-class PointerBinding : public EngineFixture {
+class PointerBinding : public GameFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        GameFixture::SetUp();
         SceneObject* canvas = uitest::MakeCanvas("UIMain");
         button = uitest::MakeNode("Retry", canvas, {300, 120});
         uitest::AddImage(button);

@@ -8,7 +8,7 @@
 #include "engine/content/ContentLoader.h"
 #include "engine/object/Scene.h"
 #include "engine/object/SceneObject.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 
 using engine::Handle;
 using engine::SceneObject;
@@ -16,10 +16,10 @@ using engine::SceneObject;
 namespace {
 
 // Templates registered in the scene's container, and the pool, as a restaurant scene has them.
-class Pool : public EngineFixture {
+class Pool : public GameFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        GameFixture::SetUp();
         man = Register(EPrefabType::Guest_Man, "Guest_Man");
         steak = Register(EPrefabType::Food_Steak, "Food_Steak");
         pool = ObjectPool::Instance();

@@ -7,7 +7,7 @@
 
 #include "core/Delegate.h"
 #include "core/Observable.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ TEST(ObservableValue, AnEmptyCurrentValueDoesNotNotify) {
     EXPECT_EQ(calls, 2);
 }
 
-using ObservableGuard = EngineFixture;
+using ObservableGuard = GameFixture;
 
 TEST_F(ObservableGuard, AThrowingListenerIsLoggedAndTheValueStillChanges) {
     Observable<int> value(1);

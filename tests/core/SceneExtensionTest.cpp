@@ -2,7 +2,7 @@
 
 #include "core/SceneExtension.h"
 #include "engine/object/SceneObject.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 
 using engine::SceneObject;
 
@@ -11,7 +11,7 @@ class Marker : public engine::Component {};
 
 namespace {
 
-using SceneExtensions = EngineFixture;
+using SceneExtensions = GameFixture;
 
 TEST_F(SceneExtensions, ShowAndHideByScale) {
     SceneObject* panel = SceneObject::Create("Panel");

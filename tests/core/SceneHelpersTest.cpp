@@ -6,20 +6,20 @@
 #include "core/CFunc.h"
 #include "core/SceneExtension.h"
 #include "core/Util.h"
+#include "engine/object/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
-#include "engine/object/SceneObject.h"
 #include "engine/ui/Text.h"
-#include "support/EngineFixture.h"
-#include "tests/engine/UiTestSupport.h"
+#include "support/GameFixture.h"
+#include "support/UiTestSupport.h"
 
 using engine::Handle;
 using engine::SceneObject;
 
 namespace {
 
-using Colours = EngineFixture;
+using Colours = GameFixture;
 
 TEST_F(Colours, HexTextToColour) {
     struct Case {
@@ -55,7 +55,7 @@ TEST(ColourNumbers, ColorToIntDropsAlpha) {
     EXPECT_EQ(Util::ColorToInt(Util::ToColor("3FA9C7")), 0x3FA9C7);
 }
 
-using SceneHelpers = EngineFixture;
+using SceneHelpers = GameFixture;
 
 TEST_F(SceneHelpers, ClearChildObejctDestroysEveryChildAtOnce) {
     SceneObject* list = SceneObject::Create("List");

@@ -7,7 +7,7 @@
 #include "core/BaseUI.h"
 #include "core/UIMgr.h"
 #include "engine/object/SceneObject.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 
 using engine::SceneObject;
 
@@ -57,7 +57,7 @@ class OtherScreen : public RecordingScreen {};
 
 namespace {
 
-using ScreenBase = EngineFixture;
+using ScreenBase = GameFixture;
 
 TEST_F(ScreenBase, SetUpOnceThenShownOnEveryOpening) {
     SceneObject* go = SceneObject::Create("UIShop");
@@ -127,10 +127,10 @@ TEST_F(ScreenBase, AThrowingSetUpIsLoggedAndTheScreenStillShows) {
 }
 
 // A screen stack with shown and hidden parents and three screens waiting under the hidden one.
-class ScreenStack : public EngineFixture {
+class ScreenStack : public GameFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        GameFixture::SetUp();
         SceneObject* root = SceneObject::Create("UIRoot");
         show = SceneObject::Create("ShowLayer", root);
         hide = SceneObject::Create("HideLayer", root);

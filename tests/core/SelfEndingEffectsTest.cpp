@@ -7,11 +7,11 @@
 #include "core/selfending/SoundAutoStop.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/render/ParticleSystem.h"
+#include "engine/frame/Time.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
-#include "engine/frame/Time.h"
-#include "support/EngineFixture.h"
+#include "engine/render/ParticleSystem.h"
+#include "support/GameFixture.h"
 
 using engine::Handle;
 using engine::ParticleSystem;
@@ -39,10 +39,10 @@ TEST(SelfEndingTypes, TheSubFolderComponentsAreBuiltAndRegisteredByName) {
     }
 }
 
-class SelfEnding : public EngineFixture {
+class SelfEnding : public GameFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        GameFixture::SetUp();
         pools = SceneObject::Create("EffectPools")->AddComponent<CEffectPools>();
         engine_->Step();
     }

@@ -10,7 +10,7 @@
 #include "engine/object/Scene.h"
 #include "engine/object/SceneManager.h"
 #include "engine/object/TypeRegistry.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 
 using engine::SceneObject;
 
@@ -37,7 +37,7 @@ int CountNamed(const std::string& name) {
     return n;
 }
 
-using SingletonBase = EngineFixture;
+using SingletonBase = GameFixture;
 
 TEST_F(SingletonBase, CreatesOneObjectNamedAfterTheTypeOnFirstUse) {
     TestManager* first = TestManager::Instance();

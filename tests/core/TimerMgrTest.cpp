@@ -4,16 +4,16 @@
 
 #include "core/ObservableLife.h"
 #include "core/TimerMgr.h"
-#include "engine/object/SceneObject.h"
 #include "engine/frame/Time.h"
-#include "support/EngineFixture.h"
+#include "engine/object/SceneObject.h"
+#include "support/GameFixture.h"
 
 using engine::SceneObject;
 using engine::Time;
 
 namespace {
 
-using Timers = EngineFixture;
+using Timers = GameFixture;
 
 TEST_F(Timers, CallsRightAfterTheDelayThenEveryIntervalThenEnds) {
     std::vector<float> at;

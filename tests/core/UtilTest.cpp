@@ -10,11 +10,11 @@
 #include "core/CFunc.h"
 #include "core/TimerMgr.h"
 #include "core/Util.h"
+#include "engine/object/SceneObject.h"
 #include "engine/system/Application.h"
 #include "engine/system/FileIO.h"
 #include "engine/system/Random.h"
-#include "engine/object/SceneObject.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 #include "support/TempFolder.h"
 
 using engine::SceneObject;
@@ -27,7 +27,7 @@ std::vector<std::string> Names(const std::vector<engine::Transform*>& list) {
     return out;
 }
 
-using UtilHierarchy = EngineFixture;
+using UtilHierarchy = GameFixture;
 
 TEST_F(UtilHierarchy, ChildListsKeepChildOrderAndListEachDescendantOnce) {
     SceneObject* root = SceneObject::Create("Root");
@@ -170,7 +170,7 @@ TEST(UtilRandom, DrawsFromTheSeededGenerator) {
     EXPECT_TRUE(Util::GenerateRandom(3, 0).empty());
 }
 
-using UtilPick = EngineFixture;
+using UtilPick = GameFixture;
 
 TEST_F(UtilPick, RandomGetDrawsDistinctElements) {
     const std::vector<int> list = {1, 2, 3, 4, 5, 6};
@@ -196,7 +196,7 @@ TEST_F(UtilPick, RandomGetDrawsDistinctElements) {
     EXPECT_EQ(Util::RandomGet(std::vector<int>{}), 0);
 }
 
-class UtilFiles : public EngineFixture {
+class UtilFiles : public GameFixture {
 protected:
     TempFolder folder;
 };
@@ -252,7 +252,7 @@ TEST_F(UtilFiles, PlaceholdersOnlyWarn) {
     EXPECT_EQ(CountLogs(engine::LogType::Warning), 2);
 }
 
-using UtilTween = EngineFixture;
+using UtilTween = GameFixture;
 
 TEST_F(UtilTween, TweenNumberCountsUpToTheTarget) {
     std::vector<float> values;

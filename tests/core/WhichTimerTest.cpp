@@ -12,7 +12,7 @@
 #include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/tween/Tweens.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ engine::Routine After(Later* later, float seconds, bool realtime, std::string na
     ++later->calls[name];
 }
 
-using WhichTimer = EngineFixture;
+using WhichTimer = GameFixture;
 
 // The table of docs/style.md: which of the seven still call while the time scale is 0.
 TEST_F(WhichTimer, ScaledDelaysHoldAtTimeScaleZeroAndResumeAfter) {

@@ -4,7 +4,7 @@
 #include "data/RunState.h"
 #include "engine/object/Component.h"
 #include "engine/object/SceneObject.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 #include "support/ScopedPort.h"
 
 namespace {
@@ -25,7 +25,7 @@ struct FakeCounter : CounterPort {
     int Count() const override { return value; }
 };
 
-class PortBinding : public EngineFixture {};
+class PortBinding : public GameFixture {};
 
 TEST_F(PortBinding, AMissingOrDestroyedReceiverReadsAsTheBase) {
     EXPECT_FALSE(Port<CounterPort>::Bound());

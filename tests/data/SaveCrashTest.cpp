@@ -1,7 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,11 +7,11 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
-#include "DataFixture.h"
 #include "engine/system/Random.h"
+#include "support/DataFixture.h"
+#include "support/KillAtRandom.h"
 
 namespace fs = std::filesystem;
 
@@ -66,23 +63,22 @@ std::int64_t LoadedAccountNumber() {
 using SaveFn = bool (*)(int generation);
 
 bool SaveGeneration(int generation) {
-    Fill(*UserData::inst, generation);
-    DB::inst->user->SetCid(generation);
-    return UserData::saveuserData() && DB::inst->saveUser("update", false);
+    Fill(*UserData::inst(), generation);
+    DB::inst()->user->SetCid(generation);
+    return UserData::saveuserData() && DB::inst()->saveUser("update", false);
 }
 
 bool SaveGenerationBatched(int generation) {
-    Fill(*UserData::inst, generation);
-    DB::inst->user->SetCid(generation);
-    const DB::SaveResult saved = DB::inst->saveBoth("update", false);
+    Fill(*UserData::inst(), generation);
+    DB::inst()->user->SetCid(generation);
+    const DB::SaveResult saved = DB::inst()->saveBoth("update", false);
     return saved.user && saved.state;
 }
 
 // Saves generations start+1, start+2, ... through the store until killed, reporting each one
 // that is on disk (both records) through the pipe. Never returns.
 [[noreturn]] void SaveForever(SaveFn save, int start, int reportFd) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    UserData::inst = std::make_shared<UserData>();
+    UserData::inst() = std::make_shared<UserData>();
     for (int generation = start + 1; generation < start + 1'000'000; ++generation) {
         if (!save(generation)) _exit(3);
         if (write(reportFd, &generation, sizeof generation) != sizeof generation) _exit(4);
@@ -125,7 +121,7 @@ TEST_F(SaveCrash, AKillWhileSavingBothInOneBatchLeavesEachTheOldOrTheNewState) {
 void SaveCrash::KillWhileSaving(SaveFn save) {
     DB& db = MakeStore();
     db.user = std::make_shared<tbl_user>();
-    UserData::inst = std::make_shared<UserData>();
+    UserData::inst() = std::make_shared<UserData>();
     // How long one generation takes here decides how long the children get before the kill.
     const auto timed = std::chrono::steady_clock::now();
     for (int warmUp = 0; warmUp < 5; ++warmUp) ASSERT_TRUE(save(0));
@@ -143,30 +139,16 @@ void SaveCrash::KillWhileSaving(SaveFn save) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(12);
     for (; iterations < 200 && std::chrono::steady_clock::now() < deadline; ++iterations) {
         const int start = std::max(dataOnDisk, userOnDisk);
-        int pipeFds[2];
-        ASSERT_EQ(pipe(pipeFds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(pipeFds[0]);
-            SaveForever(save, start, pipeFds[1]);
-        }
-        close(pipeFds[1]);
         // The first generation is saved whole before the kill is timed: by then the child runs as
         // fast as the measured saves (a fresh fork is slow at first, most of all under sanitizers).
-        int reported = 0;
-        ASSERT_EQ(read(pipeFds[0], &reported, sizeof reported), static_cast<ssize_t>(sizeof reported));
-        ASSERT_EQ(reported, start + 1);
-        std::this_thread::sleep_for(std::chrono::microseconds(engine::Random::Range(0, longestWait)));
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself: " << status;
+        test::KillAtRandom::Outcome run;
+        ASSERT_NO_FATAL_FAILURE(
+            test::KillAtRandom::Run([&](int reportFd) { SaveForever(save, start, reportFd); }, longestWait, true, run));
+        ASSERT_EQ(run.firstReport, start + 1);
+        ASSERT_TRUE(WIFSIGNALED(run.status)) << "the saving child stopped by itself: " << run.status;
 
         // The last generation known to be on disk in both files.
-        int generation = 0;
-        while (read(pipeFds[0], &generation, sizeof generation) == sizeof generation) reported = generation;
-        close(pipeFds[0]);
+        const int reported = run.lastReport;
 
         // Each file holds the last generation written to it whole, or the one being written.
         const auto oldOrNew = [&](int value) { return value == reported || value == reported + 1; };

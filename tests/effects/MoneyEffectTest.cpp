@@ -4,11 +4,11 @@
 #include "effects/MoneyEffect.h"
 #include "engine/animation/SkeletonData.h"
 #include "engine/object/SceneObject.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 
 namespace {
 
-class MoneyFly : public EngineFixture {
+class MoneyFly : public GameFixture {
 protected:
     MoneyEffect* Make(std::vector<std::pair<std::string, float>> animations, float timeScale = 1.0f) {
         engine::SceneObject* root = engine::SceneObject::Create("MoneyEffect");

@@ -10,15 +10,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/NativeAdsManager.h"
-#include "platform/NativeStandIns.h"
+#include "engine/frame/Time.h"
 #include "engine/native/NativeBridge.h"
 #include "engine/native/NativeClass.h"
-#include "engine/system/Random.h"
 #include "engine/object/SceneObject.h"
-#include "engine/frame/Time.h"
 #include "engine/object/TypeRegistry.h"
-#include "support/EngineFixture.h"
+#include "engine/system/Random.h"
+#include "platform/NativeAdsManager.h"
+#include "platform/NativeStandIns.h"
+#include "support/GameFixture.h"
 
 using namespace engine;
 using platform::NativeAdsManager;
@@ -67,10 +67,10 @@ const bool registered = TypeRegistry::Register<AdReceiver>("BridgeAdReceiver")
                             .Message("OnAdRevenuePaid", &AdReceiver::OnAdRevenuePaid)
                             .Done();
 
-class AdvertStandIn : public EngineFixture {
+class AdvertStandIn : public GameFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        GameFixture::SetUp();
         receiver = SceneObject::Create("AdsManager")->AddComponent<AdReceiver>();
         auto& s = Ads().settings();
         s.initDelay = 0.5;

@@ -10,18 +10,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/frame/Time.h"
+#include "engine/native/NativeBridge.h"
+#include "engine/native/NativeClass.h"
+#include "engine/object/SceneObject.h"
+#include "engine/object/TypeRegistry.h"
 #include "engine/system/AppPaths.h"
 #include "engine/system/FileIO.h"
 #include "platform/NativeAdsManager.h"
 #include "platform/NativeAnalyticsManager.h"
-#include "engine/native/NativeBridge.h"
-#include "engine/native/NativeClass.h"
 #include "platform/NativeDeviceUtil.h"
 #include "platform/NativeStandIns.h"
-#include "engine/object/SceneObject.h"
-#include "engine/frame/Time.h"
-#include "engine/object/TypeRegistry.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 #include "support/TempFolder.h"
 
 using namespace engine;
@@ -71,10 +71,10 @@ const bool registered = TypeRegistry::Register<MessageSink>("BridgeMessageSink")
                             .Done() &&
                         TypeRegistry::Register<FrameSender>("BridgeFrameSender").Done();
 
-class NativeMessages : public EngineFixture {
+class NativeMessages : public GameFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        GameFixture::SetUp();
         NativeBridge::Instance();
         sink = SceneObject::Create("Receiver")->AddComponent<MessageSink>();
     }
@@ -150,7 +150,7 @@ TEST_F(NativeMessages, MessagesStillQueuedDieWithTheirEngine) {
     EXPECT_TRUE(fresh->got.empty());
 }
 
-class NativeCalls : public EngineFixture {
+class NativeCalls : public GameFixture {
 protected:
     NativeBridge& Bridge() { return NativeBridge::Instance(); }
 };

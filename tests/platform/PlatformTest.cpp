@@ -14,7 +14,7 @@
 #include "platform/NativeDeviceUtil.h"
 #include "platform/NativeStandIns.h"
 #include "platform/Platform.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 
 using namespace engine;
 using namespace platform;
@@ -22,11 +22,11 @@ using namespace platform;
 namespace {
 
 // The test main installs the platform, as the executable does.
-class PlatformInstall : public EngineFixture {
+class PlatformInstall : public GameFixture {
 protected:
     void TearDown() override {
         Application::ResetToDefaults();
-        EngineFixture::TearDown();
+        GameFixture::TearDown();
     }
 };
 

@@ -9,7 +9,6 @@
 
 #include "core/PrefabContainer.h"
 #include "data/Common.h"
-#include "data/DataFixture.h"
 #include "data/GameData.h"
 #include "data/UpDataBase.h"
 #include "data/UserData.h"
@@ -18,6 +17,7 @@
 #include "engine/tween/Tweens.h"
 #include "screens/UIMain.h"
 #include "support/BundledScene1.h"
+#include "support/DataFixture.h"
 
 class HudFixture : public DataFixture {
 protected:

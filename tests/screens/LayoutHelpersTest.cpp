@@ -11,7 +11,7 @@
 #include "screens/UIDepth.h"
 #include "screens/UIFixed.h"
 #include "screens/UIMain.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ struct CircleCase {
     std::vector<float> angles;  // radians, one per child
 };
 
-class CircleRing : public EngineFixture {
+class CircleRing : public GameFixture {
 protected:
     CircleLayoutGroup* Group(int children) {
         engine::SceneObject* o = engine::SceneObject::Create("Ring");
@@ -120,7 +120,7 @@ TEST_F(CircleRing, ReportsTheRadiusAndTheChildrensBoundsAsItsSize) {
     EXPECT_EQ(g->flexibleWidth(), 0.0f);
 }
 
-class ScreenFit : public EngineFixture {
+class ScreenFit : public GameFixture {
 protected:
     engine::SceneObject* Placed(glm::vec3 at) {
         engine::SceneObject* o = engine::SceneObject::Create("Fixed");
@@ -166,7 +166,7 @@ TEST_F(ScreenFit, PhoneSizesAreLeftAlone) {
     EXPECT_EQ(o->transform()->localPosition(), glm::vec3(100.0f, 200.0f, 0.0f));
 }
 
-using SortingDepth = EngineFixture;
+using SortingDepth = GameFixture;
 
 TEST_F(SortingDepth, UIDepthSortsItsCanvasOrEveryRendererBelowIncludingInactiveOnes) {
     engine::SceneObject* panel = engine::SceneObject::Create("Panel");

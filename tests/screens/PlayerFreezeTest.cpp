@@ -4,14 +4,14 @@
 #include "screens/PlayerFreeze.h"
 #include "screens/UIMain.h"
 #include "simulation/GameManager.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 
 namespace {
 
-class PlayerFreezeRule : public EngineFixture {
+class PlayerFreezeRule : public GameFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        GameFixture::SetUp();
         engine::SceneObject* root = engine::SceneObject::Create("UIMain");
         root->AddComponent<UIMain>();
         layer_ = engine::SceneObject::Create("ShowLayer", root);

@@ -7,11 +7,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Screen.h"
 #include "screens/UIMain.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 
 namespace {
 
-class Registry : public EngineFixture {
+class Registry : public GameFixture {
 protected:
     UIMain* Make() {
         engine::SceneObject* o = engine::SceneObject::Create("UIMain");

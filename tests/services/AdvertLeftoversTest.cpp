@@ -8,7 +8,7 @@
 
 #include "core/DateTime.h"
 #include "core/Fun.h"
-#include "data/DataFixture.h"
+#include "support/DataFixture.h"
 #include "data/tbl_user.h"
 #include "engine/native/NativeBridge.h"
 #include "engine/object/SceneObject.h"
@@ -110,7 +110,7 @@ TEST_F(AdvertLeftovers, TheSampleAnswersNeutrallyAndOnlyLogs) {
 
     EXPECT_TRUE(sample->startShop("com.store"));
     EXPECT_TRUE(sample->startShop(""));
-    DB::inst->user->SetChannel(AdsSample::kNoStoreChannel);
+    DB::inst()->user->SetChannel(AdsSample::kNoStoreChannel);
     EXPECT_FALSE(sample->startShop(""));
     EXPECT_TRUE(sample->startShop("com.store"));
     EXPECT_EQ(sample->checkStore("a,b"), "");
@@ -149,7 +149,7 @@ TEST_F(AdvertLeftovers, TheSampleAnswersNeutrallyAndOnlyLogs) {
     EXPECT_TRUE(Logged("静态插屏关闭"));
 
     // The authorisation callback says it came, never what it held.
-    ShareApi::inst = std::make_shared<ShareApi>(2);
+    ShareApi::inst() = std::make_shared<ShareApi>(2);
     sample->douYinAuthData(R"({"access_token":"t0ken0planted0access"})");
     EXPECT_TRUE(Logged("===!授权回调"));
     EXPECT_FALSE(Logged("t0ken0planted0access"));

@@ -15,7 +15,7 @@
 #include "platform/NativeStandIns.h"
 #include "services/AnalyticsParams.h"
 #include "services/TAManager.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 
 namespace {
 
@@ -71,10 +71,10 @@ TEST(AnalyticsParams, AKeyAddedTwiceKeepsItsPlace) {
     EXPECT_EQ(params.ToJson(), R"({"a":3,"b":2})");
 }
 
-class AnalyticsBridge : public EngineFixture {
+class AnalyticsBridge : public GameFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        GameFixture::SetUp();
         bridge().callLog().Clear();
         ta_ = engine::SceneObject::Create("Root")->AddComponent<TAManager>()->OnInit();
     }

@@ -10,7 +10,7 @@
 #include "platform/NativeDeviceUtil.h"
 #include "platform/NativeStandIns.h"
 #include "services/DeviceUtil.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 
 namespace {
 
@@ -44,10 +44,10 @@ TEST(DeviceVersionCode, DottedVersionsAsOneNumber) {
     for (const auto& [version, code] : cases) EXPECT_EQ(DeviceUtil::getVerCode(version), code) << '"' << version << '"';
 }
 
-class DeviceBridge : public EngineFixture {
+class DeviceBridge : public GameFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        GameFixture::SetUp();
         NativeBridge::Instance().callLog().Clear();
     }
     static std::vector<NativeCall> Calls(const char* method) {

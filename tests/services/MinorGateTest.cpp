@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "data/DataFixture.h"
+#include "support/DataFixture.h"
 #include "data/FCMData.h"
 #include "data/RunState.h"
 #include "data/UserData.h"
@@ -74,7 +74,7 @@ protected:
         screensPort_.emplace(screens_);
         rootPort_.emplace(root_);
         textsPort_.emplace(texts_);
-        UserData::inst = std::make_shared<UserData>();
+        UserData::inst() = std::make_shared<UserData>();
         screenObject_ = engine::SceneObject::Create("AddictionPreventionUI");
         overlay_ = engine::SceneObject::Create("LoadingPage", screenObject_);
         screen_ = screenObject_->AddComponent<AddictionPreventionUI>();
@@ -97,7 +97,7 @@ protected:
         ASSERT_TRUE(platform::NativeStandIns::device().SetAnswer("getAppVersionCode", code));
     }
     static void SetAge(Age age) {
-        FCMData& record = UserData::inst->fcmData();
+        FCMData& record = UserData::inst()->fcmData();
         record.uAge = age == Age::None ? 0 : age == Age::Adult ? 30 : 12;
         record.aDult = age == Age::Adult ? 1 : 0;
     }
@@ -161,12 +161,12 @@ TEST_F(MinorGateTest, ChannelVersionAndAgeDecide) {
         SetChannel(c.channel);
         config().fcm = c.fcm;
         config().fcmver = c.fcmver;
-        UserData::inst->SetAppcodeNum(c.appcodeNum);
+        UserData::inst()->SetAppcodeNum(c.appcodeNum);
         SetAge(c.age);
 
         MinorGate::ChannelNameMgr(screen_);
         EXPECT_EQ(Seen(), c.outcome);
-        EXPECT_EQ(UserData::inst->appcodeNum(), c.appcodeNum) << "recorded once only";
+        EXPECT_EQ(UserData::inst()->appcodeNum(), c.appcodeNum) << "recorded once only";
         // Closing hides the screen; the form drops the overlay; the notice leaves both up.
         EXPECT_EQ(screenObject_->activeSelf(), c.outcome != Outcome::Closed);
         EXPECT_EQ(overlay_->activeSelf(), c.outcome != Outcome::Form);
@@ -188,19 +188,19 @@ TEST_F(MinorGateTest, TheVersionCodeIsRecordedOnceAndHeldInTheIntRange) {
     };
     config().fcmver = {{"moren", 2}};
     for (const auto& c : cases) {
-        UserData::inst = std::make_shared<UserData>();
-        UserData::inst->SetLoginnum(c.loginnum);
+        UserData::inst() = std::make_shared<UserData>();
+        UserData::inst()->SetLoginnum(c.loginnum);
         SetVersionCode(c.versionCode);
         MinorGate::ChannelNameMgr(screen_);
-        EXPECT_EQ(UserData::inst->appcodeNum(), c.recorded) << c.versionCode;
+        EXPECT_EQ(UserData::inst()->appcodeNum(), c.recorded) << c.versionCode;
         SetVersionCode(77);
         MinorGate::ChannelNameMgr(screen_);
-        EXPECT_EQ(UserData::inst->appcodeNum(), c.recorded) << "kept";
+        EXPECT_EQ(UserData::inst()->appcodeNum(), c.recorded) << "kept";
     }
     // Recorded with 1 after an update: exempt from a threshold of 2.
     root_ = {};
-    UserData::inst = std::make_shared<UserData>();
-    UserData::inst->SetLoginnum(3);
+    UserData::inst() = std::make_shared<UserData>();
+    UserData::inst()->SetLoginnum(3);
     MinorGate::ChannelNameMgr(screen_);
     EXPECT_EQ(root_.loadFinished, 1);
 }
@@ -270,9 +270,9 @@ TEST_F(MinorGateTest, TheAgeRecordKeepsNoIdentityNumber) {
         {"garbage", 0, 0, 5400},
     };
     for (const auto& c : cases) {
-        UserData::inst->SetBirthday(std::string(c.birthday));
-        UserData::inst->SetNeedsave(false);
-        FCMData& record = UserData::inst->fcmData();
+        UserData::inst()->SetBirthday(std::string(c.birthday));
+        UserData::inst()->SetNeedsave(false);
+        FCMData& record = UserData::inst()->fcmData();
         record.mCost = 12.0f;
         record.InitData("11010519491231002X");
         EXPECT_EQ(record.uAge, c.age) << c.birthday;
@@ -280,20 +280,20 @@ TEST_F(MinorGateTest, TheAgeRecordKeepsNoIdentityNumber) {
         EXPECT_EQ(record.Sec, c.sec) << c.birthday;
         EXPECT_EQ(record.mCost, 0.0f);
         EXPECT_EQ(record.idCard, "");
-        EXPECT_TRUE(UserData::inst->needsave());
+        EXPECT_TRUE(UserData::inst()->needsave());
     }
     // A minor's seconds follow the device's day of the week.
-    UserData::inst->SetBirthday(std::string("2015-01-01"));
+    UserData::inst()->SetBirthday(std::string("2015-01-01"));
     const auto saturday = std::chrono::sys_days(std::chrono::year{2024} / 3 / 9) + std::chrono::hours(12);
     engine::DeviceClock::SetFixedTime(saturday);
-    UserData::inst->fcmData().InitData("");
-    EXPECT_EQ(UserData::inst->fcmData().Sec, 10800);
+    UserData::inst()->fcmData().InitData("");
+    EXPECT_EQ(UserData::inst()->fcmData().Sec, 10800);
     engine::DeviceClock::SetFixedTime(saturday - std::chrono::hours(24));
-    UserData::inst->fcmData().InitData("");
-    EXPECT_EQ(UserData::inst->fcmData().Sec, 5400);
+    UserData::inst()->fcmData().InitData("");
+    EXPECT_EQ(UserData::inst()->fcmData().Sec, 5400);
 
     // The saved record has the member, empty.
-    const std::string saved = UserData::inst->ToJsonObject().dump();
+    const std::string saved = UserData::inst()->ToJsonObject().dump();
     EXPECT_NE(saved.find("\"idCard\":\"\""), std::string::npos) << saved;
     EXPECT_EQ(saved.find("11010519491231002X"), std::string::npos);
 }

@@ -6,19 +6,19 @@
 #include "core/CFunc.h"
 #include "engine/system/StoredSettings.h"
 #include "services/APIValidation.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 
 namespace {
 
-class RequestSignature : public EngineFixture {
+class RequestSignature : public GameFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        GameFixture::SetUp();
         engine::StoredSettings::SetString(APIValidation::kSecretKeyKey, kKey);
     }
     void TearDown() override {
         engine::StoredSettings::DeleteKey(APIValidation::kSecretKeyKey);
-        EngineFixture::TearDown();
+        GameFixture::TearDown();
     }
     static constexpr const char* kKey = "k3y0signing0key0planted0value0aa";
 };

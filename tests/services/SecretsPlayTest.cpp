@@ -133,8 +133,8 @@ TEST_F(SecretsPlayTest, NoFileTheRunLeavesAndNoLogLineHoldsAPlantedValue) {
     ASSERT_EQ(User()->fcmData().aDult, 1);
 
     // The platform client's requests, a refresh with a token among them, and one that fails.
-    ASSERT_TRUE(ShareApi::inst);
-    ShareApi& api = *ShareApi::inst;
+    ASSERT_TRUE(ShareApi::inst());
+    ShareApi& api = *ShareApi::inst();
     api.authData.refreshToken = kToken;
     auto* host = engine::SceneObject::Create("ShareHost")->AddComponent<RoutineHost>();
     std::vector<engine::RoutineHandle> running = {

@@ -18,7 +18,7 @@
 #include "engine/system/StoredSettings.h"
 #include "engine/web/WebRequests.h"
 #include "services/ShareApi.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 #include "support/LocalHttpServer.h"
 #include "support/TempFolder.h"
 
@@ -43,10 +43,10 @@ struct Reply {
 constexpr const char* kClientKey = "ck0planted0key01";
 constexpr const char* kClientSecret = "5ec0planted0client0secret0000001";
 
-class ShareApiTest : public EngineFixture {
+class ShareApiTest : public GameFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        GameFixture::SetUp();
         engine::StoredSettings::UseFolder(folder_.Path());
         auto record = [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(mutex_);
@@ -64,15 +64,15 @@ protected:
         engine::StoredSettings::SetString(ShareApi::kClientKeyKey, kClientKey);
         engine::StoredSettings::SetString(ShareApi::kClientSecretKey, kClientSecret);
         api_ = std::make_shared<ShareApi>(2);
-        ShareApi::inst = api_;
+        ShareApi::inst() = api_;
         host_ = engine::SceneObject::Create("ShareHost")->AddComponent<RoutineHost>();
     }
     void TearDown() override {
         engine::WebRequests::Instance().AbortAll();
-        ShareApi::inst.reset();
+        ShareApi::inst().reset();
         engine::StoredSettings::DeleteAll();
         engine::StoredSettings::UseFolder({});
-        EngineFixture::TearDown();
+        GameFixture::TearDown();
     }
 
     void Answer(int status, std::string body) {
@@ -154,7 +154,7 @@ TEST_F(ShareApiTest, TheFiveRequestsGoOutAsThePlatformExpects) {
     EXPECT_TRUE(seen[0].body.empty());
 
     // Without an instance the share identifier is not asked for.
-    ShareApi::inst.reset();
+    ShareApi::inst().reset();
     ASSERT_TRUE(Run(api_->getShareIDReq("at")));
     EXPECT_EQ(SeenRequests().size(), 5u);
 

@@ -12,15 +12,15 @@
 #include "engine/render/Camera.h"
 #include "simulation/CameraController.h"
 #include "simulation/Guest.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 
 namespace {
 
-class CameraControllerTest : public EngineFixture {
+class CameraControllerTest : public GameFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
-        UserData::inst = std::make_shared<UserData>();
+        GameFixture::SetUp();
+        UserData::inst() = std::make_shared<UserData>();
         player = engine::SceneObject::Create("Player");
         player->transform()->SetPosition(glm::vec3(1.0f, 0.0f, 2.0f));
         engine::SceneObject* host = engine::SceneObject::Create("MainCamera");
@@ -32,8 +32,8 @@ protected:
         controller->_player = player->transform();
     }
     void TearDown() override {
-        UserData::inst.reset();
-        EngineFixture::TearDown();
+        UserData::inst().reset();
+        GameFixture::TearDown();
     }
     glm::vec3 CameraAt() const { return camera->transform()->position(); }
 

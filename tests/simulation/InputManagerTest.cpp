@@ -12,21 +12,21 @@
 #include "engine/object/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
 #include "simulation/FurnitureTarget.h"
 #include "simulation/InputManager.h"
 #include "simulation/InputRoot.h"
-#include "engine/UiTestSupport.h"
-#include "engine/ui/Text.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
+#include "support/UiTestSupport.h"
 
 namespace {
 
-class InputManagerTest : public EngineFixture {
+class InputManagerTest : public GameFixture {
 protected:
     static constexpr int kSceneUILayer = 8;
 
     void SetUp() override {
-        EngineFixture::SetUp();
+        GameFixture::SetUp();
         engine::LayerMask::SetLayerName(kSceneUILayer, "SceneUI");
         engine::SceneObject* eye = engine::SceneObject::Create("MainCamera");
         eye->transform()->SetPosition(glm::vec3(0.0f, 10.0f, 0.0f));
@@ -42,7 +42,7 @@ protected:
         centre = glm::vec2(engine::Camera::screenWidth() * 0.5f, engine::Camera::screenHeight() * 0.5f);
     }
     void TearDown() override {
-        EngineFixture::TearDown();
+        GameFixture::TearDown();
         engine::LayerMask::ResetNames();
     }
     // A finger down, moved by `drift`, and up again a few frames later.

@@ -7,16 +7,16 @@
 
 #include "PlayerRig.h"
 #include "simulation/AudioManager.h"
-#include "support/BundledAudio.h"
 #include "simulation/GeneratePoint.h"
-#include "support/EngineFixture.h"
+#include "support/BundledAudio.h"
+#include "support/GameFixture.h"
 
 namespace {
 
-class PlayerMoveTest : public EngineFixture {
+class PlayerMoveTest : public GameFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        GameFixture::SetUp();
         rig.Build(*engine_);
         ASSERT_NE(bundled::AddAudio(*engine_), nullptr);
         dt = engine::Time::deltaTime();

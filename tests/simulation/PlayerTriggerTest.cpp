@@ -25,14 +25,14 @@
 #include "simulation/House.h"
 #include "simulation/MenuController.h"
 #include "simulation/SimulationHooks.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 
 namespace {
 
-class PlayerTriggerTest : public EngineFixture {
+class PlayerTriggerTest : public GameFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        GameFixture::SetUp();
         savedHooks_ = SimulationHooks::Get();
         savedVibrate_ = RuleHooks::Get().vibrate;
         engine::StoredSettings::DeleteAll();
@@ -57,7 +57,7 @@ protected:
         SimulationHooks::Get() = savedHooks_;
         RuleHooks::Get().vibrate = savedVibrate_;
         engine::StoredSettings::DeleteAll();
-        EngineFixture::TearDown();
+        GameFixture::TearDown();
     }
 
     // A trigger mark around a point, tagged or named as the scenes mark it.
@@ -352,10 +352,10 @@ TEST_F(PlayerTriggerTest, HiredStaffKeepTheStationsAndTheCheckoutFromThePlayer) 
     CheckOutManager::Instance()->_guestQueue.push_back(guest);
     if (!MenuController::Instance()->HasMenuGuest() || !CheckOutManager::Instance()->CheckOutReady())
         GTEST_SKIP() << "the order book or the checkout line does not report yet";
-    GameManager::Instance()->_house = engine::SceneObject::Create("scene1")->AddComponent<House>();
-    UserData::inst = std::make_shared<UserData>();
+    GameManager::Instance()->houseHandle() = engine::SceneObject::Create("scene1")->AddComponent<House>();
+    UserData::inst() = std::make_shared<UserData>();
     for (const char* staff : {"Cook_1", "Cash_1"})
-        UserData::inst->upDataDic()["scene1"].insert_or_assign(
+        UserData::inst()->upDataDic()["scene1"].insert_or_assign(
             staff, std::make_shared<UpDataBase>(staff, EUpDataType::Npc, 1, EValueType::Pct, 0.0f));
     ASSERT_TRUE(Common::HasChef() && Common::HasCashier());
 

@@ -34,7 +34,7 @@
 #include "simulation/SceneContentCheck.h"
 #include "simulation/Waiter.h"
 #include "support/BundledScene1.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 
 namespace {
 
@@ -60,10 +60,10 @@ std::vector<Card> FurnitureCards(const SceneContentCheck::Tables& t) {
     return out;
 }
 
-class Scene1ContentTest : public EngineFixture {
+class Scene1ContentTest : public GameFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        GameFixture::SetUp();
         engine::ContentLoader::Of(*engine_).SetContentRoot(ContentDir().string());
         tables_ = Scene1Tables();
     }

@@ -26,7 +26,7 @@
 #include "simulation/House.h"
 #include "simulation/SimulationHooks.h"
 #include "support/BundledScene1.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 
 namespace {
 
@@ -54,10 +54,10 @@ std::vector<Card> Scene1FurnitureCards() {
     return cards;
 }
 
-class Scene1Guests : public EngineFixture {
+class Scene1Guests : public GameFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        GameFixture::SetUp();
         saved_ = SimulationHooks::Get();
         SimulationHooks::Get().hudActive = [] { return true; };
         engine::ContentLoader::Of(*engine_).SetContentRoot(ContentDir().string());
@@ -73,7 +73,7 @@ protected:
         cards_ = Scene1FurnitureCards();
         for (const Card& c : cards_) placed_.push_back(std::stoi(c.id));
         house_ = root_->AddComponent<House>();
-        GameManager::Instance()->_house = house_;
+        GameManager::Instance()->houseHandle() = house_;
         house_->HouseInit(cards_, &placed_);
         gc_ = GuestController::Instance();
         gc_->GetTableChairPair(cards_);
@@ -81,7 +81,7 @@ protected:
     }
     void TearDown() override {
         SimulationHooks::Get() = saved_;
-        EngineFixture::TearDown();
+        GameFixture::TearDown();
     }
 
     SimulationHooks saved_;

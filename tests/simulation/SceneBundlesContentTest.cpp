@@ -19,7 +19,7 @@
 #include "simulation/OutScene.h"
 #include "simulation/SceneContentCheck.h"
 #include "support/BundledScene1.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 
 namespace {
 
@@ -36,10 +36,10 @@ fs::path BundleOf(const std::string& scene) {
     return {};
 }
 
-class SceneBundlesContentTest : public EngineFixture, public ::testing::WithParamInterface<const char*> {
+class SceneBundlesContentTest : public GameFixture, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        GameFixture::SetUp();
         engine::ContentLoader::Of(*engine_).SetContentRoot(bundled::ContentDir().string());
     }
     engine::SceneObject* Load(const std::string& scene) {

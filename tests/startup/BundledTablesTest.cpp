@@ -18,14 +18,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/PkgDataList.h"
 #include "engine/content/ContentLoader.h"
-#include "engine/system/FileIO.h"
 #include "engine/object/Scene.h"
 #include "engine/object/SceneManager.h"
 #include "engine/object/SceneObject.h"
+#include "engine/system/FileIO.h"
 #include "startup/JsonPackage.h"
-#include "data/PkgDataList.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 
 namespace {
 
@@ -687,7 +687,7 @@ TEST_F(BundledTablesTest, VersionedResourcesAreServed) {
 }
 
 // The engine builds every scene of the served bundles without a complaint.
-class BundledScenesTest : public EngineFixture {};
+class BundledScenesTest : public GameFixture {};
 
 TEST_F(BundledScenesTest, ServedSceneBundlesLoad) {
     // Restaurant scenes name object templates among the packaged files, as the game reads them.

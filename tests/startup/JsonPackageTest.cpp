@@ -6,7 +6,7 @@
 #include "engine/system/FileIO.h"
 #include "startup/JsonPackage.h"
 #include "startup/LZMA4.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -41,7 +41,7 @@ Bytes MustBuild(int version, const std::vector<JsonPackage::Entry>& entries) {
     return out.value_or(Bytes{});
 }
 
-class JsonPackageTest : public EngineFixture {};
+class JsonPackageTest : public GameFixture {};
 
 TEST_F(JsonPackageTest, ContainerRoundTripKeepsOrderAndTexts) {
     const std::vector<JsonPackage::Entry> entries{

@@ -10,7 +10,7 @@
 #include "engine/system/FileIO.h"
 #include "engine/system/Random.h"
 #include "startup/LZMA4.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -48,7 +48,7 @@ Bytes MustCompress(const Bytes& input) {
     return out.value_or(Bytes{});
 }
 
-class LZMA4Test : public EngineFixture {
+class LZMA4Test : public GameFixture {
 protected:
     // The decoder must refuse: nothing returned, the reason given and logged.
     void ExpectRefused(const Bytes& wrapped, const std::string& fragment) {

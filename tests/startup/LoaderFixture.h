@@ -8,27 +8,27 @@
 #include <string_view>
 #include <thread>
 
+#include "engine/object/SceneObject.h"
 #include "engine/system/AppPaths.h"
 #include "engine/system/FileIO.h"
-#include "engine/object/SceneObject.h"
 #include "startup/globalData.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 #include "support/TempFolder.h"
 #include "tests/support/LocalHttpServer.h"
 
 // A fresh engine with its own data and packaged folders, and a local content server whose
 // handlers count their hits. Handlers must be registered before StartServer().
-class LoaderFixture : public EngineFixture {
+class LoaderFixture : public GameFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        GameFixture::SetUp();
         engine::AppPaths::SetDataFolder(data_ / "data");
         engine::AppPaths::SetPackagedFolder(data_ / "packaged");
     }
     void TearDown() override {
         release_ = true;
         // The engine closes its kept-alive connections first, so the server stops at once.
-        EngineFixture::TearDown();
+        GameFixture::TearDown();
         server_.Stop();
         engine::AppPaths::SetDataFolder({});
         engine::AppPaths::SetPackagedFolder({});
@@ -64,7 +64,7 @@ protected:
     }
     void StartServer() {
         ASSERT_TRUE(server_.Start());
-        globalData::_nowResUrl = server_.Url(kRoot);
+        RunState::Current().nowResUrl = server_.Url(kRoot);
     }
     // A root where nothing listens.
     void PointAtDeadServer() {
@@ -72,7 +72,7 @@ protected:
         ASSERT_TRUE(dead.Start());
         const std::string url = dead.Url(kRoot);
         dead.Stop();
-        globalData::_nowResUrl = url;
+        RunState::Current().nowResUrl = url;
     }
 
     // Steps frames (with a little real time for the server threads) until done, at most ~5 s.

@@ -9,14 +9,14 @@
 #include "engine/frame/Engine.h"
 #include "engine/system/Log.h"
 #include "engine/ui/Screen.h"
-#include "startup/gameRoot.h"
 
-// A fresh headless engine and a fresh run's game state per test, with the log entries it wrote.
+// A fresh headless engine per test, with the log entries it wrote. Engine headers only, so the
+// engine's tests build and run without the game; game tests use GameFixture.
 class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Screen::Reset();  // screen size is process-wide; each test starts from the default phone
-        gameRoot::ResetRunState();
+        ResetStateAboveEngine();
         engine_ = std::make_unique<engine::Engine>();
         logId_ = engine::Log::Subscribe([this](const std::string& c, const std::string&, engine::LogType t) {
             logs_.push_back({t, c});
@@ -24,9 +24,11 @@ protected:
     }
     void TearDown() override {
         engine_.reset();
-        gameRoot::ResetRunState();
+        ResetStateAboveEngine();
         engine::Log::Unsubscribe(logId_);
     }
+    // State above the engine that outlives one engine, reset before it is made and after it is gone.
+    virtual void ResetStateAboveEngine() {}
 
     int CountLogs(engine::LogType type) const {
         int n = 0;

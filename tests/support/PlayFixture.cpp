@@ -95,7 +95,7 @@ std::string Seconds(double value) {
 }  // namespace
 
 void PlayFixture::SetUp() {
-    EngineFixture::SetUp();
+    GameFixture::SetUp();
     for (const auto& [path, body] : BundledServerFiles()) served_[path] = Answer{body, engine::WebResult::Success};
     ASSERT_TRUE(served_.contains("en_android/game.json")) << "the bundled content is not under " << SourceDir();
     StartRun(true);
@@ -103,7 +103,7 @@ void PlayFixture::SetUp() {
 
 void PlayFixture::TearDown() {
     StopRun();
-    EngineFixture::TearDown();
+    GameFixture::TearDown();
     ResetProcessState();
     engine::AppPaths::SetDataFolder({});
     engine::AppPaths::SetPackagedFolder({});
@@ -292,7 +292,7 @@ XMLRoot* PlayFixture::Tables() const { return XMLRoot::inst(); }
 
 GameData* PlayFixture::Economy() const { return GameData::Instance(); }
 
-UserData* PlayFixture::User() const { return UserData::inst.get(); }
+UserData* PlayFixture::User() const { return UserData::inst().get(); }
 
 engine::Scene* PlayFixture::SceneNamed(std::string_view name) const { return engine_->scenes().GetSceneByName(name); }
 

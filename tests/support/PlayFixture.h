@@ -15,7 +15,7 @@
 #include "engine/object/Handle.h"
 #include "engine/object/SceneObject.h"
 #include "engine/web/WebRequest.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 #include "support/TempFolder.h"
 
 class GameData;
@@ -41,7 +41,7 @@ class Scene;
 //       ASSERT_TRUE(Tap("UIMain/UIGame/BtnUpgrade"));
 //       EXPECT_TRUE(StepUntil([&] { return Economy()->Money() > 0; }, 600, "money earned"));
 //   }
-class PlayFixture : public EngineFixture {
+class PlayFixture : public GameFixture {
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/system/Random.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 #include "upgrades/CardDraw.h"
 
 namespace {
@@ -53,10 +53,10 @@ CardDraw::State FirstRestaurant() {
     return s;
 }
 
-class CardDrawTest : public EngineFixture {
+class CardDrawTest : public GameFixture {
 protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        GameFixture::SetUp();
         engine::Random::InitState(4242);
     }
 };

@@ -1,9 +1,6 @@
 // The process killed at random moments while taking cards: every start after it finds each card
 // taken whole (drawn mark and its change) or not at all, and draws are never half taken.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,10 +8,10 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
-#include <thread>
 
 #include "DrawFixture.h"
 #include "engine/system/Random.h"
+#include "support/KillAtRandom.h"
 #include "upgrades/CardEffects.h"
 
 namespace fs = std::filesystem;
@@ -42,7 +39,7 @@ protected:
             MakeStore();
             StartPlayer();
             // The new start's state is on disk before any kill.
-            UserData::inst->SetNeedsave(true);
+            UserData::inst()->SetNeedsave(true);
             ASSERT_TRUE(UserData::saveuserData());
         }
     }
@@ -57,15 +54,14 @@ protected:
 // Starts from the saved state and takes draw after draw as the screen does: the opening is saved,
 // then the three cards are taken. Reports each finished draw; never returns.
 [[noreturn]] void TakeForever(const std::vector<Card>& sequence, int reportFd) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
     for (;;) {
         const int drawn = GameData::Instance()->CardNum();
         const std::size_t next = static_cast<std::size_t>(drawn);
         if (next + 3 > sequence.size()) _exit(0);
-        UserData::inst->SetLaunchDrawCard(true);
+        UserData::inst()->SetLaunchDrawCard(true);
         if (!UserData::saveuserData()) _exit(3);
         CardEffects::Take({sequence[next], sequence[next + 1], sequence[next + 2]});
-        if (UserData::inst->needsave()) _exit(4);
+        if (UserData::inst()->needsave()) _exit(4);
         const int done = GameData::Instance()->CardNum();
         if (write(reportFd, &done, sizeof done) != sizeof done) _exit(5);
     }
@@ -120,7 +116,7 @@ TEST_F(CardTakeCrash, AKillWhileTakingCardsLeavesEachCardWholeOrUntaken) {
     // How long one draw takes here sets the window of the kill.
     const auto timed = std::chrono::steady_clock::now();
     for (int i = 0; i < 3; ++i) {
-        UserData::inst->SetLaunchDrawCard(true);
+        UserData::inst()->SetLaunchDrawCard(true);
         ASSERT_TRUE(UserData::saveuserData());
         CardEffects::Take({sequence[3 * i], sequence[3 * i + 1], sequence[3 * i + 2]});
     }
@@ -143,26 +139,14 @@ TEST_F(CardTakeCrash, AKillWhileTakingCardsLeavesEachCardWholeOrUntaken) {
             MakeStore();
             StartPlayer();
             // The new start's state is on disk before any kill.
-            UserData::inst->SetNeedsave(true);
+            UserData::inst()->SetNeedsave(true);
             ASSERT_TRUE(UserData::saveuserData());
         }
-        int pipeFds[2];
-        ASSERT_EQ(pipe(pipeFds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(pipeFds[0]);
-            TakeForever(sequence, pipeFds[1]);
-        }
-        close(pipeFds[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(engine::Random::Range(0, longestWait)));
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        int reported = -1;
-        int value = 0;
-        while (read(pipeFds[0], &value, sizeof value) == sizeof value) reported = value;
-        close(pipeFds[0]);
+        test::KillAtRandom::Outcome run;
+        ASSERT_NO_FATAL_FAILURE(
+            test::KillAtRandom::Run([&](int reportFd) { TakeForever(sequence, reportFd); }, longestWait, false, run));
+        const int reported = run.lastReport;
+        const int status = run.status;
         ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
 
         const std::shared_ptr<UserData> saved = Saved();

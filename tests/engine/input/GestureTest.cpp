@@ -7,12 +7,12 @@
 #include "engine/input/GestureService.h"
 #include "engine/input/Input.h"
 #include "engine/input/PanGestureRecognizer.h"
-#include "engine/ui/RawImage.h"
 #include "engine/input/ScaleGestureRecognizer.h"
 #include "engine/input/TapGestureRecognizer.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "support/EngineFixture.h"
-#include "UiTestSupport.h"
+#include "support/UiTestSupport.h"
 
 using namespace engine;
 using namespace uitest;

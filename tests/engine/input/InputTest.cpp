@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/input/Input.h"
 #include "support/EngineFixture.h"
-#include "UiTestSupport.h"
+#include "support/UiTestSupport.h"
 
 using namespace engine;
 using namespace uitest;

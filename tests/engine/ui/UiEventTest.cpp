@@ -12,7 +12,7 @@
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Text.h"
 #include "support/EngineFixture.h"
-#include "UiTestSupport.h"
+#include "support/UiTestSupport.h"
 
 using namespace engine;
 using namespace uitest;

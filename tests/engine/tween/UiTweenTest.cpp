@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "engine/ui/CanvasGroup.h"
 #include "engine/tween/Ease.h"
-#include "engine/ui/Text.h"
 #include "engine/tween/Tweens.h"
 #include "engine/tween/UiTweenShortcuts.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
 #include "support/EngineFixture.h"
-#include "UiTestSupport.h"
+#include "support/UiTestSupport.h"
 
 using namespace engine;
 using namespace uitest;

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "engine/object/SceneObject.h"
 #include "engine/ui/CameraView.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Screen.h"
-#include "engine/object/SceneObject.h"
 #include "support/EngineFixture.h"
-#include "UiTestSupport.h"
+#include "support/UiTestSupport.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

@@ -6,10 +6,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "UiTestSupport.h"
 #include "engine/input/InputDriver.h"
 #include "engine/input/Joystick.h"
 #include "support/EngineFixture.h"
+#include "support/UiTestSupport.h"
 
 using namespace engine;
 using namespace uitest;

@@ -4,12 +4,12 @@
 #include <set>
 #include <string>
 
+#include "engine/frame/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RecyclingListView.h"
-#include "engine/frame/Time.h"
 #include "support/EngineFixture.h"
-#include "UiTestSupport.h"
+#include "support/UiTestSupport.h"
 
 using namespace engine;
 using namespace uitest;

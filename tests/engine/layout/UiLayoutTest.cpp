@@ -10,10 +10,10 @@
 #include "engine/layout/HorizontalLayoutGroup.h"
 #include "engine/layout/LayoutElement.h"
 #include "engine/layout/LayoutSystem.h"
-#include "engine/ui/Text.h"
 #include "engine/layout/VerticalLayoutGroup.h"
+#include "engine/ui/Text.h"
 #include "support/EngineFixture.h"
-#include "UiTestSupport.h"
+#include "support/UiTestSupport.h"
 
 using namespace engine;
 using namespace uitest;

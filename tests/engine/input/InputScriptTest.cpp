@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/Button.h"
-#include "engine/system/FileIO.h"
+#include "engine/frame/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputScriptPlayer.h"
-#include "engine/frame/Time.h"
+#include "engine/system/FileIO.h"
+#include "engine/ui/Button.h"
 #include "support/EngineFixture.h"
 #include "support/TempFolder.h"
-#include "UiTestSupport.h"
+#include "support/UiTestSupport.h"
 
 using namespace engine;
 using namespace uitest;

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "UiTestSupport.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "support/EngineFixture.h"
+#include "support/UiTestSupport.h"
 
 using namespace engine;
 using namespace uitest;

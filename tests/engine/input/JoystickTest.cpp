@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "engine/content/ContentLoader.h"
+#include "engine/frame/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputDriver.h"
 #include "engine/input/Joystick.h"
-#include "engine/frame/Time.h"
 #include "support/EngineFixture.h"
-#include "UiTestSupport.h"
+#include "support/UiTestSupport.h"
 
 using namespace engine;
 using namespace uitest;

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "UiTestSupport.h"
 #include "engine/layout/VerticalLayoutGroup.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/ICanvasRaycastFilter.h"
 #include "support/EngineFixture.h"
+#include "support/UiTestSupport.h"
 
 using namespace engine;
 using namespace uitest;

@@ -4,25 +4,25 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/ContentLoader.h"
+#include "engine/content/ContentWriter.h"
+#include "engine/layout/ContentSizeFitter.h"
+#include "engine/layout/GridLayoutGroup.h"
+#include "engine/layout/LayoutElement.h"
+#include "engine/layout/VerticalLayoutGroup.h"
+#include "engine/object/TypeRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
-#include "engine/content/ContentLoader.h"
-#include "engine/layout/ContentSizeFitter.h"
-#include "engine/content/ContentWriter.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/layout/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
-#include "engine/layout/LayoutElement.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RecyclingListView.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Text.h"
-#include "engine/object/TypeRegistry.h"
-#include "engine/layout/VerticalLayoutGroup.h"
 #include "support/EngineFixture.h"
-#include "UiTestSupport.h"
+#include "support/UiTestSupport.h"
 
 using namespace engine;
 using namespace uitest;
