@@ -1,10 +1,10 @@
 // The rules read the run's tables with no configuration loader: any component may hold them open.
 #include <gtest/gtest.h>
 
-#include "support/DataFixture.h"
 #include "data/Common.h"
 #include "data/RunState.h"
 #include "engine/object/SceneObject.h"
+#include "support/DataFixture.h"
 
 namespace {
 
