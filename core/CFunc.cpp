@@ -2,11 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 
 #include <openssl/evp.h>
@@ -526,6 +528,61 @@ void CFunc::ClearChildObejct(engine::SceneObject* oList) {
             return;
         }
     }
+}
+
+std::string CFunc::WSQUrlEncode(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                                c == '-' || c == '_' || c == '~' || c == '.';
+        if (unreserved) {
+            out.push_back(c);
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[byte >> 4]);
+            out.push_back(kHex[byte & 0x0F]);
+        }
+    }
+    return out;
+}
+
+// ---- Identity numbers ----
+
+int CFunc::CheckCidInfo(std::string_view cid) {
+    // Two-digit region codes of the first level.
+    static constexpr int kRegions[] = {11, 12, 13, 14, 15, 21, 22, 23, 31, 32, 33, 34, 35, 36, 37, 41, 42, 43,
+                                       44, 45, 46, 50, 51, 52, 53, 54, 61, 62, 63, 64, 65, 71, 81, 82, 91};
+    if (cid.size() != 18) return -1;
+    int values[18];
+    for (std::size_t i = 0; i < 18; ++i) {
+        const char c = cid[i];
+        if (c >= '0' && c <= '9') {
+            values[i] = c - '0';
+        } else if (i == 17 && (c == 'x' || c == 'X')) {
+            values[i] = 10;
+        } else {
+            return -1;
+        }
+    }
+    const int region = values[0] * 10 + values[1];
+    if (std::find(std::begin(kRegions), std::end(kRegions), region) == std::end(kRegions)) return -2;
+    auto number = [&](std::size_t from, std::size_t count) {
+        int n = 0;
+        for (std::size_t i = from; i < from + count; ++i) n = n * 10 + values[i];
+        return n;
+    };
+    if (!DateTime::FromParts(number(6, 4), number(10, 2), number(12, 2))) return -3;
+    // Weights 2^k mod 11 for the exponents 17 down to 0.
+    int sum = 0;
+    int weight = 1;
+    for (int i = 17; i >= 0; --i) {
+        sum += weight * values[i];
+        weight = weight * 2 % 11;
+    }
+    return sum % 11 == 1 ? 1 : -4;
 }
 
 // ---- Randomness ----

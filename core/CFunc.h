@@ -139,6 +139,16 @@ public:
     static std::optional<std::vector<std::uint8_t>> DecodeBase64Bytes(std::string_view result);
     // MD5 of the bytes as 32 lower-case hexadecimal digits.
     static std::string CommonMD5(std::string_view str);
+    // Percent-encoding of RFC 3986: letters, digits and "-_~." stay, every other byte of the
+    // UTF-8 text becomes "%" and two upper-case hexadecimal digits.
+    static std::string WSQUrlEncode(std::string_view text);
+
+    // ---- Identity numbers ----
+
+    // The 18-character resident identity number test: 1 valid, -1 not 17 digits and a digit or
+    // "x" (either case), -2 a region code outside the table, -3 no real birth date (characters
+    // 7-14, not compared with today), -4 a wrong check digit (ISO 7064 MOD 11-2).
+    static int CheckCidInfo(std::string_view cid);
 
     // ---- Identifiers and dates ----
 

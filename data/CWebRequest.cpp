@@ -132,7 +132,7 @@ engine::Routine CWebRequest::saveQueue(std::string type, std::string db, WebSave
     const std::string url = base + path + "?tp=" + type;
     auto request = JsonRequest(engine::WebMethod::Post, url, body.dump());
     if (!request) {
-        Fun::LogError("HttpPostQueue: not sending the account to " + engine::Url::ForLog(url) +
+        Fun::LogError("HttpPostQueue: not sending the account to " + engine::Url::WithoutQueryOrUser(url) +
                       ": only https or a loopback address");
         SendFailed(type, callback, kNetError, customParam);
         co_return;
@@ -194,7 +194,7 @@ engine::Routine CWebRequest::GetPost(std::string type, std::string jsonStr, std:
     if (verb == "post" || verb == "get")
         request = JsonRequest(verb == "post" ? engine::WebMethod::Post : engine::WebMethod::Get, apiurl, jsonStr);
     if (!request) {
-        Fun::LogError("GetPost: refusing " + method + " " + engine::Url::ForLog(apiurl) +
+        Fun::LogError("GetPost: refusing " + method + " " + engine::Url::WithoutQueryOrUser(apiurl) +
                       ": https or a loopback address, POST or GET");
         if (callback) Guard("CWebRequest callback", this, [&] { callback(0, kNetError, "", Json(), customParam); });
         co_return;

@@ -73,6 +73,8 @@ void RunState::Reset() {
     state.ResetAccount();
     state.ports.Clear();
     state.announcements.Clear();
+    state.ecpmGate = {};
+    state.adsSample.Reset();
     Fun::szBadChar.clear();
     CFunc::ResetRecordCounter();
     tbl_db::ResetRun();

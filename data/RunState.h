@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/DateTime.h"
 #include "core/ServerClock.h"
 #include "data/Announcements.h"
 #include "data/OrderedMap.h"
@@ -135,6 +136,17 @@ public:
     // The receivers bound to the ports (data/Port.h), and the lists of the announcements.
     PortTable ports;
     Announcements announcements;
+
+    // The older advert bridge's leftovers (services/): the eCPM gate's floors and date (the date
+    // is the class's first use until its init sets one) and the registered advert sample.
+    struct EcpmGate {
+        bool isinit = false;
+        float cpecpm = 100.0f;
+        float jlecpm = 100.0f;
+        std::optional<DateTime> openTime;
+    };
+    EcpmGate ecpmGate;
+    engine::Handle<engine::Component> adsSample;
 
 private:
     RunState();

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 
-#include "engine/ui/Screen.h"
+#include "data/Port.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/ui/Screen.h"
+#include "services/MinorGate.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<UIMain>("UIMain")
@@ -106,3 +108,31 @@ float UIMain::MeasureOffsetTop() const {
 }
 
 void UIMain::Start() { _offsetTop = MeasureOffsetTop(); }
+
+void UIMain::Awake() {
+    _instance = this;
+    Port<UIMainPort>::Bind(*this);
+}
+
+void UIMain::OnDestroy() { Port<UIMainPort>::Unbind(*this); }
+
+void UIMain::ChannelNameMgr() { MinorGate::ChannelNameMgr(_uiAddiction.Get()); }
+void UIMain::CheckAccountUI(const std::string& channel) { MinorGate::CheckAccountUI(_uiAddiction.Get(), channel); }
+void UIMain::FCMPageMgr() { MinorGate::FCMPageMgr(_uiAddiction.Get()); }
+void UIMain::ShowFcmNew() { MinorGate::ShowFcmNew(); }
+void UIMain::OnFcmYes(const std::any& parameter) { MinorGate::OnFcmYes(parameter); }
+int UIMain::CheckNetwork() { return MinorGate::CheckNetwork(); }
+
+void UIMain::ShowHint(const std::string& text) {
+    if (UITextHint* hint = uiTextHint.Get()) hint->ShowHint(text, "");
+}
+
+void UIMain::ShowYesNo(const std::string& title, const std::string& desc, const std::string& yes, const std::string& no,
+                       Answer yesCall, std::any yesParam, Answer noCall, std::any noParam, bool closeAfterClick,
+                       bool showClose) {
+    UIYesNo* dialog = uiYesNo.Get();
+    if (!dialog) return;
+    dialog->OnOpen();
+    dialog->ShowYesNo(title, desc, yes, no, std::move(yesCall), std::move(yesParam), std::move(noCall),
+                      std::move(noParam), closeAfterClick, showClose);
+}

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/BaseUI.h"
-#include "engine/ui/CanvasScaler.h"
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
+#include "engine/ui/CanvasScaler.h"
 #include "screens/UICooking.h"
 #include "screens/UIFailHint.h"
 #include "screens/UIGame.h"
@@ -13,17 +13,21 @@
 #include "screens/UITextHint.h"
 #include "screens/UIUnlockScene.h"
 #include "screens/UIYesNo.h"
+#include "services/AddictionPreventionUI.h"
+#include "services/UIMainPort.h"
 
 // The root screen registry on the "UIMain" object: one field per screen (wired in the scene
 // content, never changed by code), the canvas reference size (phone or tablet) and the height of
 // the device's top unsafe area in UI units. Screens are opened with OnOpen on their field and
 // closed with their OnHide; the registry itself opens nothing.
-class UIMain : public engine::Component {
+class UIMain : public engine::Component, public UIMainPort {
 public:
     // The registered registry; null before its creation step or once it is destroyed.
     static UIMain* inst() { return _instance.Get(); }
     static void SetInst(UIMain* main) { _instance = main; }
-    void Awake() override { _instance = this; }
+    // Registers itself and binds the services' port (toast and dialog).
+    void Awake() override;
+    void OnDestroy() override;
     // Measures the top inset.
     void Start() override;
 
@@ -53,7 +57,8 @@ public:
     engine::Handle<BaseUI> _uiEditorTool;
     engine::Handle<BaseUI> _uiExtraReward;
     engine::Handle<BaseUI> _uiVideoTool;
-    engine::Handle<BaseUI> _uiAddiction;
+    // The identity-check screen of the minor-protection gate.
+    engine::Handle<AddictionPreventionUI> _uiAddiction;
     // The tutorial overlay, the refusal toast, the fading toast and the confirmation dialog.
     engine::Handle<UIGuide> _uiGuide;
     engine::Handle<UIFailHint> _uiFailHint;
@@ -86,6 +91,23 @@ public:
     // screen, so nothing placed early is laid out for the wrong device.
     static int UIWidth();
     static int UIHeight();
+
+    // ---- The minor-protection gate (services/MinorGate) on the identity-check screen ----
+    // The gate's entry; nothing in the game calls it.
+    void ChannelNameMgr();
+    void CheckAccountUI(const std::string& channel);
+    void FCMPageMgr();
+    // The under-age notice: one button that saves and quits.
+    void ShowFcmNew();
+    void OnFcmYes(const std::any& parameter);
+    // Dormant: nothing calls it.
+    int CheckNetwork();
+
+    // ---- UIMainPort ----
+    void ShowHint(const std::string& text) override;
+    void ShowYesNo(const std::string& title, const std::string& desc, const std::string& yes, const std::string& no,
+                   Answer yesCall, std::any yesParam, Answer noCall, std::any noParam, bool closeAfterClick,
+                   bool showClose) override;
 
     // Whether a screen of that size gets the tablet layout.
     static bool IsPadScreen(int width, int height);

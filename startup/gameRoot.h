@@ -4,9 +4,9 @@
 #include <string>
 
 #include "data/GameRootPort.h"
+#include "engine/frame/Routine.h"
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
-#include "engine/frame/Routine.h"
 #include "engine/object/SceneObject.h"
 #include "engine/render/Camera.h"
 
@@ -97,7 +97,9 @@ public:
     // headless runner's exit status tells of them.
     static int failedSaves() { return failedSaves_; }
     void setOnlineTime(bool must);
-    void ExitApp();
+    void ExitApp() override;
+    // The identity check let the start-up go on (services/AddictionPreventionUI).
+    void SetResLoadFinish() override { _resLoadFinish = true; }
     void GetGoogleId(const std::string& id);
     void weChatLogin(const std::string& code);
     void xmlFinish();

@@ -11,7 +11,7 @@ bool globalData::IsAllowedServerUrl(std::string_view url) { return engine::Url::
 bool globalData::setWebUrl(std::string_view url) {
     if (!IsAllowedServerUrl(url)) {
         Fun::LogError("globalData: refused game-server address (https or loopback only): " +
-                      engine::Url::ForLog(url));
+                      engine::Url::WithoutQueryOrUser(url));
         RunState::Current().webUrl.clear();
         return false;
     }
@@ -22,7 +22,7 @@ bool globalData::setWebUrl(std::string_view url) {
 bool globalData::setResUrl(std::string_view url, std::string_view lan_sys) {
     if (!IsAllowedServerUrl(url)) {
         Fun::LogError("globalData: refused resource root (https or loopback only): " +
-                      engine::Url::ForLog(url));
+                      engine::Url::WithoutQueryOrUser(url));
         return false;
     }
     std::string root(url);

@@ -45,8 +45,9 @@ set(LAYERING_TABLE
   "tests/support/LocalHttpServer.cpp: engine tests/support/LocalHttpServer.h"
   "tests/support/TempFolder.h: engine"
   "tests/support/UiTestSupport.h: engine"
+  "tests/support/LogLines.h: engine"
   # The engine's tests build without the game.
-  "tests/engine: engine tests/engine tests/support/EngineFixture.h tests/support/KillAtRandom.h tests/support/LocalHttpServer.h tests/support/TempFolder.h tests/support/UiTestSupport.h"
+  "tests/engine: engine tests/engine tests/support/EngineFixture.h tests/support/KillAtRandom.h tests/support/LocalHttpServer.h tests/support/LogLines.h tests/support/TempFolder.h tests/support/UiTestSupport.h"
   "app: *"
   "tools: *"
   "tests: *"

@@ -149,4 +149,19 @@ std::string Url::ForLog(std::string_view text) {
     return std::string(text.substr(0, authorityStart)) + "***" + std::string(text.substr(authorityStart + at));
 }
 
+std::string Url::WithoutQueryOrUser(std::string_view text) {
+    const std::size_t schemeEnd = text.find("://");
+    const std::size_t authorityStart = schemeEnd == std::string_view::npos ? 0 : schemeEnd + 3;
+    // The query or fragment may hold an '@' or "://" of its own: cut them off first.
+    const std::size_t queryStart = text.find_first_of("?#", authorityStart);
+    const std::string_view kept = text.substr(0, queryStart);
+    const std::size_t authorityEnd = kept.find('/', authorityStart);
+    const std::string_view authority =
+        kept.substr(authorityStart,
+                    authorityEnd == std::string_view::npos ? std::string_view::npos : authorityEnd - authorityStart);
+    const std::size_t at = authority.rfind('@');
+    if (at == std::string_view::npos) return std::string(kept);
+    return std::string(kept.substr(0, authorityStart)) + std::string(kept.substr(authorityStart + at + 1));
+}
+
 }  // namespace engine

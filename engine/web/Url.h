@@ -40,6 +40,10 @@ public:
     // The text for a log line: a user part (which may hold a password) becomes "***". Works on
     // any text, parsed or not.
     static std::string ForLog(std::string_view text);
+    // The text for a warning about a request: without its user part, query and fragment, which
+    // carry passwords, tokens and whatever a caller put in ("https://host/eid/check?idcard=..."
+    // becomes "https://host/eid/check"). Works on any text, parsed or not.
+    static std::string WithoutQueryOrUser(std::string_view text);
 
 private:
     std::string scheme_;

@@ -6,6 +6,7 @@
 
 #include "engine/system/AsciiText.h"
 #include "engine/system/Log.h"
+#include "engine/web/Url.h"
 
 namespace engine {
 
@@ -71,7 +72,8 @@ std::shared_ptr<WebRequest> WebRequest::Post(std::string url, std::span<const st
 
 bool WebRequest::CheckNotSent(const char* what) const {
     if (!sent_ && result_ == WebResult::InProgress) return true;
-    Log::Warning(std::string("WebRequest: ") + what + " ignored, the request was already sent or finished: " + url_);
+    Log::Warning(std::string("WebRequest: ") + what +
+                 " ignored, the request was already sent or finished: " + Url::WithoutQueryOrUser(url_));
     return false;
 }
 
@@ -136,7 +138,7 @@ void WebRequest::SetMaxBodyBytes(std::size_t bytes) {
 
 void WebRequest::SetVerifyTls(bool verify) {
     if (!CheckNotSent("SetVerifyTls")) return;
-    if (!verify) Log::Warning("WebRequest: TLS certificate checks turned off for " + url_);
+    if (!verify) Log::Warning("WebRequest: TLS certificate checks turned off for " + Url::WithoutQueryOrUser(url_));
     settings_.verifyTls = verify;
 }
 

@@ -12,6 +12,7 @@
 
 #include "engine/system/AsciiText.h"
 #include "engine/system/Log.h"
+#include "engine/web/Url.h"
 
 namespace engine {
 
@@ -104,7 +105,7 @@ bool WebRequests::BeginSend(const std::shared_ptr<WebRequest>& request, const ch
         return false;
     }
     if (request->sent_ || request->result_ != WebResult::InProgress) {
-        Log::Warning("WebRequests: request already sent or finished: " + request->url_);
+        Log::Warning("WebRequests: request already sent or finished: " + Url::WithoutQueryOrUser(request->url_));
         return false;
     }
     request->sent_ = true;
@@ -117,7 +118,8 @@ bool WebRequests::BeginSend(const std::shared_ptr<WebRequest>& request, const ch
 bool WebRequests::Send(const std::shared_ptr<WebRequest>& request) {
     if (!BeginSend(request, "Send")) return false;
     if (!HasWebScheme(request->url_)) {
-        Log::Warning("WebRequests: refused URL \"" + request->url_ + "\": only http and https are fetched");
+        Log::Warning("WebRequests: refused URL \"" + Url::WithoutQueryOrUser(request->url_) +
+                     "\": only http and https are fetched");
         deferred_.push_back({request, WebResult::ConnectionError, "unsupported URL scheme"});
         return true;
     }
@@ -196,7 +198,8 @@ bool WebRequests::Configure(WebRequest& request) {
         // Not copied: the request outlives its transfer.
         set(CURLOPT_POSTFIELDS, request.body_.data());
     } else {
-        if (!request.body_.empty()) Log::Warning("WebRequests: body of a GET request not sent: " + request.url_);
+        if (!request.body_.empty())
+            Log::Warning("WebRequests: body of a GET request not sent: " + Url::WithoutQueryOrUser(request.url_));
         set(CURLOPT_HTTPGET, 1L);
     }
 
@@ -295,57 +298,45 @@ const WebRequests::ResponderEntry* WebRequests::FindResponder(std::string_view u
     return best;
 }
 
+WebRequests::Finished WebRequests::Answer(const std::shared_ptr<WebRequest>& request, const Responder& responder) {
+    if (request->abortRequested_) return {request, WebResult::Aborted, "aborted"};
+    std::optional<WebResponse> reply;
+    try {
+        reply = responder(*request);
+    } catch (const std::exception& e) {
+        Log::Exception(std::string("WebRequests: responder threw: ") + e.what());
+    } catch (...) {
+        Log::Exception("WebRequests: responder threw an unknown exception");
+    }
+    if (!reply) return {request, WebResult::ConnectionError, "no answer from memory"};
+    if (reply->failure != WebResult::Success) {
+        const WebResult failure = reply->failure == WebResult::InProgress || reply->failure == WebResult::ProtocolError
+                                      ? WebResult::ConnectionError
+                                      : reply->failure;
+        return {request, failure, std::string("answered from memory as ") + WebResultName(failure)};
+    }
+    const std::size_t cap = request->settings_.maxBodyBytes;
+    if (cap > 0 && reply->body.size() > cap) {
+        return {request, WebResult::BodyTooLarge, "body larger than " + std::to_string(cap) + " bytes"};
+    }
+    if (reply->code < 100 || reply->code > 999) {
+        return {request, WebResult::ConnectionError, "bad status " + std::to_string(reply->code)};
+    }
+    request->responseCode_ = reply->code;
+    request->responseHeaders_ = std::move(reply->headers);
+    request->responseBody_ = std::move(reply->body);
+    if (reply->code >= 400) return {request, WebResult::ProtocolError, "HTTP error " + std::to_string(reply->code)};
+    if (reply->code >= 300) {
+        return {request, WebResult::ProtocolError, "redirect not followed (HTTP " + std::to_string(reply->code) + ")"};
+    }
+    return {request, WebResult::Success, {}};
+}
+
 void WebRequests::AnswerFromMemory(std::vector<Finished>& finished) {
     // Requests sent by the callbacks below wait for the next Poll, as transfers would.
     std::vector<Answered> due = std::move(memory_);
     memory_.clear();
-    for (auto& [request, responder] : due) {
-        if (request->abortRequested_) {
-            finished.push_back({request, WebResult::Aborted, "aborted"});
-            continue;
-        }
-        std::optional<WebResponse> reply;
-        try {
-            reply = responder(*request);
-        } catch (const std::exception& e) {
-            Log::Exception(std::string("WebRequests: responder threw: ") + e.what());
-        } catch (...) {
-            Log::Exception("WebRequests: responder threw an unknown exception");
-        }
-        if (!reply) {
-            finished.push_back({request, WebResult::ConnectionError, "no answer from memory"});
-            continue;
-        }
-        if (reply->failure != WebResult::Success) {
-            const WebResult failure =
-                reply->failure == WebResult::InProgress || reply->failure == WebResult::ProtocolError
-                    ? WebResult::ConnectionError
-                    : reply->failure;
-            finished.push_back({request, failure, std::string("answered from memory as ") + WebResultName(failure)});
-            continue;
-        }
-        const std::size_t cap = request->settings_.maxBodyBytes;
-        if (cap > 0 && reply->body.size() > cap) {
-            finished.push_back(
-                {request, WebResult::BodyTooLarge, "body larger than " + std::to_string(cap) + " bytes"});
-            continue;
-        }
-        if (reply->code < 100 || reply->code > 999) {
-            finished.push_back({request, WebResult::ConnectionError, "bad status " + std::to_string(reply->code)});
-            continue;
-        }
-        request->responseCode_ = reply->code;
-        request->responseHeaders_ = std::move(reply->headers);
-        request->responseBody_ = std::move(reply->body);
-        if (reply->code >= 400) {
-            finished.push_back({request, WebResult::ProtocolError, "HTTP error " + std::to_string(reply->code)});
-        } else if (reply->code >= 300) {
-            finished.push_back({request, WebResult::ProtocolError,
-                                "redirect not followed (HTTP " + std::to_string(reply->code) + ")"});
-        } else {
-            finished.push_back({request, WebResult::Success, {}});
-        }
-    }
+    for (auto& [request, responder] : due) finished.push_back(Answer(request, responder));
 }
 
 void WebRequests::Poll() {
@@ -449,7 +440,7 @@ WebResult WebRequests::Outcome(WebRequest& request, int curlCode, std::string& e
     } else if (code == CURLE_TOO_MANY_REDIRECTS) {
         result = WebResult::ProtocolError;
     } else if (code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_URL_MALFORMAT) {
-        Log::Warning("WebRequests: refused URL \"" + request.url_ + "\": " + error);
+        Log::Warning("WebRequests: refused URL \"" + Url::WithoutQueryOrUser(request.url_) + "\": " + error);
     }
     // A cut-off body must never be mistaken for content.
     if (result != WebResult::Success && result != WebResult::ProtocolError) request.responseBody_.clear();
@@ -461,8 +452,17 @@ bool WebRequests::SendBlocking(const std::shared_ptr<WebRequest>& request) {
     WebResult result = WebResult::ConnectionError;
     std::string error;
     if (!HasWebScheme(request->url_)) {
-        Log::Warning("WebRequests: refused URL \"" + request->url_ + "\": only http and https are fetched");
+        Log::Warning("WebRequests: refused URL \"" + Url::WithoutQueryOrUser(request->url_) +
+                     "\": only http and https are fetched");
         error = "unsupported URL scheme";
+    } else if (const ResponderEntry* entry = FindResponder(request->url_)) {
+        // Answered from memory at once, as Send's responders are at the next Poll.
+        const Responder responder = entry->responder;
+        Finished answered = Answer(request, responder);
+        request->Finish(answered.result, std::move(answered.error));
+        return true;
+    } else if (memoryOnly_) {
+        error = "no responder for this address (memory only)";
     } else if (!EnsureCurlGlobal() || !Configure(*request)) {
         error = "could not set up the transfer";
     } else {

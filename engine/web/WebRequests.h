@@ -47,7 +47,8 @@ public:
     bool Send(const std::shared_ptr<WebRequest>& request);
     // Sends the request and waits for its end, on this thread: the frame stops meanwhile, so
     // keep the time-outs short. The outcome is as for Send (status, headers and the whole body,
-    // also on error statuses); the callback and completions run before this returns. Returns
+    // also on error statuses); the callback and completions run before this returns. Responders
+    // and the memory-only switch apply as for Send, only at once instead of at the next Poll. Returns
     // false (with a log line) for a null, already sent or finished request.
     bool SendBlocking(const std::shared_ptr<WebRequest>& request);
     // Sees each request as Send (or SendBlocking) takes it, before its transfer starts (tests, tracing). One at
@@ -100,6 +101,8 @@ private:
     };
 
     const ResponderEntry* FindResponder(std::string_view url) const;
+    // A responder's answer to one request, as the outcome a transfer would have had.
+    static Finished Answer(const std::shared_ptr<WebRequest>& request, const Responder& responder);
     void AnswerFromMemory(std::vector<Finished>& finished);
     bool Configure(WebRequest& request);
     // The result of a finished transfer from curl's code and the status; fills the error text

@@ -1,0 +1,7 @@
+#include "data/ApiAuthData.h"
+
+#include "data/UserData.h"
+
+void ApiAuthData::needsave() {
+    if (UserData::inst()) UserData::inst()->SetNeedsave(true);
+}
