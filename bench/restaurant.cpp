@@ -44,11 +44,7 @@ double PlaySeconds() {
 // Game seconds per CPU second the target asks for.
 constexpr double kTargetGamePerCpu = 1000.0;
 
-// Every table and seat of the first restaurant, with the chopping board and the checkout desk:
-// eight tables, seventeen seats.
-const std::vector<int> kFullRestaurant = {1,    2,    3,    4,    5,    8,    6,    7,    2002, 2003, 2004, 3001,
-                                          3002, 3003, 4001, 4002, 4003, 5001, 5002, 5003, 5004, 6001, 6002, 6003,
-                                          7001, 7002, 7003};
+const std::vector<int>& kFullRestaurant = RestaurantFixture::FullFirstRestaurant();
 
 // The play-test fixture outside a test: set up and torn down by hand.
 class Restaurant : public RestaurantFixture {
@@ -58,6 +54,7 @@ public:
         SetUp();
         const bool opened = OpenRestaurant(placed, {EFoodType::Insalata, EFoodType::EggBacon});
         ledger.watching = false;  // the ledger is the test's, not the game's
+        stepAroundWhenHeld = true;
         return opened;
     }
     void Close() { TearDown(); }

@@ -117,3 +117,41 @@ INSTANTIATE_TEST_SUITE_P(Buffs, RestaurantPlayTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& tested) { return std::string(tested.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The full first restaurant played by hand for a game hour: the player keeps finding its way
+// between the seats, the counter and the checkout, so the payments never dry up.
+class LongRestaurantPlayTest : public RestaurantFixture {};
+
+TEST_F(LongRestaurantPlayTest, AnHourOfPlayKeepsBeingPaid) {
+    stepAroundWhenHeld = true;
+    ASSERT_TRUE(OpenRestaurant(FullFirstRestaurant(), {EFoodType::Insalata, EFoodType::EggBacon}));
+    constexpr double kWindow = 600.0;
+    std::vector<int> perWindow;
+    int failuresInARow = 0;
+    for (int w = 0; w < 6; ++w) {
+        const int before = ledger.payments;
+        const double end = gameTime() + kWindow;
+        while (gameTime() < end) {
+            if (PlayerTurn() == Turn::Failed) {
+                ASSERT_LT(++failuresInARow, 20) << "the player keeps failing: " << lastFailure;
+            } else {
+                failuresInARow = 0;
+            }
+        }
+        perWindow.push_back(ledger.payments - before);
+    }
+    Watch();
+    for (std::size_t w = 0; w < perWindow.size(); ++w)
+        EXPECT_GE(perWindow[w], 5) << "ten minutes from " << w * 10 << " min; " << ::testing::PrintToString(perWindow);
+    // The ledger's timing rules (guests 4 s apart, up from the seat as soon as eaten) hold while
+    // the checkout line has room; with seventeen seats it fills, so only the money is held here.
+    EXPECT_EQ(Economy()->Money() - ledger.startMoney, ledger.paid);
+    // One player for seventeen seats: a guest may wait a while, never for good.
+    EXPECT_TRUE(StuckGuests(300.0).empty()) << ::testing::PrintToString(StuckGuests(300.0)) << " windows "
+                                           << ::testing::PrintToString(perWindow) << " last failure " << lastFailure
+                                           << " failed " << turns[static_cast<int>(Turn::Failed)];
+}
+
+}  // namespace

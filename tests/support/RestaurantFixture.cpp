@@ -318,6 +318,13 @@ std::string RestaurantFixture::PathOf(const engine::SceneObject* object) {
     return path;
 }
 
+const std::vector<int>& RestaurantFixture::FullFirstRestaurant() {
+    static const std::vector<int> pieces = {1,    2,    3,    4,    5,    8,    6,    7,    2002,
+                                            2003, 2004, 3001, 3002, 3003, 4001, 4002, 4003, 5001,
+                                            5002, 5003, 5004, 6001, 6002, 6003, 7001, 7002, 7003};
+    return pieces;
+}
+
 // ---- Playing ----
 
 ::testing::AssertionResult RestaurantFixture::Play(const std::function<bool()>& done, int maxFrames,
@@ -374,16 +381,39 @@ bool RestaurantFixture::WalkTo(const glm::vec3& target, float arrive, int maxFra
             maxFrames, "a corner of the walk");
         if (engine::InputDriver::busy()) {
             engine::InputDriver::CancelAll();
-            if (++stalls > 3) {
+            if (++stalls > (stepAroundWhenHeld ? 5 : 3)) {
                 lastFailure = "the way is blocked near (" + std::to_string(lastAt.x) + ", " + std::to_string(lastAt.z) + ")";
                 Play([&] { return !PlayerMoving(); }, 30, "the player to stand");
                 return false;
             }
-            // Step aside and try again.
-            const glm::vec3 way = aim - lastAt;
-            const float side = stalls % 2 ? 1.0f : -1.0f;
-            HoldJoystick(side * glm::normalize(glm::vec2(-way.z, way.x) + glm::vec2(0.001f, 0.0f)), 0.2f * stalls);
-            Play([] { return !engine::InputDriver::busy(); }, 60, "a step aside");
+            const glm::vec3 way3 = aim - lastAt;
+            if (stalls <= 3) {
+                // Step aside and try again.
+                const float side = stalls % 2 ? 1.0f : -1.0f;
+                HoldJoystick(side * glm::normalize(glm::vec2(-way3.z, way3.x) + glm::vec2(0.001f, 0.0f)), 0.2f * stalls);
+                Play([] { return !engine::InputDriver::busy(); }, 60, "a step aside");
+                continue;
+            }
+            // Still held up by something the floor's mesh does not know of (a chair): step off
+            // in the free direction closest to the way on, as a person steering would.
+            const glm::vec2 way = glm::length(glm::vec2(way3.x, way3.z)) > 1e-4f
+                                      ? glm::normalize(glm::vec2(way3.x, way3.z))
+                                      : glm::vec2(1.0f, 0.0f);
+            std::vector<glm::vec2> directions;
+            for (int d = 0; d < 8; ++d) {
+                const float a = static_cast<float>(d) * 0.78539816f;
+                directions.emplace_back(std::cos(a), std::sin(a));
+            }
+            std::stable_sort(directions.begin(), directions.end(), [&](const glm::vec2& a, const glm::vec2& b) {
+                return glm::dot(a, way) > glm::dot(b, way);
+            });
+            for (const glm::vec2& d : directions) {
+                if (glm::dot(d, way) > 0.9f) continue;  // the way that just stalled
+                const glm::vec3 before = player->transform()->position();
+                HoldJoystick(d, 0.3f + 0.1f * static_cast<float>(stalls));
+                Play([] { return !engine::InputDriver::busy(); }, 60, "a step aside");
+                if (Flat(player->transform()->position(), before) > 0.1f) break;
+            }
         }
     }
     engine::InputDriver::CancelAll();

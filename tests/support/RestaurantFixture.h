@@ -38,6 +38,16 @@ public:
         float value = 0.0f;
     };
 
+    // Every table and seat of the first restaurant, with the chopping board and the checkout
+    // desk: eight tables, seventeen seats.
+    static const std::vector<int>& FullFirstRestaurant();
+
+    // A walk held up past its three steps aside (by a chair the floor's mesh does not know of)
+    // steps off in the free direction closest to the way on, instead of giving up where it
+    // stands. Off by default: tests that follow the tutorial's line rely on the walk ending
+    // where the player stopped.
+    bool stepAroundWhenHeld = false;
+
 protected:
     // ---- Set-up ----
     // Boots on a fresh save, grants what the developer panel would (the pieces placed, the dish
