@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "core/BaseUI.h"
+#include "effects/EMaskShape.h"
 #include "engine/frame/Routine.h"
 #include "engine/object/Handle.h"
 #include "engine/render/Camera.h"
@@ -15,8 +16,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "simulation/ports/GuidePort.h"
-
-enum class EMaskShape : int { None = 0, Rectangle = 1, Circle = 2 };
 
 // The tutorial overlay: a speaker portrait and a speech bubble whose text types itself out, a
 // next button that runs the caller's action once the text is out, the two spotlight masks and a

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/object/Component.h"
+#include "engine/object/Handle.h"
 
 namespace engine {
 
@@ -50,11 +51,17 @@ public:
     float scaleFactor() const;
     void SetScaleFactor(float value);
 
+    // The camera that draws a screen-space-camera canvas, kept for whoever set it (nothing is
+    // drawn here).
+    Component* worldCamera() const { return worldCamera_.Get(); }
+    void SetWorldCamera(Component* camera) { worldCamera_ = camera; }
+
     // The nearest enabled canvas at or above an object.
     static Canvas* Of(const SceneObject* object);
 
 private:
     friend class RectTransform;
+    Handle<Component> worldCamera_;
     // Sizes a root canvas's own rect from the screen and the scale factor.
     void DriveRootRect(RectTransform& rt) const;
 

@@ -3,7 +3,9 @@
 // opening can neither move nor unlock a later one.
 #include <cmath>
 
+#include "effects/GuideManager.h"
 #include "effects/GuideMask.h"
+#include "engine/render/Camera.h"
 #include "engine/frame/Time.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Canvas.h"
@@ -121,6 +123,32 @@ TEST_F(Spotlight, AnEarlierOpeningNeitherUnlocksNorMovesALaterOne) {
     EXPECT_FALSE(mask_->_canInter);
     RealSeconds(0.3f);
     EXPECT_TRUE(mask_->_canInter);
+}
+
+// The scene's own pair: it binds its canvas to the UI camera when it starts and opens the mask of
+// the shape asked for; a close after an opening hides that mask and keeps it as the current one.
+TEST_F(Spotlight, TheSceneManagerBindsTheUiCameraAndOpensTheMaskOfTheShape) {
+    engine::SceneObject* uiCamera = engine::SceneObject::Create("UICamera");
+    engine::Camera* camera = uiCamera->AddComponent<engine::Camera>();
+    engine::SceneObject* holder = engine::SceneObject::Create("GuideManager");
+    engine::Canvas* canvas = holder->AddComponent<engine::Canvas>();
+    GuideManager* manager = holder->AddComponent<GuideManager>();
+    manager->_rectMask = mask_;
+    engine_->Step();
+    EXPECT_EQ(manager->_renderCamera.Get(), camera);
+    EXPECT_EQ(canvas->worldCamera(), camera);
+
+    manager->OpenGuideMask(EMaskShape::None, target_);
+    EXPECT_FALSE(manager->_curMask);
+    manager->OpenGuideMask(EMaskShape::Circle, target_);  // no circle mask: nothing opens
+    EXPECT_FALSE(mask_->gameObject()->activeSelf());
+    manager->OpenGuideMask(EMaskShape::Rectangle, target_);
+    EXPECT_TRUE(mask_->gameObject()->activeSelf());
+    EXPECT_EQ(mask_->_target.Get(), target_);
+    manager->CloseGuideMask();
+    EXPECT_FALSE(mask_->gameObject()->activeSelf());
+    EXPECT_FALSE(mask_->_target);
+    EXPECT_EQ(manager->_curMask.Get(), mask_);
 }
 
 }  // namespace
