@@ -15,7 +15,7 @@
 #include "simulation/AudioManager.h"
 #include "simulation/NoviceController.h"
 #include "simulation/PlayerTrigger.h"
-#include "simulation/UnlockHintPort.h"
+#include "simulation/ports/UnlockHintPort.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<Coupon>("Coupon")

@@ -12,7 +12,8 @@
 #include "engine/system/Log.h"
 #include "simulation/AudioManager.h"
 #include "simulation/Money.h"
-#include "simulation/SimulationHooks.h"
+#include "data/Port.h"
+#include "simulation/ports/HudPort.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<MoneyHeap>("MoneyHeap")
@@ -58,7 +59,7 @@ void MoneyHeap::CollectMoney() {
         if (Money* money = bill.Get()) sum += money->_money;
     _curMoney = sum;
     DestroyBills(_moneyList);
-    SimulationHooks::Get().playMoneyEffect({});
+    Port<HudPort>::Get().PlayMoneyEffect({});
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayAudioClip("Money", false, 0.0f);
 }
 

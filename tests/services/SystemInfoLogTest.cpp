@@ -5,16 +5,16 @@
 #include "engine/system/Application.h"
 #include "engine/system/SystemInfo.h"
 #include "services/CSystemInfo.h"
-#include "support/EngineFixture.h"
+#include "support/GameFixture.h"
 
 namespace {
 
-class SystemInfoLog : public EngineFixture {
+class SystemInfoLog : public GameFixture {
 protected:
     void TearDown() override {
         engine::SystemInfo::Reset();
         engine::Application::ResetToDefaults();
-        EngineFixture::TearDown();
+        GameFixture::TearDown();
     }
 };
 

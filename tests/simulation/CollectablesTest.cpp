@@ -8,7 +8,7 @@
 #include "PlayerRig.h"
 #include "core/ObjectPool.h"
 #include "core/PrefabContainer.h"
-#include "data/DataFixture.h"
+#include "support/DataFixture.h"
 #include "data/LocalText.h"
 #include "data/RunState.h"
 #include "engine/physics/BoxCollider.h"
@@ -16,7 +16,7 @@
 #include "simulation/Coupon.h"
 #include "simulation/Money.h"
 #include "simulation/MoneyHeap.h"
-#include "simulation/UnlockHintPort.h"
+#include "simulation/ports/UnlockHintPort.h"
 #include "support/BundledScene1.h"
 #include "support/ScopedPort.h"
 
