@@ -11,6 +11,7 @@
 #include "data/RunState.h"
 #include "data/UpDataBase.h"
 #include "data/UserData.h"
+#include "engine/system/Log.h"
 #include "engine/system/StoredSettings.h"
 #include "services/TDAnalytic.h"
 #include "simulation/CreateExpressBox.h"
@@ -172,6 +173,8 @@ std::vector<CardEffects::Outcome> CardEffects::Take(const std::vector<Card>& car
     for (const Card& card : cards) {
         Outcome& out = outcomes.emplace_back();
         out.card = card;
+        // Read by people and counted by the headless run's summary.
+        engine::Log::Info("Card taken: " + card.id + " \"" + card.name + "\" in " + Common::GetCurSceneName());
         Apply(out);
         // Only table cards count; the fillers and the key card are made for one draw.
         if (!CardDraw::IsSynthetic(card) && Common::GetCardById(card.id)) {

@@ -22,9 +22,13 @@
 #include "startup/JsonPackage.h"
 #include "startup/LZMA4.h"
 #include "support/ContentServerProcess.h"
+#include "support/SavedRecords.h"
 #include "support/TempFolder.h"
 
 namespace {
+
+using support::WriteConfig;
+using support::WriteSave;
 
 using support::BinaryDir;
 
@@ -75,23 +79,6 @@ MeasuredRun RunMeasured(const std::filesystem::path& outFile, const std::vector<
 }
 
 std::string Nested(std::size_t levels) { return std::string(levels, '['); }
-
-// Writes a save the way the game does (scrambled), under <data>/gamedb.
-void WriteSave(const std::filesystem::path& data, const std::string& type, const std::string& text) {
-    const std::string saved = tbl_db::dbSavePath;
-    tbl_db::dbSavePath = (data / "gamedb").string();
-    ASSERT_TRUE(engine::FileIO::CreateDirectories(data / "gamedb"));
-    ASSERT_TRUE(tbl_db::save(text, type));
-    tbl_db::dbSavePath = saved;
-}
-
-// A saved configuration, so that a start with no server opens the player records.
-void WriteConfig(const std::filesystem::path& data) {
-    configJson config;
-    config.state = "suc";
-    config.ver = 1;
-    ASSERT_NO_FATAL_FAILURE(WriteSave(data, "en_android", config.ToString()));
-}
 
 // The package wrapper made directly with liblzma (LZMA1 properties, the 64-bit length, a raw
 // stream), since the game's own packer refuses to make what its reader would refuse.
