@@ -30,6 +30,7 @@
 #include "engine/web/Url.h"
 #include "engine/web/WebRequests.h"
 #include "app/run/RunSummary.h"
+#include "data/RunState.h"
 #include "platform/HeadlessOptions.h"
 #include "platform/Platform.h"
 #include "startup/gameRoot.h"
@@ -73,7 +74,7 @@ std::string BootSceneMissing() {
 // gave it; nothing retries on its own, so the game would wait on its loading screen for ever.
 bool ConfigurationUnavailable() {
     const XMLRoot* xml = XMLRoot::inst();
-    return xml && xml->loaderror && !xml->config;
+    return xml && xml->loaderror && !RunState::Current().config;
 }
 
 // A server that connects and then never answers is cut off after this long (wall time).

@@ -189,13 +189,13 @@ double SecondsPer(int runs, const std::function<void()>& fn) {
 
 // Empties what ProcessPKG fills, so every round loads into fresh dictionaries.
 void ClearTables(XMLRoot& xml) {
-    xml.cardDic.clear();
-    xml.buildLevelDic.clear();
-    xml.foodLevelDic.clear();
-    xml.hireLevelDic.clear();
-    xml.upTargetDic.clear();
-    xml.stationDic.clear();
-    xml.sceneDataDic.clear();
+    RunState::Current().cardDic.clear();
+    RunState::Current().buildLevelDic.clear();
+    RunState::Current().foodLevelDic.clear();
+    RunState::Current().hireLevelDic.clear();
+    RunState::Current().upTargetDic.clear();
+    RunState::Current().stationDic.clear();
+    RunState::Current().sceneDataDic.clear();
     xml.pkgverList.clear();
 }
 
@@ -206,7 +206,7 @@ void BM_BundledFullLoad(benchmark::State& state) {
     engine::Log::SetConsoleEnabled(false);
     engine::Engine engine;
     auto* xml = engine::SceneObject::Create("XMLRoot")->AddComponent<XMLRoot>();
-    xml->config = std::make_shared<configJson>();
+    RunState::Current().config = std::make_shared<configJson>();
     const Bytes& package = BundledPackage();
     auto load = [&] {
         ClearTables(*xml);
@@ -218,7 +218,7 @@ void BM_BundledFullLoad(benchmark::State& state) {
     const double full = SecondsPer(50, load);
     state.counters["compressed_bytes"] = static_cast<double>(package.size());
     state.counters["json_bytes"] = static_cast<double>(out.size());
-    state.counters["cards"] = static_cast<double>(xml->cardDic.size());
+    state.counters["cards"] = static_cast<double>(RunState::Current().cardDic.size());
     state.counters["vs_bare_decode"] = full / bare;
 }
 BENCHMARK(BM_BundledFullLoad)->Unit(benchmark::kMillisecond);
@@ -249,7 +249,7 @@ void BM_BundledStart(benchmark::State& state) {
     engine::Log::SetConsoleEnabled(false);
     engine::Engine engine;
     auto* xml = engine::SceneObject::Create("XMLRoot")->AddComponent<XMLRoot>();
-    xml->config = std::make_shared<configJson>();
+    RunState::Current().config = std::make_shared<configJson>();
     const Bytes& package = BundledPackage();
     auto clear = [&] { ClearTables(*xml); };
     auto start = [&] {

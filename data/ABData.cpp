@@ -86,15 +86,15 @@ ABData* ABData::Rule(ABKeys key) {
 }
 
 int ABData::getAB(ABKeys key) {
-    if (!UserData::inst) return static_cast<int>(ABNums::noset);
-    const int* group = UserData::inst->ABTestData().get(std::string(KeyName(key)));
+    if (!UserData::inst()) return static_cast<int>(ABNums::noset);
+    const int* group = UserData::inst()->ABTestData().get(std::string(KeyName(key)));
     return group ? *group : static_cast<int>(ABNums::noset);
 }
 
 void ABData::setAB(ABKeys key, int group) {
-    if (!UserData::inst) return;
-    UserData::inst->ABTestData().insert_or_assign(KeyName(key), group);
-    UserData::inst->SetNeedsave(true);
+    if (!UserData::inst()) return;
+    UserData::inst()->ABTestData().insert_or_assign(KeyName(key), group);
+    UserData::inst()->SetNeedsave(true);
 }
 
 int ABData::getOpenValue(ABKeys key) {
@@ -109,7 +109,7 @@ bool ABData::CheckUserABChanged(ABKeys key) {
 
 bool ABData::dealSpecial(ABKeys key) {
     if (key != ABKeys::task_2_1) return true;
-    const DB* db = DB::inst;
+    const DB* db = DB::inst();
     if (!db || !db->user) return false;
     static const DateTime kFirstDay = *DateTime::FromParts(2021, 3, 20);
     return db->user->regtime() >= kFirstDay;
@@ -126,7 +126,7 @@ int ABData::getNewEnd(ABKeys key, int end) {
 bool ABData::isOpen(ABKeys key, std::string_view appVer) {
     if (open == 0) return false;
     if (newuser == 1) {
-        if (!UserData::inst || !Contains(UserData::inst->ABTestNewUserData(), KeyName(key))) return false;
+        if (!UserData::inst() || !Contains(UserData::inst()->ABTestNewUserData(), KeyName(key))) return false;
     }
     if (!ver.empty() && !appVer.empty()) {
         if (!verList_) verList_ = SplitList(ver);
@@ -156,7 +156,7 @@ int ABData::clcABData(ABKeys key, std::string_view appVer) {
             if (auto forced = ParseGroup(name)) return *forced;
         }
     }
-    const std::string uid = DB::inst && DB::inst->user ? DB::inst->user->uid() : std::string();
+    const std::string uid = DB::inst() && DB::inst()->user ? DB::inst()->user->uid() : std::string();
     const int slot = getNewEnd(key, CFunc::Get_EndNumber(uid, 1));
     if (arg.empty()) return static_cast<int>(ABNums::noset);
     std::int64_t total = 0;

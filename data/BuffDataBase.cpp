@@ -28,11 +28,11 @@ const RecordFields<BuffDataBase>& BuffDataBase::Fields() {
 
 void BuffDataBase::SaveBuffData(std::shared_ptr<BuffDataBase> data) {
     if (!data) return;
-    if (!UserData::inst) {
+    if (!UserData::inst()) {
         Fun::LogError("SaveBuffData: no player state yet");
         return;
     }
-    auto& scenes = UserData::inst->buffDataDic();
+    auto& scenes = UserData::inst()->buffDataDic();
     const std::string scene = Common::GetCurSceneName();
     if (BuffMap* buffs = scenes.get(scene)) {
         if (const auto* old = buffs->get(data->_name); old && *old)
@@ -47,13 +47,13 @@ void BuffDataBase::SaveBuffData(std::shared_ptr<BuffDataBase> data) {
 }
 
 void BuffDataBase::RemoveBuffData(const BuffDataBase& data) {
-    if (!UserData::inst) return;
-    if (BuffMap* buffs = UserData::inst->buffDataDic().get(Common::GetCurSceneName())) buffs->erase(data._name);
+    if (!UserData::inst()) return;
+    if (BuffMap* buffs = UserData::inst()->buffDataDic().get(Common::GetCurSceneName())) buffs->erase(data._name);
 }
 
 bool BuffDataBase::HasBuff(const char* name) {
-    if (!UserData::inst) return false;
-    const BuffMap* buffs = UserData::inst->buffDataDic().get(Common::GetCurSceneName());
+    if (!UserData::inst()) return false;
+    const BuffMap* buffs = UserData::inst()->buffDataDic().get(Common::GetCurSceneName());
     return buffs && buffs->contains(std::string(name));
 }
 
@@ -62,8 +62,8 @@ bool BuffDataBase::HasBuff_TV() { return HasBuff(kAdvertising); }
 bool BuffDataBase::HasBuff_BigEater() { return HasBuff(kBigEater); }
 
 float BuffDataBase::GetTotalBuffData(EBuffType buffType) {
-    if (!UserData::inst) return 0.0f;
-    const BuffMap* buffs = UserData::inst->buffDataDic().get(Common::GetCurSceneName());
+    if (!UserData::inst()) return 0.0f;
+    const BuffMap* buffs = UserData::inst()->buffDataDic().get(Common::GetCurSceneName());
     if (!buffs) return 0.0f;
     float total = 0.0f;
     for (const auto& [name, buff] : *buffs)

@@ -51,5 +51,5 @@ void CPlayerSound::playSound(std::string_view name, float pitch) {
 }
 
 void CPlayerSound::vibrate(int ms) {
-    if (UserData::inst && UserData::inst->setupVibrate() == 1) RuleHooks::Get().vibrate(ms);
+    if (UserData::inst() && UserData::inst()->setupVibrate() == 1) RuleHooks::Get().vibrate(ms);
 }

@@ -5,7 +5,7 @@
 #include "core/CFunc.h"
 #include "core/Fun.h"
 #include "data/DB.h"
-#include "data/RuleHooks.h"
+#include "data/RunState.h"
 #include "engine/object/Handle.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/system/AsciiText.h"
@@ -76,7 +76,7 @@ std::string CWebRequest::JsonToMd5(const Json& jobj) const {
 }
 
 Json CWebRequest::BuildBody(std::string_view type, std::string_view db) const {
-    const tbl_user* user = DB::inst && DB::inst->user ? DB::inst->user.get() : nullptr;
+    const tbl_user* user = DB::inst() && DB::inst()->user ? DB::inst()->user.get() : nullptr;
     Json body = Json::object();
     body[jing + "version"] = kVersion;
     body["type"] = type;
@@ -117,9 +117,9 @@ engine::Routine CWebRequest::saveQueue(std::string type, std::string db, WebSave
                                        std::string customParam, std::string apiurl) {
     engine::Handle<CWebRequest> self(this);
     const Json body = BuildBody(type, db);
-    const RuleHooks& hooks = RuleHooks::Get();
-    const std::string path = apiurl.empty() ? (hooks.gameDbPath ? hooks.gameDbPath() : std::string()) : apiurl;
-    const std::string base = hooks.gameServerUrl ? hooks.gameServerUrl() : std::string();
+    const RunState& run = RunState::Current();
+    const std::string path = apiurl.empty() ? run.webGameDB : apiurl;
+    const std::string base = run.webUrl;
     if (base.empty()) {
         Fun::LogWarning("HttpPostQueue: uploads are off: no usable game-server address is configured");
         // Not a failure to report: the records stay queued for when an address is configured.
@@ -220,7 +220,7 @@ engine::Routine CWebRequest::GetPost(std::string type, std::string jsonStr, std:
 }
 
 std::string CWebRequest::getSignUrl(std::string_view ver, const Json* otherobj, std::string_view outType) const {
-    const tbl_user* user = DB::inst && DB::inst->user ? DB::inst->user.get() : nullptr;
+    const tbl_user* user = DB::inst() && DB::inst()->user ? DB::inst()->user.get() : nullptr;
     Json obj = Json::object();
     obj["ver"] = ver;
     obj["uid"] = user ? user->uid() : std::string();

@@ -13,13 +13,13 @@
 namespace {
 
 const UpDataMap* CurrentRecords() {
-    if (!UserData::inst) return nullptr;
-    return UserData::inst->upDataDic().get(Common::GetCurSceneName());
+    if (!UserData::inst()) return nullptr;
+    return UserData::inst()->upDataDic().get(Common::GetCurSceneName());
 }
 
 const BuffMap* CurrentBuffs() {
-    if (!UserData::inst) return nullptr;
-    return UserData::inst->buffDataDic().get(Common::GetCurSceneName());
+    if (!UserData::inst()) return nullptr;
+    return UserData::inst()->buffDataDic().get(Common::GetCurSceneName());
 }
 
 std::shared_ptr<UpDataBase> NamedRecord(const UpDataMap* records, std::string_view name) {
@@ -130,32 +130,34 @@ int Common::GetCurLevel() {
 }
 
 std::string Common::GetFirstSceneName() {
-    if (firstSceneName.empty()) {
+    std::string& first = RunState::Current().firstSceneName;
+    if (first.empty()) {
         if (const RunState* root = RunState::Tables()) {
             for (const auto& [key, row] : root->sceneDataDic) {
                 if (row.id == "1") {
-                    firstSceneName = row.name;
+                    first = row.name;
                     break;
                 }
             }
         }
     }
-    return firstSceneName;
+    return first;
 }
 
 std::string Common::GetMaxSceneName() {
-    if (maxSceneName.empty()) {
+    std::string& last = RunState::Current().maxSceneName;
+    if (last.empty()) {
         if (const RunState* root = RunState::Tables()) {
             const std::string count = std::to_string(root->sceneDataDic.size());
             for (const auto& [key, table] : root->buildLevelDic) {
                 if (table.sceneId == count) {
-                    maxSceneName = table.sceneName;
+                    last = table.sceneName;
                     break;
                 }
             }
         }
     }
-    return maxSceneName;
+    return last;
 }
 
 // ---- Cards ----
@@ -174,9 +176,9 @@ std::vector<Card> Common::CardsOfType(OrderedMap<std::string, std::vector<Card>>
     return current ? *current : std::vector<Card>();
 }
 
-std::vector<Card> Common::GetSceneFurList() { return CardsOfType(_sceneFurDataDic, "1"); }
-std::vector<Card> Common::GetSceneNpcList() { return CardsOfType(_sceneNpcDataDic, "2"); }
-std::vector<Card> Common::GetSceneFoodList() { return CardsOfType(_sceneFoodDataDic, "3"); }
+std::vector<Card> Common::GetSceneFurList() { return CardsOfType(RunState::Current().sceneFurDataDic, "1"); }
+std::vector<Card> Common::GetSceneNpcList() { return CardsOfType(RunState::Current().sceneNpcDataDic, "2"); }
+std::vector<Card> Common::GetSceneFoodList() { return CardsOfType(RunState::Current().sceneFoodDataDic, "3"); }
 
 std::vector<Card> Common::GetSceneCardList() {
     const RunState* root = RunState::Tables();
@@ -191,7 +193,7 @@ int Common::GetSceneCardNum(const std::string& sceneName) {
 }
 
 OrderedMap<int, std::vector<Card>> Common::GetLevelCardDic() {
-    _levelCardDic.clear();
+    RunState::Current().levelCardDic.clear();
     if (const RunState* root = RunState::Tables()) {
         for (const auto& [scene, table] : root->cardDic) {
             std::vector<int> levels;
@@ -213,10 +215,10 @@ OrderedMap<int, std::vector<Card>> Common::GetLevelCardDic() {
                     if (card.LEVEL == text) cards.push_back(card);
                 byLevel.insert_or_assign(level, std::move(cards));
             }
-            _levelCardDic.insert_or_assign(scene, std::move(byLevel));
+            RunState::Current().levelCardDic.insert_or_assign(scene, std::move(byLevel));
         }
     }
-    const auto* current = _levelCardDic.get(GetCurSceneName());
+    const auto* current = RunState::Current().levelCardDic.get(GetCurSceneName());
     return current ? *current : OrderedMap<int, std::vector<Card>>();
 }
 

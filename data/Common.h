@@ -20,15 +20,9 @@
 // a value they need is missing or unreadable they give no value, with one error log.
 class Common {
 public:
-    // Cached by the first lookup (kept in the run's RunState).
-    static inline std::string& firstSceneName = RunState::Current().firstSceneName;
-    static inline std::string& maxSceneName = RunState::Current().maxSceneName;
-    // Rebuilt over every restaurant by each call of the list operations.
-    static inline OrderedMap<std::string, std::vector<Card>>& _sceneFurDataDic = RunState::Current().sceneFurDataDic;
-    static inline OrderedMap<std::string, std::vector<Card>>& _sceneNpcDataDic = RunState::Current().sceneNpcDataDic;
-    static inline OrderedMap<std::string, std::vector<Card>>& _sceneFoodDataDic = RunState::Current().sceneFoodDataDic;
-    static inline OrderedMap<std::string, OrderedMap<int, std::vector<Card>>>& _levelCardDic =
-        RunState::Current().levelCardDic;
+    // The caches live in the run's RunState: the first and last restaurant's names (cached by the
+    // first lookup), and the card lists by kind and by level, rebuilt over every restaurant by each
+    // call of the list operations.
 
     static constexpr const char* kNoScene = "当前场景为空";
 

@@ -12,13 +12,15 @@
 #include "data/sqlskm.h"
 #include "engine/system/Log.h"
 
+DB* DB::inst() { return RunState::Current().saveStore; }
+
 DB::DB() {
-    inst = this;
+    RunState::Current().saveStore = this;
     tbl_db::CreateDBForder();
 }
 
 DB::~DB() {
-    if (inst == this) inst = nullptr;
+    if (inst() == this) RunState::Current().saveStore = nullptr;
 }
 
 void DB::initDB() {
@@ -31,7 +33,7 @@ void DB::initDB() {
         if (user->logintimes() < std::numeric_limits<int>::max()) user->SetLogintimes(user->logintimes() + 1);
         user->SetLogindate(Fun::GetServerDate());
     }
-    if (UserData::inst) UserData::inst->updateData();
+    if (UserData::inst()) UserData::inst()->updateData();
 }
 
 int DB::initUser() {
@@ -70,17 +72,17 @@ void DB::initUserData() {
         return loaded != nullptr;
     });
     Fun::Log("inituserdata=====");
-    if (found.ok()) UserData::inst = loaded;
+    if (found.ok()) UserData::inst() = loaded;
     if (found.failed()) {
         Fun::LogError("inituserdata: the saved player state could not be read and was kept aside");
     }
-    if (UserData::inst) {
+    if (UserData::inst()) {
         Fun::Log("inituserdata=====");
         return;
     }
     Fun::Log("inituserdata=====");
-    UserData::inst = std::make_shared<UserData>();
-    UserData::inst->newUserData();
+    UserData::inst() = std::make_shared<UserData>();
+    UserData::inst()->newUserData();
 }
 
 bool DB::saveUser(std::string_view skm, bool need2web) {
@@ -97,7 +99,7 @@ bool DB::saveUser(std::string_view skm, bool need2web) {
 
 DB::SaveResult DB::saveBoth(std::string_view skm, bool need2web) {
     SaveResult result;
-    UserData* data = UserData::inst.get();
+    UserData* data = UserData::inst().get();
     const bool userDirty = user && user->needsave();
     const bool dataDirty = data && data->needsave();
     std::optional<std::string> userText, dataText;
@@ -150,9 +152,8 @@ std::string DB::QueueKeys() const {
 }
 
 engine::Routine DB::saveToWeb() {
-    if (!isOpenSaveWeb || inst != this || savelist_.empty()) co_return;
-    const auto& uploader = RuleHooks::Get().uploader;
-    CWebRequest* web = uploader ? uploader() : nullptr;
+    if (!isOpenSaveWeb || inst() != this || savelist_.empty()) co_return;
+    CWebRequest* web = RunState::Current().uploader.Get();
     if (!web) {
         Fun::LogWarning("saveToWeb: no upload component yet; the queue waits");
         co_return;
@@ -163,7 +164,7 @@ engine::Routine DB::saveToWeb() {
     DB* self = this;
     CWebRequest::WebSaveQueBack callback = [self](std::int64_t cid, const std::string& state, const std::string& msg,
                                                   const Json& data, const std::string& customParam) {
-        if (inst == self) self->SaveOK(cid, state, msg, data, customParam);
+        if (inst() == self) self->SaveOK(cid, state, msg, data, customParam);
     };
     engine::Routine upload = web->saveQueue("save", batch, std::move(callback), keys, "");
     co_await std::move(upload);
@@ -189,15 +190,14 @@ void DB::SaveOK(std::int64_t cid, const std::string&, const std::string& msg, co
 }
 
 engine::Routine DB::readUData() {
-    if (!isOpenSaveWeb || inst != this) co_return;
-    const auto& uploader = RuleHooks::Get().uploader;
-    CWebRequest* web = uploader ? uploader() : nullptr;
+    if (!isOpenSaveWeb || inst() != this) co_return;
+    CWebRequest* web = RunState::Current().uploader.Get();
     if (!web) co_return;
     removeSaveList("user_0");
     DB* self = this;
     CWebRequest::WebSaveQueBack callback = [self](std::int64_t cid, const std::string& state, const std::string& msg,
                                                   const Json& data, const std::string& customParam) {
-        if (inst == self) self->ReadOneUserOK(cid, state, msg, data, customParam);
+        if (inst() == self) self->ReadOneUserOK(cid, state, msg, data, customParam);
     };
     engine::Routine download = web->saveQueue("readudata", CFunc::GetRecordID(), std::move(callback), "", "");
     co_await std::move(download);

@@ -16,12 +16,12 @@
 // player state. The auto-save calls saveUser and then starts saveToWeb on the root object.
 class DB {
 public:
-    // The one save store; null before one is made and after it is gone.
-    static inline DB* inst = nullptr;
+    // The one save store (RunState::saveStore); null before one is made and after it is gone.
+    static DB* inst();
     // Dates in the upload batch.
     static constexpr const char* timeFormat = "yyyy-MM-dd HH:mm:ss";
 
-    // Registers itself as inst and sets up the save folder.
+    // Registers itself as inst() and sets up the save folder.
     DB();
     ~DB();
     DB(const DB&) = delete;
@@ -43,7 +43,7 @@ public:
     // Writes the login record if it is dirty (it stays dirty when the write fails); with
     // need2web it is also queued for upload. False when a write failed.
     bool saveUser(std::string_view skm, bool need2web);
-    // The login record and the player state (UserData::inst), each when it changed, in one batch
+    // The login record and the player state (UserData::inst()), each when it changed, in one batch
     // with one folder flush (tbl_db::save of several). A record not written stays marked.
     struct SaveResult {
         bool user = true;

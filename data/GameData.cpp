@@ -18,7 +18,7 @@ const bool registered = engine::TypeRegistry::Register<GameData>("GameData").Don
 
 }  // namespace
 
-UserData* GameData::Record() { return UserData::inst.get(); }
+UserData* GameData::Record() { return UserData::inst().get(); }
 
 // The player state shares the container only after Init; until then a change stays here, so that
 // an empty container of ours never replaces the player's.

@@ -10,13 +10,13 @@
 class UserData;
 class gameRoot;
 
-// The player's account facade, kept by the root object as HeroPlayer. Beyond its start-up work it
+// The player's account facade, kept in the run state (RunState::hero). Beyond its start-up work it
 // is dormant: the game's own money and diamonds go through the live economy state.
 class NetLiving : public Net {
 public:
     static constexpr const char* kBoxLevelKey = "BoxLevel";
 
-    // The root object's HeroPlayer; null while there is none.
+    // The run's account facade (RunState::hero); null while there is none.
     static NetLiving* hero();
 
     engine::Handle<CPlayerSound> playerSound;

@@ -15,9 +15,6 @@ class BuffDataBase;
 namespace engine {
 struct AudioMixerGroup;
 }
-class CWebRequest;
-class NetLiving;
-class gameRoot;
 
 // The calls the records and rules make to the layers above them (simulation, services, screens,
 // the root object). The upper layers cannot be included from here, so the root object binds each
@@ -46,14 +43,6 @@ struct RuleHooks {
     Delegate<> makeShareClient;
 
     // ---- Records -> the root object ----
-    // The root object's upload component; null when there is none.
-    std::function<CWebRequest*()> uploader;
-    // The root object's account facade (HeroPlayer); null when there is none.
-    std::function<NetLiving*()> hero;
-    // The root object's advertising account id (googleId).
-    std::function<std::string(const gameRoot&)> accountId;
-    // The root object's low-memory verdict; no value when there is no root object.
-    std::function<std::optional<bool>()> lowMemory;
     // The sound template loaded under that name (the configuration loader's sound bundle); none
     // for an unknown name.
     std::function<engine::Handle<engine::SceneObject>(std::string_view)> soundTemplate;
@@ -61,7 +50,4 @@ struct RuleHooks {
     std::function<engine::SceneObject*()> soundContainer;
     // The mixer group sound effects play through (the audio manager's); null when there is none.
     std::function<std::shared_ptr<engine::AudioMixerGroup>()> effectSoundGroup;
-    // The game server's base address and its save-store path (globalData).
-    std::function<std::string()> gameServerUrl;
-    std::function<std::string()> gameDbPath;
 };

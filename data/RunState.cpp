@@ -2,9 +2,17 @@
 
 #include "core/CFunc.h"
 #include "core/Fun.h"
+#include "data/CWebRequest.h"
+#include "data/NetLiving.h"
 #include "data/Port.h"
 #include "data/UserData.h"
 #include "data/tbl_db.h"
+
+#ifndef RESTAURANT_CONTENT_SERVER
+#define RESTAURANT_CONTENT_SERVER "http://127.0.0.1:8080"
+#endif
+
+RunState::RunState() { ResetAddresses(); }
 
 RunState& RunState::Current() {
     static RunState state;
@@ -27,8 +35,25 @@ void RunState::ResetLoaderState() {
     upTargetDic.clear();
     stationDic.clear();
     sceneDataDic.clear();
+    verResDict.clear();
     clock.serverTime = DateTime::Now();
     clock.startTime = 0.0f;
+}
+
+void RunState::ResetAddresses() {
+    resUrl = RESTAURANT_CONTENT_SERVER "/Corvanthelume/res";
+    nowResUrl.clear();
+    webUrl.clear();
+    webLogin = "/api/wechat";
+    webSaveSvg = "/user/data";
+    webGameDB = "/api/db";
+}
+
+void RunState::ResetAccount() {
+    uploader.Reset();
+    hero.reset();
+    accountId.clear();
+    lowMemory.reset();
 }
 
 void RunState::Reset() {
@@ -43,11 +68,16 @@ void RunState::Reset() {
     state.sceneNpcDataDic.clear();
     state.sceneFoodDataDic.clear();
     state.levelCardDic.clear();
+    state.ResetAddresses();
+    state.ResetAccount();
     state.ports.Clear();
     Fun::szBadChar.clear();
     CFunc::ResetRecordCounter();
     tbl_db::ResetRun();
-    configJson::gAutoSaveTime = 60;
-    configJson::lan_sys = "configJson";
-    UserData::inst.reset();
+    state.autoSaveTime = 60;
+    state.lanSys = "configJson";
+    state.user.reset();
+    state.shareClient.reset();
+    state.analyticsNewPlayer = false;
+    state.interAdsLocation.clear();
 }

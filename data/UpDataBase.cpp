@@ -24,11 +24,11 @@ const RecordFields<UpDataBase>& UpDataBase::Fields() {
 
 void UpDataBase::SaveUpData(std::shared_ptr<UpDataBase> data) {
     if (!data) return;
-    if (!UserData::inst) {
+    if (!UserData::inst()) {
         Fun::LogError("SaveUpData: no player state yet");
         return;
     }
-    auto& scenes = UserData::inst->upDataDic();
+    auto& scenes = UserData::inst()->upDataDic();
     const std::string scene = Common::GetCurSceneName();
     if (UpDataMap* records = scenes.get(scene)) {
         if (const auto* old = records->get(data->_name); old && *old)
@@ -43,8 +43,8 @@ void UpDataBase::SaveUpData(std::shared_ptr<UpDataBase> data) {
 }
 
 std::shared_ptr<UpDataBase> UpDataBase::GetUpData(std::string_view name) {
-    if (!UserData::inst) return nullptr;
-    const UpDataMap* records = UserData::inst->upDataDic().get(Common::GetCurSceneName());
+    if (!UserData::inst()) return nullptr;
+    const UpDataMap* records = UserData::inst()->upDataDic().get(Common::GetCurSceneName());
     if (!records) return nullptr;
     const auto* found = records->get(name);
     return found ? *found : nullptr;
@@ -53,9 +53,9 @@ std::shared_ptr<UpDataBase> UpDataBase::GetUpData(std::string_view name) {
 bool UpDataBase::Unlock_Npc() { return Common::HasUpNpc(); }
 
 float UpDataBase::GetTotalBuffData(EUpDataType upType, EValueType valueType) {
-    if (!UserData::inst) return 0.0f;
+    if (!UserData::inst()) return 0.0f;
     const std::string scene = Common::GetCurSceneName();
-    const UpDataMap* records = UserData::inst->upDataDic().get(scene);
+    const UpDataMap* records = UserData::inst()->upDataDic().get(scene);
     if (!records) return 0.0f;
     std::vector<Card> furniture;
     const std::vector<int>* placed = nullptr;

@@ -17,7 +17,7 @@ namespace {
 
 int Today() { return Fun::TimeCycle(Fun::GetServerDate(), 86400); }
 
-tbl_user* LoginRecord() { return DB::inst && DB::inst->user ? DB::inst->user.get() : nullptr; }
+tbl_user* LoginRecord() { return DB::inst() && DB::inst()->user ? DB::inst()->user.get() : nullptr; }
 
 }  // namespace
 
@@ -105,9 +105,10 @@ void UserData::SetBBeginFpsNewUser(bool value) {
     bBeginFpsNewUser_ = value;
 }
 
+std::shared_ptr<UserData>& UserData::inst() { return RunState::Current().user; }
+
 bool UserData::IsLowMemoryDevice() {
-    const auto& lowMemory = RuleHooks::Get().lowMemory;
-    if (const std::optional<bool> lite = lowMemory ? lowMemory() : std::nullopt) return *lite;
+    if (const std::optional<bool> lite = RunState::Current().lowMemory) return *lite;
     return engine::Application::systemMemorySize() <= 1024;
 }
 
@@ -154,7 +155,7 @@ void UserData::checkPassDay() {
 }
 
 bool UserData::saveuserData(std::string_view) {
-    UserData* data = inst.get();
+    UserData* data = inst().get();
     if (!data || !data->needsave()) return true;
     data->SetNeedsave(false);
     const std::optional<std::string> text = data->SaveText(type);

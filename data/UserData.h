@@ -35,7 +35,7 @@ using TextList = std::vector<std::string>;
 
 // The player's persisted state, record type "userdata": switches, money and unlocks per
 // restaurant, upgrade and buff records, counters, day counters, A/B groups, one-time flags.
-// One instance, inst, loaded or made by the save store at start-up. Every setter marks the record
+// One instance, inst() (kept in the run's RunState), loaded or made by the save store at start-up. Every setter marks the record
 // dirty. The live economy state (GameData) holds the shared containers themselves.
 class UserData : public tbl_db {
 public:
@@ -43,7 +43,8 @@ public:
     // Frame rate below which the frame-rate test picks the lowest quality.
     static constexpr int fps55 = 55;
 
-    static inline std::shared_ptr<UserData> inst;
+    // The run's player state (RunState::user); null until the save store loads or makes it.
+    static std::shared_ptr<UserData>& inst();
 
     TBL_DB_PROPERTY(std::string, ver, SetVer, "0.1")
     TBL_DB_PROPERTY(int, app_release_no, SetApp_release_no, 0)

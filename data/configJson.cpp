@@ -2,6 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/RunState.h"
+
+std::string& configJson::lan_sys() { return RunState::Current().lanSys; }
+int& configJson::gAutoSaveTime() { return RunState::Current().autoSaveTime; }
+
 // The package list is read and written through its own JSON form.
 template <>
 struct JsonCodec<PkgDataList> {
@@ -101,5 +106,5 @@ std::optional<configJson> configJson::FromText(std::string_view text, std::strin
 }
 
 void configJson::ApplySaveTime() const {
-    if (saveTime > 9) gAutoSaveTime = saveTime;
+    if (saveTime > 9) gAutoSaveTime() = saveTime;
 }

@@ -16,11 +16,12 @@
 // Its last good copy is a save file named after lan_sys.
 class configJson : public tbl_db {
 public:
-    // The file key of the saved copy; replaced at load by the stored setting "lan_sys".
-    static inline std::string lan_sys = "configJson";
+    // The file key of the saved copy; replaced at load by the stored setting "lan_sys". Kept in
+    // the run state (RunState::lanSys), as is the period.
+    static std::string& lan_sys();
     // Auto-save period in seconds; set from saveTime when that is above 9.
-    static inline int gAutoSaveTime = 60;
-    static inline std::string update = "updateJson";
+    static int& gAutoSaveTime();
+    static constexpr std::string_view update = "updateJson";
 
     // ---- Start-up and loading ----
     std::string state = "suc";

@@ -15,6 +15,7 @@
 #include "core/CFunc.h"
 #include "core/Fun.h"
 #include "data/CChangeStr.h"
+#include "data/RunState.h"
 #include "engine/system/FileIO.h"
 
 namespace fs = std::filesystem;
@@ -58,7 +59,7 @@ std::optional<std::string> Utf8ToLatin1(const std::vector<std::uint8_t>& bytes) 
 // The record text in a file's bytes.
 std::optional<std::string> Decode(const std::vector<std::uint8_t>& bytes, std::string& error) {
     std::string text;
-    if (tbl_db::needjiami) {
+    if (tbl_db::needjiami()) {
         auto latin1 = Utf8ToLatin1(bytes);
         if (!latin1) {
             error = "not a scrambled save file";
@@ -141,7 +142,7 @@ bool FlushTemporary(int fd, const std::string& temp, std::string& error) {
 }
 
 bool SavePathSet() {
-    if (!tbl_db::dbSavePath.empty()) return true;
+    if (!tbl_db::dbSavePath().empty()) return true;
     Fun::LogError("存档目录未设置 (CreateDBForder has not run)");
     return false;
 }
@@ -175,11 +176,11 @@ std::string tbl_db::PropertiesText(const Json& object) {
 }
 
 void tbl_db::CreateDBForder() {
-    dbSavePath = CFunc::GetLocalPath() + "/" + std::string(dbSaveForder);
-    refused_.clear();
-    onDisk_.clear();
+    dbSavePath() = CFunc::GetLocalPath() + "/" + std::string(dbSaveForder);
+    Files().refused.clear();
+    Files().onDisk.clear();
     std::error_code ec;
-    fs::create_directories(CFunc::ReplaceFileStart(dbSavePath), ec);
+    fs::create_directories(CFunc::ReplaceFileStart(dbSavePath()), ec);
 }
 
 std::string tbl_db::FileName(std::string_view type) {
@@ -187,18 +188,19 @@ std::string tbl_db::FileName(std::string_view type) {
 }
 
 std::string tbl_db::FilePath(std::string_view type) {
-    return CFunc::ReplaceFileStart(dbSavePath + "/" + FileName(type));
+    return CFunc::ReplaceFileStart(dbSavePath() + "/" + FileName(type));
 }
 
 std::string tbl_db::LastGoodPath(std::string_view type) { return FilePath(type) + std::string(kLastGoodSuffix); }
 
-bool tbl_db::IsSavingRefused(std::string_view type) { return refused_.contains(type); }
+bool tbl_db::IsSavingRefused(std::string_view type) { return Files().refused.contains(type); }
+
+tbl_db::RunFiles& tbl_db::Files() { return RunState::Current().saveFiles; }
+std::string& tbl_db::dbSavePath() { return Files().dbSavePath; }
+bool& tbl_db::needjiami() { return Files().needjiami; }
 
 void tbl_db::ResetRun() {
-    dbSavePath.clear();
-    needjiami = true;
-    refused_.clear();
-    onDisk_.clear();
+    Files() = RunFiles();
 }
 
 SaveLoad tbl_db::Load(std::string_view type, const Accept& accept) {
@@ -230,7 +232,7 @@ SaveLoad tbl_db::Load(std::string_view type, const Accept& accept) {
         Fun::LogError("存档文件失败" + name + ": " + why);
         unusable = true;
         if (!MoveAside(path)) {
-            refused_.insert(std::string(type));
+            Files().refused.insert(std::string(type));
             Fun::LogError("存档 " + name + " 本次不再保存, 以免覆盖无法读取的文件");
         }
     }
@@ -263,14 +265,14 @@ void tbl_db::Remember(std::string_view type, const std::string& path, std::vecto
         Forget(type);
         return;
     }
-    OnDisk& known = onDisk_[std::string(type)];
+    OnDisk& known = Files().onDisk[std::string(type)];
     known.bytes = std::move(bytes);
     known.good = good;
     known.stamp = *stamp;
 }
 
 void tbl_db::Forget(std::string_view type) {
-    if (auto it = onDisk_.find(type); it != onDisk_.end()) onDisk_.erase(it);
+    if (auto it = Files().onDisk.find(type); it != Files().onDisk.end()) Files().onDisk.erase(it);
 }
 
 void tbl_db::KeepLastGood(std::string_view type, const std::vector<std::uint8_t>& replacing) {
@@ -279,8 +281,8 @@ void tbl_db::KeepLastGood(std::string_view type, const std::vector<std::uint8_t>
     // one; otherwise read back and checked.
     const std::vector<std::uint8_t>* current = nullptr;
     std::vector<std::uint8_t> read;
-    auto known = onDisk_.find(type);
-    if (known != onDisk_.end() && StampOf(path) == known->second.stamp) {
+    auto known = Files().onDisk.find(type);
+    if (known != Files().onDisk.end() && StampOf(path) == known->second.stamp) {
         if (known->second.bytes == replacing) return;  // the same again: the older copy stays
         if (!known->second.good) known->second.good = IsGoodSave(known->second.bytes);
         if (!*known->second.good) return;
@@ -328,7 +330,7 @@ std::vector<bool> tbl_db::save(std::span<const SaveItem> items) {
         }
         Written file{i, FilePath(item.type), {}, {}, -1};
         file.temp = engine::FileIO::AtomicTempPath(file.path).string();
-        if (needjiami) {
+        if (needjiami()) {
             file.bytes = Latin1ToUtf8(CChangeStr::jja(item.data, kSaveKey));
         } else {
             file.bytes.assign(item.data.begin(), item.data.end());
@@ -390,7 +392,7 @@ std::vector<bool> tbl_db::save(std::span<const SaveItem> items) {
 }
 
 void tbl_db::DelectDir() {
-    onDisk_.clear();
-    const fs::path folder = CFunc::ReplaceFileStart(dbSavePath);
+    Files().onDisk.clear();
+    const fs::path folder = CFunc::ReplaceFileStart(dbSavePath());
     for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
 }

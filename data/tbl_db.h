@@ -54,9 +54,11 @@ public:
     // ones are a few kilobytes.
     static constexpr std::uintmax_t kMaxSaveBytes = 4u << 20;
 
-    // "file://" + data folder + "/gamedb"; empty until CreateDBForder runs.
-    static inline std::string dbSavePath;
-    static inline bool needjiami = true;
+    // "file://" + data folder + "/gamedb"; empty until CreateDBForder runs. Kept in the run
+    // state, as are the switch and the run's knowledge of the files below.
+    static std::string& dbSavePath();
+    // The files are scrambled (on unless a test turns it off).
+    static bool& needjiami();
 
     tbl_db() = default;
     tbl_db(const tbl_db&) = default;
@@ -155,8 +157,20 @@ private:
     static void KeepLastGood(std::string_view type, const std::vector<std::uint8_t>& replacing);
 
     bool needsave_ = false;
-    static inline std::set<std::string, std::less<>> refused_;
-    static inline std::map<std::string, OnDisk, std::less<>> onDisk_;
+
+public:
+    // The save files' part of the run state (RunState::saveFiles).
+    struct RunFiles {
+        std::string dbSavePath;
+        bool needjiami = true;
+        // Record types whose saving is refused for the rest of the run.
+        std::set<std::string, std::less<>> refused;
+        // What this run wrote or loaded, by record type.
+        std::map<std::string, OnDisk, std::less<>> onDisk;
+    };
+
+private:
+    static RunFiles& Files();
 };
 
 // A saved member of a record: a getter, a setter that marks the record dirty before it stores the

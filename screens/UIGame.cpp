@@ -315,7 +315,7 @@ void UIGame::OnShow(const std::any& tuple) {
     if (PlayerFreeze::Holders(this) == 0)
         if (PlayerMove* player = PlayerMove::Instance()) player->SetMoveState(true);
     if (GameManager* gm = GameManager::Instance()) gm->RefreshLevelTarget(0);
-    if (const UserData* user = UserData::inst.get(); user && user->launchDrawCard()) SimulationHooks::Get().openDrawCard(0);
+    if (const UserData* user = UserData::inst().get(); user && user->launchDrawCard()) SimulationHooks::Get().openDrawCard(0);
     CheckBtnActive();
     CheckBoxHint();
     RefreshData();
@@ -380,7 +380,7 @@ void UIGame::StartPulse(engine::Button* button, engine::TweenHandle& tween) {
 void UIGame::RefreshRedPoint() {
     _checkFurRedPoint = _checkNpcRedPoint = _checkFoodRedPoint = false;
     const std::string scene = Common::GetCurSceneName();
-    const UserData* user = UserData::inst.get();
+    const UserData* user = UserData::inst().get();
     const UpDataMap* records = user ? user->upDataDic().get(scene) : nullptr;
     if (records) {
         for (const auto& [name, record] : *records) {
@@ -917,7 +917,7 @@ void UIGame::RecycleHintView(engine::SceneObject* item, engine::Transform* _targ
 
 void UIGame::FinishFoodBuff() {
     Show(_curSingleFoodPanel, false);
-    if (UserData* user = UserData::inst.get()) user->SetFoodRewardSwitch(0);
+    if (UserData* user = UserData::inst().get()) user->SetFoodRewardSwitch(0);
 }
 
 void UIGame::RefrshFoodBuffPanel() {
@@ -925,7 +925,7 @@ void UIGame::RefrshFoodBuffPanel() {
     if (engine::Image* icon = _curSingleFoodIcon.Get()) icon->SetSprite("RewardIcon/doubleMoneyS");
     const RunState* tables = RunState::Tables();
     const float total = static_cast<float>(tables && tables->config ? tables->config->thisFoodBuffTime : 90);
-    UserData* user = UserData::inst.get();
+    UserData* user = UserData::inst().get();
     double elapsed = 0.0;
     if (user)
         elapsed = static_cast<double>(DateTime::Now().Ticks() - user->newFoodBuffOpenTime().Ticks()) /

@@ -137,7 +137,7 @@ void AdsManager::RestoreBanner() {
 void AdsManager::ImpressionCallback(const std::string& data) {
     for (const auto& handler : onImpressionDataCallBack)
         if (handler) handler(data);
-    if (!UserData::inst) return;
+    if (!UserData::inst()) return;
     MyAds* rules = MyAds::Existing();
     if (!rules || !rules->HasKeyEvents()) return;
     if (data.find("adtype") == std::string::npos) return;

@@ -186,7 +186,7 @@ void MyAds::OnShowInterstitialAds(const std::string& location) {
     }
     if (!InterAllowed()) return;
     if (engine::Time::time() - _preRewardTime < _interAdsTime) return;
-    const UserData* user = UserData::inst.get();
+    const UserData* user = UserData::inst().get();
     if (!user || user->drawCard() <= Config().interCardNum) return;
     ColorDebug::LogByGray("展示插屏");
     TDAnalytic::RequestInterstitalAds(location);
@@ -207,7 +207,7 @@ void MyAds::ClickBannerAds() { ColorDebug::LogByGray("点击Banner广告回调")
 
 void MyAds::ShowBannerAds() {
     if (!isVideoPlayerAdsOn || !_showBanner || _gameOpenBanner) return;
-    const UserData* user = UserData::inst.get();
+    const UserData* user = UserData::inst().get();
     if (!user || user->drawCard() < Config().bannerCard) return;
     AdsManager* ads = AdsManager::Ensure();
     if (!ads) return;
@@ -224,8 +224,8 @@ void MyAds::HideBannerAds() {
 bool MyAds::HasKeyEvents() const { return !Config().keyEvents.empty(); }
 
 void MyAds::OnAdRevenue(float amount) {
-    UserData* data = UserData::inst.get();
-    const DB* db = DB::inst;
+    UserData* data = UserData::inst().get();
+    const DB* db = DB::inst();
     if (!data || !db || !db->user) return;
     if (!SameDay(db->user->logindate(), db->user->regtime())) return;
     float total = data->first_AdRevenue();
@@ -246,7 +246,7 @@ void MyAds::OnAdRevenue(float amount) {
 }
 
 bool MyAds::PastWindow(const KeyEventData& rule) {
-    const UserData* data = UserData::inst.get();
+    const UserData* data = UserData::inst().get();
     if (!data) return true;
     const auto end = data->regTime().AddSeconds(static_cast<double>(rule.argm) * 3600.0);
     return !end || Fun::GetServerDate() > *end;
@@ -265,7 +265,7 @@ void MyAds::Fire(const std::string& key, const KeyEventData& rule) {
 }
 
 void MyAds::OnImpression(std::string_view adtype, float ecpm) {
-    UserData* data = UserData::inst.get();
+    UserData* data = UserData::inst().get();
     if (!data) return;
     float total = data->totalLtv();
     if (!AddFinite(total, ecpm)) return;
@@ -281,7 +281,7 @@ void MyAds::OnImpression(std::string_view adtype, float ecpm) {
 }
 
 void MyAds::ApplyEcpmRules(std::string_view kind, float ecpm) {
-    UserData* data = UserData::inst.get();
+    UserData* data = UserData::inst().get();
     std::vector<std::pair<std::string, KeyEventData>> pending;
     for (const auto& [key, rule] : Config().keyEvents)
         if (StartsWithNoCase(key, kind) && !Fired(key) && !PastWindow(rule)) pending.emplace_back(key, rule);

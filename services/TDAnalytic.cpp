@@ -47,8 +47,8 @@ Counters ReadCounters() {
 }  // namespace
 
 void TDAnalytic::ResetNewPlayer() {
-    _isNewPlayer = false;
-    _interAdsLocation.clear();
+    RunState::Current().analyticsNewPlayer = false;
+    RunState::Current().interAdsLocation.clear();
     _tempDic.Clear();
 }
 
@@ -87,7 +87,7 @@ void TDAnalytic::SetUserProperties() {
 }
 
 void TDAnalytic::SetUserPropertiesOnce() {
-    if (!_isNewPlayer) return;
+    if (!isNewPlayer()) return;
     TAManager* ta = TAManager::inst();
     if (!ta) return;
     _tempDic.Clear();
@@ -97,7 +97,7 @@ void TDAnalytic::SetUserPropertiesOnce() {
 }
 
 void TDAnalytic::NewPlayer() {
-    _isNewPlayer = true;
+    RunState::Current().analyticsNewPlayer = true;
     _tempDic.Clear();
     Track("NewPlayer");
 }
@@ -117,7 +117,7 @@ void TDAnalytic::CompleteGuide(std::string_view step) {
 
 void TDAnalytic::EnterDrawCard() {
     const Counters c = ReadCounters();
-    const int drawn = UserData::inst ? UserData::inst->drawCard() : 0;
+    const int drawn = UserData::inst() ? UserData::inst()->drawCard() : 0;
     _tempDic.Clear();
     _tempDic.Add("time", c.totalGameTime);
     _tempDic.Add("num", drawn + 1);
@@ -155,15 +155,15 @@ void TDAnalytic::CloseRewardAds(std::string_view location, const Card* card, boo
 }
 
 void TDAnalytic::RequestInterstitalAds(std::string_view location) {
-    _interAdsLocation = std::string(location);
+    RunState::Current().interAdsLocation = std::string(location);
     _tempDic.Clear();
-    _tempDic.Add("location", _interAdsLocation);
+    _tempDic.Add("location", interAdsLocation());
     Track("Interstital_Trigger");
 }
 
 void TDAnalytic::CloseInterstitalAds() {
     _tempDic.Clear();
-    _tempDic.Add("location", _interAdsLocation);
+    _tempDic.Add("location", interAdsLocation());
     Track("Interstital_Close");
 }
 

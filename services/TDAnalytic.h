@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "data/RunState.h"
 #include "services/AnalyticsParams.h"
 
 class Card;
@@ -65,8 +66,9 @@ public:
     static void ShowMenuUpgradeUI() {}
     static void ClickMenuUpgrade(std::string_view, int, bool) {}
 
-    static bool isNewPlayer() { return _isNewPlayer; }
-    static const std::string& interAdsLocation() { return _interAdsLocation; }
+    // The run's flags (RunState::analyticsNewPlayer, interAdsLocation).
+    static bool isNewPlayer() { return RunState::Current().analyticsNewPlayer; }
+    static const std::string& interAdsLocation() { return RunState::Current().interAdsLocation; }
     // A new run has met no new player and no interstitial yet.
     static void ResetNewPlayer();
 
@@ -78,6 +80,4 @@ private:
     static void Track(std::string_view eventName);
 
     static inline AnalyticsParams _tempDic;
-    static inline bool _isNewPlayer = false;
-    static inline std::string _interAdsLocation;
 };

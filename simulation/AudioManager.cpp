@@ -30,7 +30,7 @@ void AudioManager::Awake() {
 }
 
 void AudioManager::AudioInit() {
-    const UserData* user = UserData::inst.get();
+    const UserData* user = UserData::inst().get();
     // Anything but 1 counts as off.
     _isSound = user ? user->setupSound() == 1 : true;
     _isMusic = user ? user->setupMusic() == 1 : true;
@@ -43,12 +43,12 @@ void AudioManager::AudioInit() {
 
 void AudioManager::SetSoundState(bool state) {
     _isSound = state;
-    if (UserData* user = UserData::inst.get()) user->SetSetupSound(state ? 1 : 0);
+    if (UserData* user = UserData::inst().get()) user->SetSetupSound(state ? 1 : 0);
 }
 
 void AudioManager::SetMusicState(bool state) {
     _isMusic = state;
-    if (UserData* user = UserData::inst.get()) user->SetSetupMusic(state ? 1 : 0);
+    if (UserData* user = UserData::inst().get()) user->SetSetupMusic(state ? 1 : 0);
     if (engine::AudioSource* bgm = _bgm.Get()) {
         if (state) bgm->Play();
         else bgm->Stop();
@@ -57,7 +57,7 @@ void AudioManager::SetMusicState(bool state) {
 
 void AudioManager::SetVibratorState(bool state) {
     _isVibration = state;
-    if (UserData* user = UserData::inst.get()) user->SetSetupVibrate(state ? 1 : 0);
+    if (UserData* user = UserData::inst().get()) user->SetSetupVibrate(state ? 1 : 0);
 }
 
 float AudioManager::ClampVolume(float value) {

@@ -78,7 +78,7 @@ void Cashier::CheckOut() {
     guest->_isCheckOut = true;
     const float time = Common::GetCashierSpeed(_npcName).value_or(12.0f);
     int level = 0;
-    if (UserData* user = UserData::inst.get())
+    if (UserData* user = UserData::inst().get())
         if (const auto* records = user->upDataDic().get(Common::GetCurSceneName()))
             if (const auto* record = records->get(_npcName); record && *record) level = (*record)->_level;
     ColorDebug::LogByOrange("结账速度当前升级等级：" + CFunc::ObjToStr(level) + "当前升级数值：" + CFunc::ObjToStr(time));

@@ -319,7 +319,7 @@ void Chef::PlayMakeFoodAni(Station* station) {
     _curBuild.Reset();
     if (!station) return;
     GameManager* flow = GameManager::Instance();
-    const House* home = flow ? dynamic_cast<const House*>(flow->_house.Get()) : nullptr;
+    const House* home = flow ? dynamic_cast<const House*>(flow->houseHandle().Get()) : nullptr;
     if (!home) return;
     const int target = std::atoi(station->_stationData.targetBuild.c_str());
     for (const auto& slot : home->_furnitureList)

@@ -32,8 +32,8 @@ bool AnyUnlocked() {
 }
 
 std::shared_ptr<BuffDataBase> CurrentBuff(const char* name) {
-    if (!UserData::inst) return nullptr;
-    const BuffMap* buffs = UserData::inst->buffDataDic().get(Common::GetCurSceneName());
+    if (!UserData::inst()) return nullptr;
+    const BuffMap* buffs = UserData::inst()->buffDataDic().get(Common::GetCurSceneName());
     if (!buffs) return nullptr;
     const auto* found = buffs->get(std::string(name));
     return found ? *found : nullptr;
@@ -144,7 +144,7 @@ void ExtraRewardByScene::KillTVBuff(const BuffDataBase& buff) {
 }
 
 bool ExtraRewardByScene::HasDoubleMoneyRewardTime() {
-    UserData* user = UserData::inst.get();
+    UserData* user = UserData::inst().get();
     if (!user || user->foodRewardSwitch() != 1) return false;
     _doubleMoneySpan = DateTime::Now().Ticks() - user->newFoodBuffOpenTime().Ticks();
     const configJson* config = RunState::Current().config.get();

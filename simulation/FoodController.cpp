@@ -100,8 +100,8 @@ void FoodController::RefreshUnlockFood() {
         const float value = first ? CFunc::ObjToFloat(first->effect_num) : 0.0f;
         UpDataBase::SaveUpData(std::make_shared<UpDataBase>(free->name, EUpDataType::Food, 1, kind, value));
     }
-    if (!UserData::inst) return;
-    const UpDataMap* records = UserData::inst->upDataDic().get(Common::GetCurSceneName());
+    if (!UserData::inst()) return;
+    const UpDataMap* records = UserData::inst()->upDataDic().get(Common::GetCurSceneName());
     if (!records) return;
     for (const auto& [name, record] : *records) {
         if (!record || record->_dataType != EUpDataType::Food) continue;

@@ -58,11 +58,11 @@ bool Alive(const engine::SceneObject* object) { return object && object->activeS
 }  // namespace
 
 GameManager::GameManager() {
-    _house.Reset();
-    _levelIndex = 0;
+    houseHandle().Reset();
+    levelIndex() = 0;
 }
 
-House* GameManager::house() const { return dynamic_cast<House*>(_house.Get()); }
+House* GameManager::house() const { return dynamic_cast<House*>(houseHandle().Get()); }
 
 void GameManager::Init() {
     ++initCalls;
@@ -86,7 +86,7 @@ void GameManager::StartLoad(std::function<void()> dowmloadAct) {
     }
     _sceneName = data->_unlockSceneList->back();
     SimulationHooks& hooks = SimulationHooks::Get();
-    const std::string key = hooks.sceneBundleKey ? hooks.sceneBundleKey(_sceneName + _sceneNameSuffix) : std::string();
+    const std::string key = SceneBundleKey(_sceneName + _sceneNameSuffix);
     if (key.empty()) {
         // Nothing would come of asking the loader for an empty path; set-up does not run.
         Fun::LogError("GameManager.StartLoad: the versioned-resource table has no bundle for \"" + _sceneName +
@@ -130,7 +130,7 @@ void GameManager::GameInit() {
     SceneContentCheck::CheckAndLog(root, SceneContentCheck::TablesOf(_sceneName), PrefabContainer::Instance());
 
     House* newHouse = root->AddComponent<House>();
-    _house = newHouse;
+    houseHandle() = newHouse;
     newHouse->HouseInit();
     ColorDebug::LogByGreen("餐厅场景初始化完成");
     GameData* data = GameData::Instance();
@@ -381,11 +381,28 @@ void GameManager::CheckDownloadScene() {
     AsyncDownloadGameScene("scene3");
 }
 
+std::string GameManager::SceneBundleKey(const std::string& bundleName) {
+    const RunState* tables = RunState::Tables();
+    if (!tables) return {};
+    for (const auto& [key, row] : tables->verResDict)
+        if (key.find(bundleName) != std::string::npos) return key;
+    return {};
+}
+
+std::string GameManager::LastBundlePath(const std::string& searched) {
+    const RunState* tables = RunState::Tables();
+    if (!tables) return {};
+    std::string full;
+    for (const auto& [key, row] : tables->verResDict)
+        if (key.find(searched) != std::string::npos) full = "res/verres/" + std::to_string(row.ver) + "/" + key;
+    return full;
+}
+
 void GameManager::AsyncDownloadGameScene(const std::string& sceneName) {
     const std::string searched = _sceneNamePrefix + sceneName + _sceneNameSuffix;
     ColorDebug::LogByPick("======预下载场景======" + _sceneNamePrefix + sceneName);
     SimulationHooks& hooks = SimulationHooks::Get();
-    const std::string full = hooks.lastBundlePath ? hooks.lastBundlePath(searched) : std::string();
+    const std::string full = LastBundlePath(searched);
     if (full.empty() || engine::StoredSettings::HasKey(full)) {
         ColorDebug::LogByPick("======场景在此之前下载完成======" + full);
         return;
@@ -481,7 +498,7 @@ void GameManager::AdoptPlayer() {
 
 void GameManager::LoadSceneBundle(const std::string& sceneName, std::function<void()> done) {
     SimulationHooks& hooks = SimulationHooks::Get();
-    const std::string key = hooks.sceneBundleKey ? hooks.sceneBundleKey(sceneName + _sceneNameSuffix) : std::string();
+    const std::string key = SceneBundleKey(sceneName + _sceneNameSuffix);
     if (key.empty()) {
         Fun::LogError("GameManager: the versioned-resource table has no bundle for \"" + sceneName +
                       _sceneNameSuffix + "\"");
@@ -558,7 +575,7 @@ engine::Routine GameManager::EnterStreetRoutine() {
         engine::AsyncOperationPtr unload = running->scenes().UnloadSceneAsync(left);
         co_await unload;
     }
-    _house.Reset();
+    houseHandle().Reset();
     engine::SceneObject* street = nullptr;
     if (engine::Scene* scene = running->scenes().GetSceneByName("scene0"))
         for (engine::SceneObject* root : scene->GetRootGameObjects())
@@ -634,7 +651,7 @@ engine::Routine GameManager::UnloadThenLoad(std::string unload, std::string scen
         co_await op;
     }
     if (unload == "scene0") _outScene.Reset();
-    _house.Reset();
+    houseHandle().Reset();
     _sceneName = sceneName;
     LoadSceneBundle(sceneName, [entry] {
         if (GameManager* gm = GameManager::Instance()) gm->EnterRestaurant(entry);
@@ -651,7 +668,7 @@ void GameManager::EnterRestaurant(Entry entry) {
     }
     SceneContentCheck::CheckAndLog(root, SceneContentCheck::TablesOf(_sceneName), PrefabContainer::Instance());
     House* newHouse = root->AddComponent<House>();
-    _house = newHouse;
+    houseHandle() = newHouse;
     newHouse->HouseInit();
     if (GuestController* guests = GuestController::Instance()) {
         guests->GetTableChairPair();

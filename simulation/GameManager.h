@@ -21,9 +21,9 @@ public:
 
     // The current restaurant lives in the run's RunState, where the rules read it.
     // The restaurant being played (its House); none in the street.
-    engine::Handle<engine::Component>& _house = RunState::Current().house;
+    engine::Handle<engine::Component>& houseHandle() const { return RunState::Current().house; }
     // The current restaurant's level index.
-    int& _levelIndex = RunState::Current().levelIndex;
+    int& levelIndex() const { return RunState::Current().levelIndex; }
     // The street component while the street is shown.
     engine::Handle<engine::Component> _outScene;
     EGameState _gameState = EGameState::None;
@@ -95,6 +95,12 @@ public:
     int failedSwitches = 0;
 
 private:
+    // The first key of the run's versioned-resource table that holds the text ("scene1.se"); ""
+    // when none does or no table is loaded.
+    static std::string SceneBundleKey(const std::string& bundleName);
+    // The full versioned path ("res/verres/" + ver + "/" + key) of the last entry whose key holds
+    // the text; "" when none does.
+    static std::string LastBundlePath(const std::string& searched);
     enum class Entry { Street, Map, Recovery };
     // The restaurant set-up of a switch, once its scene is in.
     void EnterRestaurant(Entry entry);

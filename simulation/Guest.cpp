@@ -98,8 +98,8 @@ void SetActive(const engine::Handle<engine::SceneObject>& object, bool active) {
 
 // The value of the restaurant's first big-eater buff, in percent.
 float BigEaterChance() {
-    if (!UserData::inst) return 0.0f;
-    const BuffMap* buffs = UserData::inst->buffDataDic().get(Common::GetCurSceneName());
+    if (!UserData::inst()) return 0.0f;
+    const BuffMap* buffs = UserData::inst()->buffDataDic().get(Common::GetCurSceneName());
     if (!buffs) return 0.0f;
     for (const auto& [name, buff] : *buffs)
         if (buff && buff->_buffType == EBuffType::TwoMenuPct) return buff->_buffData;

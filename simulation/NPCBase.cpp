@@ -83,14 +83,14 @@ engine::Transform* NPCBase::StaffStandPoint(const std::vector<engine::Handle<NPC
 }
 
 bool NPCBase::HasUpgradeRecord() const {
-    UserData* user = UserData::inst.get();
+    UserData* user = UserData::inst().get();
     const auto* records = user ? user->upDataDic().get(Common::GetCurSceneName()) : nullptr;
     const auto* record = records ? records->get(_npcName) : nullptr;
     return record && *record;
 }
 
 int NPCBase::UpgradeLevel() const {
-    UserData* user = UserData::inst.get();
+    UserData* user = UserData::inst().get();
     const auto* records = user ? user->upDataDic().get(Common::GetCurSceneName()) : nullptr;
     const auto* record = records ? records->get(_npcName) : nullptr;
     return record && *record ? (*record)->_level : 0;

@@ -47,7 +47,7 @@ void NPCManager::Init() {
 
 void NPCManager::CheckNpcGenerate() {
     if (StationSwitch* stations = StationSwitch::Instance()) stations->RefreshStationState();
-    UserData* user = UserData::inst.get();
+    UserData* user = UserData::inst().get();
     const auto* records = user ? user->upDataDic().get(Common::GetCurSceneName()) : nullptr;
     if (!records) return;
     for (const auto& [name, row] : _npcDataDic) {

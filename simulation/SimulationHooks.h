@@ -122,17 +122,11 @@ struct SimulationHooks {
     Delegate<> refreshIncomeBuff;
 
     // ---- Start-up (scene bundles) ----
-    // The key of the versioned-resource table that holds the text ("scene1.se"), the first in
-    // the table's order; "" when none does.
-    std::function<std::string(const std::string&)> sceneBundleKey;
     // Loads the restaurant's scene bundle (scene name, bundle key) into the running game; the
     // action runs once the scene is in.
     Delegate<std::string, std::string, std::function<void()>> loadSceneBundle;
     // The same with an action for a bundle that cannot be had or whose scene does not load.
     Delegate<std::string, std::string, std::function<void()>, std::function<void()>> loadSceneBundleOrFail;
-    // The full versioned path ("res/verres/" + ver + "/" + key) of the last entry of the
-    // versioned-resource table whose key holds the text; "" when none does.
-    std::function<std::string(const std::string&)> lastBundlePath;
     // Fetches a bundle by its full path into the download cache without loading it; the action
     // runs when it has arrived (not when it failed).
     Delegate<std::string, std::function<void()>> preloadBundle;

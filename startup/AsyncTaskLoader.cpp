@@ -179,7 +179,7 @@ engine::Routine AsyncTaskLoader::PictureRoutine(std::string path, int gid, ShowA
         if (request->isSuccess()) got = {request, Source::Packaged};
     }
     if (!got.www) {
-        const std::string root = globalData::_nowResUrl;
+        const std::string root = globalData::resUrl();
         WWWRequestPtr request = root.empty() ? WWWRequest::Failed(path, "no resource root set")
                                              : WWWRequest::Send(root + "/" + path, requestSettings);
         co_await request;
@@ -283,7 +283,7 @@ engine::Routine AsyncTaskLoader::KindRoutine(Kind kind, std::string path, TxtLoa
     }
     WWWRequestPtr last;
     if (!got.www) {
-        const std::string root = globalData::_nowResUrl;
+        const std::string root = globalData::resUrl();
         last = root.empty() ? WWWRequest::Failed(path, "no resource root set")
                             : WWWRequest::Send(root + "/" + path, requestSettings);
         co_await last;

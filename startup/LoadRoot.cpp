@@ -425,7 +425,7 @@ engine::Routine LoadRoot::Fetch(std::shared_ptr<PendingLoad> pending, bool queue
     }
 
     // The content server, under the root as it is now.
-    const std::string root = globalData::_nowResUrl;
+    const std::string root = globalData::resUrl();
     WWWRequestPtr request = root.empty() ? WWWRequest::Failed(path, "no resource root set")
                                          : WWWRequest::Send(root + "/" + path, requestSettings);
     co_await request;

@@ -47,8 +47,8 @@ XMLRoot* XMLRoot::OnInit() {
 }
 
 std::optional<int> XMLRoot::VerResVersion(std::string_view resurl) const {
-    auto found = verResDict.find(resurl);
-    return found == verResDict.end() ? std::nullopt : std::optional<int>(found->second.ver);
+    auto found = RunState::Current().verResDict.find(resurl);
+    return found == RunState::Current().verResDict.end() ? std::nullopt : std::optional<int>(found->second.ver);
 }
 
 std::optional<int> XMLRoot::HotVersion(std::string_view module) const {
@@ -267,8 +267,8 @@ void XMLRoot::LoadCdnConfig() {
         lan = GPLocalizeMgr::GetLang() + "_" + globalData::ResForder();
         engine::StoredSettings::SetString("lan_sys", lan);
     }
-    configJson::lan_sys = lan;
-    globalData::setResUrl(globalData::defaultResUrl(), configJson::lan_sys);
+    configJson::lan_sys() = lan;
+    globalData::setResUrl(globalData::defaultResUrl(), configJson::lan_sys());
     const std::string url = globalData::resUrl() + "/game.json?t=" + ConfigCdnVer;
     Fun::Log("loadgamejson===start===" + RealTimeText() + "===" + url);
     cdnTime = engine::Time::realtimeSinceStartup();
@@ -296,6 +296,7 @@ std::shared_ptr<configJson> XMLRoot::initCdnConfig(std::string_view result, int 
 }
 
 engine::Routine XMLRoot::HttpCdnConfigGet(std::string url) {
+    RunState& run = RunState::Current();
     WWWRequestPtr request = globalData::resUrl().empty()
                                 ? WWWRequest::Failed(url, "no resource root (refused content-server address)")
                                 : WWWRequest::Send(url, configRequestSettings);
@@ -305,25 +306,25 @@ engine::Routine XMLRoot::HttpCdnConfigGet(std::string url) {
         Fun::LogError("Http获取远程参数返回失败了" + std::string(request->resultName()) + ": " + request->error());
         loaderror = true;
     }
-    startTime = engine::Time::time();
+    run.clock.startTime = engine::Time::time();
     bool loaded = false;
     if (!loaderror) {
         FunManager* clock = FunManager::Instance();
         const auto date = request->GetResponseHeader("Date");
         const auto parsedDate = ReplyServerTime(url, date);
         if (parsedDate) {
-            serverTime = *parsedDate;
-            if (clock) clock->SetServerTime(1, serverTime);
-            Fun::Log("serverTime:" + serverTime.ToString() + "?t=" + *date);
+            run.clock.serverTime = *parsedDate;
+            if (clock) clock->SetServerTime(1, run.clock.serverTime);
+            Fun::Log("serverTime:" + run.clock.serverTime.ToString() + "?t=" + *date);
         } else if (clock) {
             clock->SetServerTime(0, DateTime::Now());
         }
         const std::string& body = request->text();
         if (body.find("\"suc\"") != std::string::npos) {
-            config = initCdnConfig(body, 1);
-            loaded = config != nullptr;
-            if (config && config->state == "suc") tbl_db::save(config->ToString(), configJson::lan_sys);
-            if (loaded) Fun::Log("game.json accepted from the server: ver " + std::to_string(config->ver));
+            run.config = initCdnConfig(body, 1);
+            loaded = run.config != nullptr;
+            if (run.config && run.config->state == "suc") tbl_db::save(run.config->ToString(), configJson::lan_sys());
+            if (loaded) Fun::Log("game.json accepted from the server: ver " + std::to_string(run.config->ver));
         } else {
             Fun::LogError("Http获取远程参数请求失败");
             loaderror = true;
@@ -331,54 +332,55 @@ engine::Routine XMLRoot::HttpCdnConfigGet(std::string url) {
     }
     request->Dispose();
     if (!loaded) {
-        const std::string copy = tbl_db::read(configJson::lan_sys);
+        const std::string copy = tbl_db::read(configJson::lan_sys());
         if (copy.empty() || copy.find("\"suc\"") == std::string::npos) {
             Fun::LogError("Http获取远程参数请求失败2");
             loaderror = true;
             co_return;
         }
-        config = initCdnConfig(copy, 0);
-        if (!config || config->ver < globalData::allowMinVerGameJson) {
-            config.reset();
+        run.config = initCdnConfig(copy, 0);
+        if (!run.config || run.config->ver < globalData::allowMinVerGameJson) {
+            run.config.reset();
             Fun::LogError("Http获取远程参数请求失败2");
             loaderror = true;
             co_return;
         }
-        Fun::Log("game.json accepted from the saved copy: ver " + std::to_string(config->ver));
+        Fun::Log("game.json accepted from the saved copy: ver " + std::to_string(run.config->ver));
     }
     CdnConfigLoadOver();
 }
 
 void XMLRoot::CdnConfigLoadOver() {
+    RunState& run = RunState::Current();
     ++configLoads;
-    if (DB::inst) {
-        DB::inst->initDB();
-        if (const auto& user = DB::inst->user)
+    if (DB::inst()) {
+        DB::inst()->initDB();
+        if (const auto& user = DB::inst()->user)
             Fun::Log("Player records: account " + user->uid() + ", login " + std::to_string(user->logintimes()));
     } else Fun::LogError("XMLRoot: no save store; the player records stay closed");
-    if (!config) config = std::make_shared<configJson>();
-    config->ApplySaveTime();
-    if (!config->cdnUrl.empty()) globalData::setResUrl(config->cdnUrl, configJson::lan_sys);
-    if (!config->webUrl.empty()) globalData::setWebUrl(config->webUrl);
+    if (!run.config) run.config = std::make_shared<configJson>();
+    run.config->ApplySaveTime();
+    if (!run.config->cdnUrl.empty()) globalData::setResUrl(run.config->cdnUrl, configJson::lan_sys());
+    if (!run.config->webUrl.empty()) globalData::setWebUrl(run.config->webUrl);
     hotvers.clear();
-    for (const auto& [module, version] : config->hotvers) hotvers[module] = version;
-    if (config->apk_channel.is_object() && !config->apk_channel.empty()) {
+    for (const auto& [module, version] : run.config->hotvers) hotvers[module] = version;
+    if (run.config->apk_channel.is_object() && !run.config->apk_channel.empty()) {
         if (engine::StoredSettings::GetString("CN_LoginTime").empty())
-            engine::StoredSettings::SetString("CN_LoginTime", serverTime.ToString());
+            engine::StoredSettings::SetString("CN_LoginTime", run.clock.serverTime.ToString());
         const std::string channel;  // the build has no channel name
         Fun::Log("channel:==" + channel);
         const Json* entry = nullptr;
-        if (auto it = config->apk_channel.find(channel); it != config->apk_channel.end()) entry = &*it;
-        else if (auto zero = config->apk_channel.find("0"); zero != config->apk_channel.end()) entry = &*zero;
+        if (auto it = run.config->apk_channel.find(channel); it != run.config->apk_channel.end()) entry = &*it;
+        else if (auto zero = run.config->apk_channel.find("0"); zero != run.config->apk_channel.end()) entry = &*zero;
         if (entry && entry->is_object()) {
             const Json& e = *entry;
-            if (e.contains("apkautoupdate")) config->apkautoupdate = LenientInt(e["apkautoupdate"]);
-            if (e.contains("apkvercode")) config->apkvercode = LenientInt(e["apkvercode"]);
-            if (e.contains("apkurl")) config->apkurl = LenientText(e["apkurl"]);
-            if (e.contains("apkver")) config->apkver = LenientText(e["apkver"]);
-            if (e.contains("apkaddr")) config->apkaddr = LenientInt(e["apkaddr"]);
-            if (e.contains("ad_version")) config->ad_version = LenientInt(e["ad_version"]);
-            if (e.contains("store_icon")) config->store_icon = LenientInt(e["store_icon"]);
+            if (e.contains("apkautoupdate")) run.config->apkautoupdate = LenientInt(e["apkautoupdate"]);
+            if (e.contains("apkvercode")) run.config->apkvercode = LenientInt(e["apkvercode"]);
+            if (e.contains("apkurl")) run.config->apkurl = LenientText(e["apkurl"]);
+            if (e.contains("apkver")) run.config->apkver = LenientText(e["apkver"]);
+            if (e.contains("apkaddr")) run.config->apkaddr = LenientInt(e["apkaddr"]);
+            if (e.contains("ad_version")) run.config->ad_version = LenientInt(e["ad_version"]);
+            if (e.contains("store_icon")) run.config->store_icon = LenientInt(e["store_icon"]);
         }
     }
     (void)engine::StoredSettings::GetString("gy_network");
@@ -396,7 +398,7 @@ void XMLRoot::LoadJsonData() {
         Fun::LogError("XMLRoot.LoadJsonData: no resource loader; the table package is not requested");
         return;
     }
-    const int pkgver = config ? config->pkgver : 1;
+    const int pkgver = RunState::Current().config ? RunState::Current().config->pkgver : 1;
     engine::Handle<XMLRoot> self(this);
     loader->CdnLoad(
         PackagePath(pkgver), nullptr, LoadType::AssetBundle, !globalData::IsLocal(),
@@ -467,7 +469,7 @@ bool XMLRoot::ProcessPKG(std::span<const std::uint8_t> _d) {
         Fun::LogError("ProcessPKG: the table package cannot be read: " + error);
         return false;
     }
-    const int configured = config ? config->pkgver : 1;
+    const int configured = RunState::Current().config ? RunState::Current().config->pkgver : 1;
     if (pkg->pkgver != configured) {
         Fun::LogError("Pkg版本出现问题,包里的版本和game.json版本不符,pkg:" + std::to_string(pkg->pkgver) +
                       ",game.json:" + std::to_string(configured));
@@ -485,23 +487,23 @@ bool XMLRoot::ProcessPKG(std::span<const std::uint8_t> _d) {
             std::string why;
             ok = JsonPackage::ApplyVerJsons(text, pkgverList, &why);
         } else if (base == "verres") {
-            if ((ok = LoadVerResJsonConfig(text))) Fun::Log("verresload===" + std::to_string(verResDict.size()));
+            if ((ok = LoadVerResJsonConfig(text))) Fun::Log("verresload===" + std::to_string(RunState::Current().verResDict.size()));
         } else if (base == "scene1") {
-            if ((ok = LoadSceneDataJsonConfig(text))) Fun::Log("sceneload===" + std::to_string(sceneDataDic.size()));
+            if ((ok = LoadSceneDataJsonConfig(text))) Fun::Log("sceneload===" + std::to_string(RunState::Current().sceneDataDic.size()));
         } else if (base == "Cards2") {
-            if ((ok = LoadCardJsonConfig(text))) Fun::Log("cardload===" + std::to_string(cardDic.size()));
+            if ((ok = LoadCardJsonConfig(text))) Fun::Log("cardload===" + std::to_string(RunState::Current().cardDic.size()));
         } else if (base == "FoodLevel") {
             if ((ok = LoadFoodLevelJsonConfig(text)))
-                Fun::Log("foodLevelload===" + std::to_string(foodLevelDic.size()));
+                Fun::Log("foodLevelload===" + std::to_string(RunState::Current().foodLevelDic.size()));
         } else if (base == "BuildLevel") {
-            if ((ok = LoadBuildJsonConfig(text))) Fun::Log("buildload===" + std::to_string(buildLevelDic.size()));
+            if ((ok = LoadBuildJsonConfig(text))) Fun::Log("buildload===" + std::to_string(RunState::Current().buildLevelDic.size()));
         } else if (base == "HireLevel") {
             if ((ok = LoadHireLevelJsonConfig(text)))
-                Fun::Log("hireLevelload===" + std::to_string(hireLevelDic.size()));
+                Fun::Log("hireLevelload===" + std::to_string(RunState::Current().hireLevelDic.size()));
         } else if (base == "Target2") {
-            if ((ok = LoadUpTargetJsonConfig(text))) Fun::Log("targetload===" + std::to_string(upTargetDic.size()));
+            if ((ok = LoadUpTargetJsonConfig(text))) Fun::Log("targetload===" + std::to_string(RunState::Current().upTargetDic.size()));
         } else if (base == "Station") {
-            if ((ok = LoadStationJsonConfig(text))) Fun::Log("stationload===" + std::to_string(stationDic.size()));
+            if ((ok = LoadStationJsonConfig(text))) Fun::Log("stationload===" + std::to_string(RunState::Current().stationDic.size()));
         } else if (base == "shield") {
             ok = ShieldTxt(text);
         } else if (base == "keyevents") {
@@ -572,29 +574,29 @@ bool FillByScene(std::string_view text, OrderedMap<std::string, R>& dict, Key ke
 }  // namespace
 
 bool XMLRoot::LoadBuildJsonConfig(std::string_view text) {
-    return FillByScene(text, buildLevelDic, [](const SceneBuildLevel& r) { return r.sceneName; }, "BuildLevel");
+    return FillByScene(text, RunState::Current().buildLevelDic, [](const SceneBuildLevel& r) { return r.sceneName; }, "BuildLevel");
 }
 bool XMLRoot::LoadCardJsonConfig(std::string_view text) {
-    return FillByScene(text, cardDic, [](const SceneCard& r) { return r.sceneName; }, "Cards2");
+    return FillByScene(text, RunState::Current().cardDic, [](const SceneCard& r) { return r.sceneName; }, "Cards2");
 }
 bool XMLRoot::LoadFoodLevelJsonConfig(std::string_view text) {
-    return FillByScene(text, foodLevelDic, [](const SceneFoodLevel& r) { return r.sceneName; }, "FoodLevel");
+    return FillByScene(text, RunState::Current().foodLevelDic, [](const SceneFoodLevel& r) { return r.sceneName; }, "FoodLevel");
 }
 bool XMLRoot::LoadHireLevelJsonConfig(std::string_view text) {
-    return FillByScene(text, hireLevelDic, [](const SceneHireLevel& r) { return r.sceneName; }, "HireLevel");
+    return FillByScene(text, RunState::Current().hireLevelDic, [](const SceneHireLevel& r) { return r.sceneName; }, "HireLevel");
 }
 bool XMLRoot::LoadUpTargetJsonConfig(std::string_view text) {
-    return FillByScene(text, upTargetDic, [](const SceneUpTarget& r) { return r.sceneName; }, "Target2");
+    return FillByScene(text, RunState::Current().upTargetDic, [](const SceneUpTarget& r) { return r.sceneName; }, "Target2");
 }
 bool XMLRoot::LoadStationJsonConfig(std::string_view text) {
-    return FillByScene(text, stationDic, [](const SceneStation& r) { return r.sceneName; }, "Station");
+    return FillByScene(text, RunState::Current().stationDic, [](const SceneStation& r) { return r.sceneName; }, "Station");
 }
 bool XMLRoot::LoadSceneDataJsonConfig(std::string_view text) {
-    return FillByScene(text, sceneDataDic, [](const SceneData& r) { return r.name; }, "scene1");
+    return FillByScene(text, RunState::Current().sceneDataDic, [](const SceneData& r) { return r.name; }, "scene1");
 }
 
 bool XMLRoot::LoadVerResJsonConfig(std::string_view text) {
-    verResDict.clear();
+    RunState::Current().verResDict.clear();
     auto json = PackageEntryJson(text);
     if (json.is_discarded() || !json.is_object()) return false;
     auto datas = json.find("datas");
@@ -607,12 +609,12 @@ bool XMLRoot::LoadVerResJsonConfig(std::string_view text) {
             Fun::LogError("verres: " + error);
             return false;
         }
-        if (verResDict.contains(row.resurl)) {
+        if (RunState::Current().verResDict.contains(row.resurl)) {
             Fun::LogError("verres: " + row.resurl + " is listed twice");
             return false;
         }
         const std::string key = row.resurl;
-        verResDict.insert_or_assign(key, std::move(row));
+        RunState::Current().verResDict.insert_or_assign(key, std::move(row));
     }
     return true;
 }

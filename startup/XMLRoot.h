@@ -34,7 +34,7 @@ class SceneObject;
 // The remote-configuration loader on the root object. It sets the two anchors of the game
 // clock (Fun::GetServerDate), loads the base resources (the localisation table) first, and fills
 // the accepted configuration and the tables of the table package, keyed by restaurant scene name
-// (verResDict by resource path), in the package's order.
+// (the versioned-resource table by resource path), in the package's order.
 class XMLRoot : public engine::Component {
 public:
     // The registered loader; null before OnInit or once it is destroyed.
@@ -45,24 +45,9 @@ public:
     // A new loader starts from an empty configuration and tables, the clock anchored now.
     XMLRoot();
 
-    // The configuration and the tables live in the run's RunState, so that the rules read them
-    // without the loader; these are the loader's names for them.
-    // The accepted remote configuration; null until one is accepted.
-    std::shared_ptr<configJson>& config = RunState::Current().config;
-
-    OrderedMap<std::string, SceneCard>& cardDic = RunState::Current().cardDic;
-    OrderedMap<std::string, SceneBuildLevel>& buildLevelDic = RunState::Current().buildLevelDic;
-    OrderedMap<std::string, SceneFoodLevel>& foodLevelDic = RunState::Current().foodLevelDic;
-    OrderedMap<std::string, SceneHireLevel>& hireLevelDic = RunState::Current().hireLevelDic;
-    OrderedMap<std::string, SceneUpTarget>& upTargetDic = RunState::Current().upTargetDic;
-    OrderedMap<std::string, SceneStation>& stationDic = RunState::Current().stationDic;
-    OrderedMap<std::string, SceneData>& sceneDataDic = RunState::Current().sceneDataDic;
-
-    // The game clock's anchors (ServerClock), which OnInit makes this loader own.
-    // The device's local time when the loader was made; the server's "Date" once a reply brings one.
-    DateTime& serverTime = ServerClock::Current().serverTime;
-    // Engine game time at which the configuration reply arrived; 0 until then.
-    float& startTime = ServerClock::Current().startTime;
+    // What it fills lives in the run's RunState, so that the rules read it without the loader:
+    // the accepted configuration (config), the tables (cardDic, ...) and the versioned-resource
+    // table. The game clock's anchors are ServerClock's, which OnInit makes this loader own.
 
     // ---- Remote configuration ----
     // Set when the request or the fallback fails; cleared before each request.
@@ -174,8 +159,7 @@ public:
     void SetAtlasSpritePoint(engine::Image* img, std::string_view sName);
 
     // ---- Read by the loaders ----
-    // Resource path -> versioned resource, from the package's "verres" entry.
-    OrderedMap<std::string, VerResData> verResDict;
+    // The version of a resource path in the run's versioned-resource table (RunState::verResDict).
     std::optional<int> VerResVersion(std::string_view resurl) const;
     // Module versions of the hot-update layout (the configuration's "hotvers").
     std::map<std::string, int, std::less<>> hotvers;

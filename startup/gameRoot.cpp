@@ -100,6 +100,8 @@ void gameRoot::Awake() {
     Fun::Log("graphicsMemorySize:" + std::to_string(engine::Application::graphicsMemorySize()));
     Fun::Log("systemMemorySize:" + std::to_string(engine::Application::systemMemorySize()));
     mem = engine::Application::systemMemorySize();
+    RunState::Current().ResetAccount();
+    RunState::Current().lowMemory = MemLite();
     pauseBeginTime = engine::Time::realtimeSinceStartup();
     Fun::Log("游戏开始初始化");
     engine::Handle<gameRoot> self(this);
@@ -119,6 +121,8 @@ void gameRoot::ForwardLog(const std::string& condition, const std::string& stack
 }
 
 void gameRoot::OnDestroy() {
+    // A root that is gone leaves no account behind.
+    if (const gameRoot* registered = inst(); !registered || registered == this) RunState::Current().ResetAccount();
     if (logListener_ >= 0) engine::Log::Unsubscribe(logListener_);
     logListener_ = -1;
 }
@@ -137,7 +141,7 @@ void gameRoot::Start() {
     Fun::Log("gameRoot: service TAManager");
     host->AddComponent<TAManager>()->OnInit();
     Fun::Log("gameRoot: service CWebRequest");
-    webRequest = host->AddComponent<CWebRequest>();
+    RunState::Current().uploader = host->AddComponent<CWebRequest>();
     Fun::Log("gameRoot: service GPLocalizeMgr");
     if (GPLocalizeMgr* mgr = host->GetComponent<GPLocalizeMgr>()) GPLocalizeMgr::SetInst(mgr);
     else Fun::LogError("gameRoot: the root object carries no GPLocalizeMgr; texts stay empty");
@@ -217,7 +221,7 @@ engine::Routine gameRoot::CheckInitTip() { co_await engine::WaitForFixedUpdate{}
 
 void gameRoot::Update() {
     if (!bootStart) return;
-    AutoTime = firstUpdateTime ? static_cast<float>(configJson::gAutoSaveTime) : 10.0f;
+    AutoTime = firstUpdateTime ? static_cast<float>(configJson::gAutoSaveTime()) : 10.0f;
     const float now = engine::Time::time();
     if (now > saveTimeout + AutoTime) {
         firstUpdateTime = true;
@@ -225,20 +229,20 @@ void gameRoot::Update() {
         ++autoSaves;
         Fun::Log("gameRoot: auto-save at " + Seconds(now) + " s");
         saveData(false);
-        if (DB::inst) StartRoutine(DB::inst->saveToWeb(), "saveToWeb");
+        if (DB::inst()) StartRoutine(DB::inst()->saveToWeb(), "saveToWeb");
     }
 }
 
 void gameRoot::initPlayerData() {
-    HeroPlayer = std::make_shared<NetLiving>();
-    HeroPlayer->InitNet(this);
+    RunState::Current().hero = std::make_shared<NetLiving>();
+    RunState::Current().hero->InitNet(this);
 }
 
 void gameRoot::saveData(bool isQuit) {
-    if (!HeroPlayer) return;
-    if (isQuit && UserData::inst) UserData::inst->SetNeedsave(true);
+    if (!RunState::Current().hero) return;
+    if (isQuit && UserData::inst()) UserData::inst()->SetNeedsave(true);
     // Both records in one batch when there is a store.
-    const DB::SaveResult saved = DB::inst ? DB::inst->saveBoth("update", true)
+    const DB::SaveResult saved = DB::inst() ? DB::inst()->saveBoth("update", true)
                                           : DB::SaveResult{false, UserData::saveuserData("update")};
     const bool user = saved.user;
     const bool state = saved.state;
@@ -269,20 +273,21 @@ void gameRoot::setOnlineTime(bool must) {
     const float now = engine::Time::time();
     onlineTime += now - onlineBegin;
     onlineBegin = now;
-    if (!HeroPlayer) return;
-    if (UserData::inst) UserData::inst->SetOnlineSec(static_cast<int>(onlineTime));
-    if (must) HeroPlayer->onLineTime();
+    NetLiving* hero = RunState::Current().hero.get();
+    if (!hero) return;
+    if (UserData::inst()) UserData::inst()->SetOnlineSec(static_cast<int>(onlineTime));
+    if (must) hero->onLineTime();
 }
 
 void gameRoot::ExitApp() {
-    if (UserData::inst) UserData::saveuserData("update");
+    if (UserData::inst()) UserData::saveuserData("update");
     engine::Application::Quit();
 }
 
 void gameRoot::GetGoogleId(const std::string& id) {
-    googleId = id;
+    RunState::Current().accountId = id;
     Fun::Log("AccountId:" + id);
-    if (HeroPlayer) HeroPlayer->SetAccountId(id);
+    if (NetLiving* hero = RunState::Current().hero.get()) hero->SetAccountId(id);
 }
 
 void gameRoot::weChatLogin(const std::string& code) { Fun::Log("wx login code=   " + code); }
@@ -338,20 +343,7 @@ bool gameRoot::BindHooks() {
     hooks.newPlayer = [] { TDAnalytic::NewPlayer(); };
     hooks.setUserPropertiesOnce = [] { TDAnalytic::SetUserPropertiesOnce(); };
     hooks.vibrate = [](int ms) { DeviceUtil::inst().Vibrator(ms); };
-    hooks.makeShareClient = [] { ShareApi::inst = std::make_shared<ShareApi>(2); };
-    hooks.uploader = []() -> CWebRequest* {
-        gameRoot* root = inst();
-        return root ? root->webRequest.Get() : nullptr;
-    };
-    hooks.hero = []() -> NetLiving* {
-        const gameRoot* root = inst();
-        return root ? root->HeroPlayer.get() : nullptr;
-    };
-    hooks.accountId = [](const gameRoot& root) { return root.googleId; };
-    hooks.lowMemory = []() -> std::optional<bool> {
-        if (const gameRoot* root = inst()) return root->MemLite();
-        return std::nullopt;
-    };
+    hooks.makeShareClient = [] { ShareApi::inst() = std::make_shared<ShareApi>(2); };
     hooks.soundTemplate = [](std::string_view name) -> engine::Handle<engine::SceneObject> {
         const XMLRoot* xml = XMLRoot::inst();
         if (!xml) return {};
@@ -370,8 +362,6 @@ bool gameRoot::BindHooks() {
         const gameRoot* root = inst();
         return root ? root->soundContainer.Get() : nullptr;
     };
-    hooks.gameServerUrl = [] { return globalData::_webUrl; };
-    hooks.gameDbPath = [] { return std::string(globalData::webGameDB); };
     {
         // The cooking list, for the player's stations and hand cooking.
         SimulationHooks& sim = SimulationHooks::Get();
@@ -606,14 +596,7 @@ void gameRoot::BindSimulationHooks() {
     }
     // The developer list is not in the game yet; its hooks stay unbound.
 
-    // Scene bundles: the versioned-resource table and the scene loader.
-    sim.sceneBundleKey = [](const std::string& bundleName) -> std::string {
-        const XMLRoot* xml = XMLRoot::inst();
-        if (!xml) return {};
-        for (const auto& [key, row] : xml->verResDict)
-            if (key.find(bundleName) != std::string::npos) return key;
-        return {};
-    };
+    // Scene bundles: the scene loader.
     sim.loadSceneBundle = [](std::string sceneName, std::string key, std::function<void()> act) {
         LoadGameAB* loader = LoadGameAB::Instance();
         if (!loader) return;
@@ -642,14 +625,6 @@ void gameRoot::BindSceneSwitchHooks() {
                 if (LoadGameAB* ab = LoadGameAB::Instance()) ab->LoadCallBack(path, param);
             },
             std::move(act), std::move(fail));
-    };
-    sim.lastBundlePath = [](const std::string& searched) -> std::string {
-        const XMLRoot* xml = XMLRoot::inst();
-        if (!xml) return {};
-        std::string full;
-        for (const auto& [key, row] : xml->verResDict)
-            if (key.find(searched) != std::string::npos) full = "res/verres/" + std::to_string(row.ver) + "/" + key;
-        return full;
     };
     sim.preloadBundle = [](std::string full, std::function<void()> arrived) {
         if (LoadGameAB* loader = LoadGameAB::Instance())
@@ -734,8 +709,6 @@ void gameRoot::BindSceneSwitchHooks() {
 
 void gameRoot::ResetRunState() {
     RunState::Reset();
-    ShareApi::inst.reset();
     TDAnalytic::ResetNewPlayer();
     DeviceUtil::ResetForNewRun();
-    globalData::ResetToDefaults();
 }

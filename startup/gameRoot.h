@@ -30,14 +30,17 @@ public:
     // The scene switches: the scene loader with its failure, the pre-download, the loading and
     // unlock screens.
     static void BindSceneSwitchHooks();
-    // One reset of the whole per-run state: RunState (data and the game clock) and the statics
-    // of the services and start-up (share client, analytics flag, build addresses).
+    // One reset of the whole per-run state: RunState (data, the game clock, the economy, the
+    // addresses, the account, the clients' flags) and what the services keep beside it (the
+    // analytics scratch map, the device bridge).
     static void ResetRunState();
 
     gameRoot();
     ~gameRoot() override;
 
     // Registers as inst, caps the frame rate, reads the device memory and hooks the log stream.
+    // The run's account (RunState: upload component, account facade, account id, low-memory
+    // verdict) is this root's from here until it is destroyed.
     void Awake() override;
     // Makes the save store and adds the root services, in the order each relies on.
     void Start() override;
@@ -52,8 +55,6 @@ public:
 
     engine::Handle<engine::SceneObject> soundContainer;
     engine::Handle<engine::SceneObject> effectContainer;
-    // The upload component on the root object.
-    engine::Handle<CWebRequest> webRequest;
     // Set in the scene: the object carrying the input root, the gesture host and the frame-rate
     // meter (their components live above this layer, so the objects are held).
     engine::Handle<engine::SceneObject> inputRoot;
@@ -64,8 +65,6 @@ public:
     // Kept for the scene's fields; nothing reads them.
     bool haveRelink = false;
     bool spADOver = false;
-    // The account facade; null until the remote configuration is applied.
-    std::shared_ptr<NetLiving> HeroPlayer;
     float widthHeightRateMin = 375.0f / 812.0f;
     float widthHeightRateMax = 0.75f;
     static constexpr float cameraFieldMin = 38.0f;
@@ -75,8 +74,6 @@ public:
     float pauseBeginTime = 0.0f;
     float pauseLongTime = 0.0f;
     float _gameStartTime = 0.0f;
-    // The advertising account id from the native layer; "" until it arrives.
-    std::string googleId;
     float _delayLoadingTime = 1.0f;
     float _curLoadingTime = 1.0f;
     float _time = 0.0f;

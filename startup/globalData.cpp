@@ -4,11 +4,7 @@
 #include "engine/web/Url.h"
 #include "startup/GPLocalizeMgr.h"
 
-void globalData::ResetToDefaults() {
-    _resUrl = RESTAURANT_CONTENT_SERVER "/Corvanthelume/res";
-    _webUrl.clear();
-    _nowResUrl.clear();
-}
+void globalData::ResetToDefaults() { RunState::Current().ResetAddresses(); }
 
 bool globalData::IsAllowedServerUrl(std::string_view url) { return engine::Url::IsHttpsOrLoopback(url); }
 
@@ -16,10 +12,10 @@ bool globalData::setWebUrl(std::string_view url) {
     if (!IsAllowedServerUrl(url)) {
         Fun::LogError("globalData: refused game-server address (https or loopback only): " +
                       engine::Url::ForLog(url));
-        _webUrl.clear();
+        RunState::Current().webUrl.clear();
         return false;
     }
-    _webUrl = std::string(url);
+    RunState::Current().webUrl = std::string(url);
     return true;
 }
 
@@ -33,7 +29,7 @@ bool globalData::setResUrl(std::string_view url, std::string_view lan_sys) {
     root += "/";
     root += GPLocalizeMgr::GetLang();
     if (lan_sys.size() > 2) root += lan_sys.substr(2);
-    _nowResUrl = std::move(root);
+    RunState::Current().nowResUrl = std::move(root);
     return true;
 }
 
@@ -42,6 +38,6 @@ bool globalData::SetContentServerBase(std::string_view base) {
     while (!trimmed.empty() && trimmed.back() == '/') trimmed.remove_suffix(1);
     // The caller names the option that was refused; one line for it is enough.
     if (!IsAllowedServerUrl(trimmed)) return false;
-    _resUrl = std::string(trimmed) + std::string(kResPath);
+    RunState::Current().resUrl = std::string(trimmed) + std::string(kResPath);
     return true;
 }

@@ -3,40 +3,32 @@
 #include <string>
 #include <string_view>
 
-// Build settings; the command line can override the content server (SetContentServerBase).
-#ifndef RESTAURANT_CONTENT_SERVER
-#define RESTAURANT_CONTENT_SERVER "http://127.0.0.1:8080"
-#endif
+#include "data/RunState.h"
 
-// The build's fixed values: version, switches, the built-in content-server and game-server
-// addresses, the game server's request paths, and the current resource root.
+// The build's fixed values and switches, and the rules of the addresses. The addresses themselves
+// (the content server's resource root, the current resource root, the game server's base and
+// request paths) live in the run's RunState, below the layers that read them.
 class globalData {
 public:
-    static inline std::string clientVer = "1.1.1";
+    static constexpr std::string_view clientVer = "1.1.1";
     // Lowest "ver" of a saved configuration copy that is accepted.
-    static inline int allowMinVerGameJson = 1;
-    static inline bool editorIsLocalRes = false;
-    static inline bool uimainTest = true;
-    static inline bool adShow = true;
+    static constexpr int allowMinVerGameJson = 1;
+    static constexpr bool editorIsLocalRes = false;
+    static constexpr bool uimainTest = true;
+    static constexpr bool adShow = true;
+    static constexpr int HourNight = 0;
+    static constexpr std::string_view GameName = "";
+
     // Built-in base of the resource root: the content server's address + "/Corvanthelume/res".
-    static inline std::string _resUrl = RESTAURANT_CONTENT_SERVER "/Corvanthelume/res";
+    static const std::string& defaultResUrl() { return RunState::Current().resUrl; }
+    // The current resource root; empty until setResUrl.
+    static const std::string& resUrl() { return RunState::Current().nowResUrl; }
     // Base of the game server's upload requests: only what the configuration names. Without a
     // usable one uploads are off; there is no built-in address to fall back to.
-    static inline std::string _webUrl;
-    static inline int HourNight = 0;
-    static inline std::string webLogin = "/api/wechat";
-    static inline std::string webSaveSvg = "/user/data";
-    static inline std::string webGameDB = "/api/db";
-    static inline std::string GameName;
-    // The current resource root; empty until setResUrl.
-    static inline std::string _nowResUrl;
-
-    static const std::string& defaultResUrl() { return _resUrl; }
-    static const std::string& resUrl() { return _nowResUrl; }
-    static const std::string& webUrl() { return _webUrl; }
+    static const std::string& webUrl() { return RunState::Current().webUrl; }
     // Refused (error log, old value kept) unless the address is allowed by IsAllowedServerUrl.
     static bool setWebUrl(std::string_view url);
-    // _nowResUrl = url + "/" + "en" + lan_sys without its first two characters ("en_android" ->
+    // The current root = url + "/" + "en" + lan_sys without its first two characters ("en_android" ->
     // url + "/en_android"). The configuration can point this anywhere, so only https addresses
     // and loopback ones (the local content server) are taken; others are refused with an error
     // log and the root stays as it was.
@@ -61,7 +53,7 @@ public:
     // override. Sets _resUrl to base + "/Corvanthelume/res"; refused like setResUrl, but
     // without a log line (the caller reports it).
     static bool SetContentServerBase(std::string_view base);
-    // The build's addresses again, the current root cleared (tests).
+    // The build's addresses again, the current root cleared (RunState::ResetAddresses).
     static void ResetToDefaults();
 
     static constexpr std::string_view kResPath = "/Corvanthelume/res";

@@ -62,7 +62,7 @@ float NumOf(const std::string& text) { return CFunc::ParseFloat(text).value_or(0
 // A level-1 record unless one exists: a card taken again never takes a level away.
 bool AddRecord(const std::string& scene, const std::string& name, EUpDataType kind, const std::string& effectType,
                const std::string& effectNum) {
-    SceneUpData& scenes = UserData::inst->upDataDic();
+    SceneUpData& scenes = UserData::inst()->upDataDic();
     UpDataMap* records = scenes.get(scene);
     if (records && records->contains(name)) return false;
     auto record = std::make_shared<UpDataBase>(name, kind, 1, GameData::GetUpValueType(effectType), NumOf(effectNum));
@@ -73,7 +73,7 @@ bool AddRecord(const std::string& scene, const std::string& name, EUpDataType ki
 
 // Permanent buffs of one name add up; the timed one replaces the earlier.
 void AddBuff(const std::string& scene, const Card& card, bool timed) {
-    SceneBuffs& scenes = UserData::inst->buffDataDic();
+    SceneBuffs& scenes = UserData::inst()->buffDataDic();
     BuffMap* buffs = scenes.get(scene);
     if (!buffs) buffs = &scenes.insert_or_assign(scene, BuffMap());
     float value = NumOf(card.num);
@@ -166,7 +166,7 @@ CardEffects::Buttons CardEffects::CardTutorial() {
 std::vector<CardEffects::Outcome> CardEffects::Take(const std::vector<Card>& cards) {
     std::vector<Outcome> outcomes;
     GameData* data = GameData::Instance();
-    if (cards.empty() || !data || !UserData::inst) {
+    if (cards.empty() || !data || !UserData::inst()) {
         if (!cards.empty()) Fun::LogError("CardEffects: no player state; nothing taken");
         return outcomes;
     }
@@ -186,9 +186,9 @@ std::vector<CardEffects::Outcome> CardEffects::Take(const std::vector<Card>& car
         out.buttons = CardTutorial();
         TDAnalytic::ChooseCard(&card);
     }
-    UserData::inst->SetLaunchDrawCard(false);
+    UserData::inst()->SetLaunchDrawCard(false);
     // One write for all of it.
-    UserData::inst->SetNeedsave(true);
+    UserData::inst()->SetNeedsave(true);
     if (!UserData::saveuserData("update"))
         Fun::LogError("CardEffects: the player state was not written; it is tried again at the next save");
     return outcomes;

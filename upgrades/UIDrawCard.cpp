@@ -109,7 +109,7 @@ void UIDrawCard::OnShow(const std::any& tuple) {
     BaseUI::OnShow(tuple);
     SimulationHooks& hooks = SimulationHooks::Get();
     clickBtn = false;
-    if (UserData::inst) UserData::inst->SetLaunchDrawCard(true);
+    if (UserData::inst()) UserData::inst()->SetLaunchDrawCard(true);
     scoreCount = score;
     if (GameData* data = GameData::Instance()) data->RefreshLevelScore(-score);
     hooks.refreshLevelProgress(1.0f);
@@ -396,7 +396,7 @@ void UIDrawCard::OnHide() {
     if (GameManager* flow = GameManager::Instance()) flow->SetPanGustureState(true);
     engine::Time::SetTimeScale(_timeScale);
     if (MyAds* ads = MyAds::Existing()) ads->SetRewardHandler(ERewardAdsCallBack::ExtraCard, {});
-    if (UserData::inst) UserData::inst->SetDrawCard(UserData::inst->drawCard() + 1);
+    if (UserData::inst()) UserData::inst()->SetDrawCard(UserData::inst()->drawCard() + 1);
     if (hasDelay) {
         hasDelay = false;
         OnOpen(_extraValue);

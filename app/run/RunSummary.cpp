@@ -64,7 +64,7 @@ std::vector<std::string> RunSummary::Lines(engine::Engine& game) const {
     std::vector<std::string> lines;
     lines.push_back(fmt::format("Run summary: {:.2f} s of game time, {:.2f} s run, {} frames", engine::Time::timeAsDouble(),
                                 game.timeState().unscaledTime, engine::Time::frameCount()));
-    const GameData* data = UserData::inst ? FindGameData(game) : nullptr;
+    const GameData* data = UserData::inst() ? FindGameData(game) : nullptr;
     // Restaurants with money in the records first, in the records' order, then any other that
     // served or was paid this run.
     std::vector<std::string> scenes;
@@ -97,9 +97,9 @@ std::vector<std::string> RunSummary::Lines(engine::Engine& game) const {
 void RunSummary::Write(engine::Engine& game) const {
     for (const std::string& line : Lines(game)) engine::Log::Info(line);
     const auto& calls = engine::NativeBridge::Instance().callLog();
-    const std::string saves = tbl_db::dbSavePath.empty()
+    const std::string saves = tbl_db::dbSavePath().empty()
                                   ? (engine::AppPaths::DataFolder() / tbl_db::dbSaveForder).string()
-                                  : CFunc::ReplaceFileStart(tbl_db::dbSavePath);
+                                  : CFunc::ReplaceFileStart(tbl_db::dbSavePath());
     engine::Log::Info(fmt::format("Run files: native calls in {}; saves in {}; settings in {}",
                                   calls.file().empty() ? std::string("(not written)") : calls.file().string(), saves,
                                   (engine::AppPaths::DataFolder() / "settings.json").string()));

@@ -61,20 +61,20 @@ TEST_F(GameClock, WithoutALoaderItIsTheDeviceTime) {
 
 TEST_F(GameClock, BeforeTheReplyItRunsFromTheLoadersConstructionOnGameTime) {
     engine_->RunFrames(60);  // one second of game time before the loader exists
-    XMLRoot* loader = MakeLoader();
-    EXPECT_EQ(loader->serverTime, device);
+    MakeLoader();
+    EXPECT_EQ(ServerClock::Current().serverTime, device);
     MoveDeviceClock(std::chrono::seconds(100));  // the device clock is not what moves the game clock
     engine_->RunFrames(120);
     ExpectAfter(device, 3.0, Fun::GetServerDate());
 }
 
 TEST_F(GameClock, AfterTheReplyItRunsFromTheServerDate) {
-    XMLRoot* loader = MakeLoader();
+    MakeLoader();
     engine_->RunFrames(90);
     const auto server = DateTime::Parse("Tue, 05 Mar 2024 10:00:00 GMT");
     ASSERT_TRUE(server);
-    loader->serverTime = *server;
-    loader->startTime = Time::time();
+    ServerClock::Current().serverTime = *server;
+    ServerClock::Current().startTime = Time::time();
     EXPECT_EQ(Fun::GetServerDate(), *server);
     engine_->RunFrames(60);
     ExpectAfter(*server, 1.0, Fun::GetServerDate());
@@ -83,16 +83,16 @@ TEST_F(GameClock, AfterTheReplyItRunsFromTheServerDate) {
 }
 
 TEST_F(GameClock, AReplyWithoutADateKeepsTheConstructionTime) {
-    XMLRoot* loader = MakeLoader();
+    MakeLoader();
     engine_->RunFrames(120);
-    loader->startTime = Time::time();
+    ServerClock::Current().startTime = Time::time();
     engine_->RunFrames(30);
     ExpectAfter(device, 0.5, Fun::GetServerDate());
 }
 
 TEST_F(GameClock, FollowsTheTimeScale) {
-    XMLRoot* loader = MakeLoader();
-    loader->startTime = Time::time();
+    MakeLoader();
+    ServerClock::Current().startTime = Time::time();
     engine_->RunFrames(60);
     ExpectAfter(device, 1.0, Fun::GetServerDate());
 
@@ -113,8 +113,8 @@ TEST_F(GameClock, FollowsTheTimeScale) {
 }
 
 TEST_F(GameClock, ADateOutOfRangeFallsBackToTheDeviceTime) {
-    XMLRoot* loader = MakeLoader();
-    loader->serverTime = *DateTime::FromTicks(DateTime::MaxTicks);
+    MakeLoader();
+    ServerClock::Current().serverTime = *DateTime::FromTicks(DateTime::MaxTicks);
     engine_->RunFrames(10);
     EXPECT_EQ(Fun::GetServerDate(), device);
 }

@@ -14,29 +14,29 @@ protected:
 };
 
 TEST_F(OnlyOnceFlags, NothingIsKeptBeforeThePlayerStateExists) {
-    UserData::inst.reset();
+    UserData::inst().reset();
     EXPECT_FALSE(OnlyOnce::get(OnlyOnceKey::LTV0_30));
     OnlyOnce::set(OnlyOnceKey::LTV0_30);
-    UserData::inst = std::make_shared<UserData>();
+    UserData::inst() = std::make_shared<UserData>();
     EXPECT_FALSE(OnlyOnce::get(OnlyOnceKey::LTV0_30));
-    EXPECT_FALSE(UserData::inst->needsave());
+    EXPECT_FALSE(UserData::inst()->needsave());
 }
 
 TEST_F(OnlyOnceFlags, SetStoresOnceAndMarksTheStateDirty) {
-    UserData::inst = std::make_shared<UserData>();
+    UserData::inst() = std::make_shared<UserData>();
     OnlyOnce::set(OnlyOnceKey::LTV0_35);
-    EXPECT_TRUE(UserData::inst->needsave());
-    UserData::inst->SetNeedsave(false);
+    EXPECT_TRUE(UserData::inst()->needsave());
+    UserData::inst()->SetNeedsave(false);
     OnlyOnce::set(OnlyOnceKey::LTV0_35);
-    EXPECT_FALSE(UserData::inst->needsave());  // already there: nothing changed
-    EXPECT_EQ(UserData::inst->OnlyOnceData(), std::vector<OnlyOnceKey>{OnlyOnceKey::LTV0_35});
+    EXPECT_FALSE(UserData::inst()->needsave());  // already there: nothing changed
+    EXPECT_EQ(UserData::inst()->OnlyOnceData(), std::vector<OnlyOnceKey>{OnlyOnceKey::LTV0_35});
     EXPECT_TRUE(OnlyOnce::get(OnlyOnceKey::LTV0_35));
     EXPECT_FALSE(OnlyOnce::get(OnlyOnceKey::LTV0_40));
 
     OnlyOnce::remove(OnlyOnceKey::LTV0_40);  // not held: nothing
-    EXPECT_FALSE(UserData::inst->needsave());
+    EXPECT_FALSE(UserData::inst()->needsave());
     OnlyOnce::remove(OnlyOnceKey::LTV0_35);
-    EXPECT_TRUE(UserData::inst->needsave());
+    EXPECT_TRUE(UserData::inst()->needsave());
     EXPECT_FALSE(OnlyOnce::get(OnlyOnceKey::LTV0_35));
 }
 

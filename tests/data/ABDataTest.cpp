@@ -17,7 +17,7 @@ protected:
         ABData rule;
         rule.open = 1;
         rule.arg = arg;
-        return xml_->config->ABTest.insert_or_assign(ABData::KeyName(key), rule);
+        return tables_->config->ABTest.insert_or_assign(ABData::KeyName(key), rule);
     }
     void SetUid(const std::string& uid) { db_->user->SetUid(uid); }
 };
@@ -74,8 +74,8 @@ TEST_F(ABGroups, EveryStartStoresTheGroupOfEachRuleThatApplies) {
     closed.open = 0;
     ABData bogus;
     bogus.open = 1;
-    xml_->config->ABTest.insert_or_assign("bogus", bogus);
-    UserData::inst->ABTestData().insert_or_assign("task_2_2", 1);
+    tables_->config->ABTest.insert_or_assign("bogus", bogus);
+    UserData::inst()->ABTestData().insert_or_assign("task_2_2", 1);
 
     ABData::UpdateGroups("");
     EXPECT_EQ(ABData::getAB(ABKeys::camSize), 0);
@@ -85,20 +85,20 @@ TEST_F(ABGroups, EveryStartStoresTheGroupOfEachRuleThatApplies) {
     EXPECT_EQ(ABData::getAB(ABKeys::task_2_3), -1);
     EXPECT_EQ(ABData::getOpenValue(ABKeys::task_2_3), -1);
     EXPECT_EQ(ABData::getOpenValue(ABKeys::task_2_2), 0);
-    EXPECT_TRUE(UserData::inst->needsave());
+    EXPECT_TRUE(UserData::inst()->needsave());
 }
 
 TEST_F(ABGroups, ARuleForNewPlayersSkipsPlayersWhoseRecordIsOlder) {
     ABData& rule = Rule(ABKeys::task_2_3, "10");
     rule.newuser = 1;
     EXPECT_FALSE(rule.isOpen(ABKeys::task_2_3, ""));
-    UserData::inst->ABTestNewUserData().push_back("task_2_3");
+    UserData::inst()->ABTestNewUserData().push_back("task_2_3");
     EXPECT_TRUE(rule.isOpen(ABKeys::task_2_3, ""));
 }
 
 TEST_F(ABGroups, PlayersRegisteredBeforeTheTask21StartKeepTheirGroup) {
     Rule(ABKeys::task_2_1, "10");
-    UserData::inst->ABTestData().insert_or_assign("task_2_1", 3);
+    UserData::inst()->ABTestData().insert_or_assign("task_2_1", 3);
     db_->user->SetRegtime(*DateTime::FromParts(2021, 3, 19, 23, 59, 59));
     ABData::UpdateGroups("");
     EXPECT_EQ(ABData::getAB(ABKeys::task_2_1), 3);
@@ -122,7 +122,7 @@ TEST_F(ABGroups, VersionChannelAndPeriodLimitARule) {
     EXPECT_TRUE(withEmpty.isOpen(ABKeys::task_2_3, ""));
 
     // Both ends of the period count; the server time of the configuration decides.
-    xml_->serverTime = *DateTime::FromParts(2024, 3, 5, 12, 0, 0);
+    tables_->clock.serverTime = *DateTime::FromParts(2024, 3, 5, 12, 0, 0);
     struct Case {
         const char* stime;
         const char* etime;

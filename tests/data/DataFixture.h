@@ -9,9 +9,11 @@
 #include "data/Common.h"
 #include "data/DB.h"
 #include "data/GameData.h"
+#include "data/RunState.h"
 #include "data/UserData.h"
 #include "data/configJson.h"
 #include "data/tbl_db.h"
+#include "engine/object/Transform.h"
 #include "engine/system/AppPaths.h"
 #include "engine/frame/DeviceClock.h"
 #include "engine/system/QualitySettings.h"
@@ -20,13 +22,13 @@
 #include "services/ShareApi.h"
 #include "simulation/GameManager.h"
 #include "simulation/House.h"
-#include "startup/XMLRoot.h"
 #include "startup/globalData.h"
 #include "support/EngineFixture.h"
 #include "support/TempFolder.h"
 
-// A fresh engine, an empty data folder, a configuration loader with default settings and a fixed
-// device clock (2024-03-05 06:00 UTC). The save store is made by the test (MakeStore).
+// A fresh engine, an empty data folder, the run's tables open with a default configuration (no
+// configuration loader: the fixture's root object holds them open, as a registered loader would)
+// and a fixed device clock (2024-03-05 06:00 UTC). The save store is made by the test (MakeStore).
 class DataFixture : public EngineFixture {
 protected:
     void SetUp() override {
@@ -36,11 +38,11 @@ protected:
         engine::StoredSettings::UseFolder(folder_.Path());
         ResetStatics();
         root_ = engine::SceneObject::Create("Root");
-        xml_ = root_->AddComponent<XMLRoot>()->OnInit();
-        // There is no download queue here: the loader's first job, fetching the language
-        // table, would only fail and log it on the first frame of every test.
-        xml_->StopRoutine("LoadBaseRes");
-        xml_->config = std::make_shared<configJson>();
+        tables_ = &RunState::Current();
+        // What a new loader starts with; the tables read as loaded while the root object lives.
+        tables_->ResetLoaderState();
+        tables_->clock.owner = root_->transform();
+        tables_->config = std::make_shared<configJson>();
     }
     void TearDown() override {
         db_.reset();
@@ -63,13 +65,13 @@ protected:
     // Drops the store and the player state, as a new start of the app would.
     void Restart() {
         db_.reset();
-        UserData::inst.reset();
+        UserData::inst().reset();
     }
 
     // Makes `name` the current restaurant.
     House* EnterRestaurant(const std::string& name) {
         House* house = engine::SceneObject::Create(name)->AddComponent<House>();
-        GameManager::Instance()->_house = house;
+        GameManager::Instance()->houseHandle() = house;
         return house;
     }
 
@@ -80,6 +82,6 @@ protected:
 
     TempFolder folder_;
     engine::SceneObject* root_ = nullptr;
-    XMLRoot* xml_ = nullptr;
+    RunState* tables_ = nullptr;
     std::unique_ptr<DB> db_;
 };

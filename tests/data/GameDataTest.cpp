@@ -20,12 +20,12 @@ protected:
         SceneData first;
         first.id = "1";
         first.name = "scene1";
-        xml_->sceneDataDic.insert_or_assign("scene1", first);
+        tables_->sceneDataDic.insert_or_assign("scene1", first);
         MakeStore().initDB();
         EnterRestaurant("scene1");
         data_ = GameData::Instance();
         data_->Init();
-        record_ = UserData::inst.get();
+        record_ = UserData::inst().get();
     }
     // The HUD, shown or hidden.
     UIGame* MakeHud(bool active) {
@@ -39,7 +39,7 @@ protected:
         SceneUpTarget table;
         table.sceneName = "scene1";
         table.TargetData = rows;
-        xml_->upTargetDic.insert_or_assign("scene1", table);
+        tables_->upTargetDic.insert_or_assign("scene1", table);
     }
 
     GameData* data_ = nullptr;

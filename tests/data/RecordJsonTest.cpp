@@ -225,10 +225,10 @@ TEST_F(Records, TheAutoSavePeriodTakesSaveTimeOnlyAboveNine) {
     configJson config;
     config.saveTime = 9;
     config.ApplySaveTime();
-    EXPECT_EQ(configJson::gAutoSaveTime, 60);
+    EXPECT_EQ(configJson::gAutoSaveTime(), 60);
     config.saveTime = 10;
     config.ApplySaveTime();
-    EXPECT_EQ(configJson::gAutoSaveTime, 10);
+    EXPECT_EQ(configJson::gAutoSaveTime(), 10);
 }
 
 }  // namespace

@@ -30,19 +30,19 @@ protected:
         SceneData first;
         first.id = "1";
         first.name = "scene1";
-        xml_->sceneDataDic.insert_or_assign("scene2", second);
-        xml_->sceneDataDic.insert_or_assign("scene1", first);
+        tables_->sceneDataDic.insert_or_assign("scene2", second);
+        tables_->sceneDataDic.insert_or_assign("scene1", first);
 
         SceneCard cards;
         cards.sceneName = "scene1";
         cards.cardData = {MakeCard("1001", "Table1", "1", "2"),  MakeCard("1002", "Oven", "1", "1"),
                           MakeCard("2001", "Cook1", "2", "2"),   MakeCard("3001", "Steak", "3", "1"),
                           MakeCard("4001", "diamond", "4", "3"), MakeCard("5001", "luckyCat", "5", "02")};
-        xml_->cardDic.insert_or_assign("scene1", cards);
+        tables_->cardDic.insert_or_assign("scene1", cards);
         SceneCard other;
         other.sceneName = "scene2";
         other.cardData = {MakeCard("1", "Sofa", "1", "1")};
-        xml_->cardDic.insert_or_assign("scene2", other);
+        tables_->cardDic.insert_or_assign("scene2", other);
 
         HierarchyFoodLevel steak;
         steak.id = "1";
@@ -53,16 +53,16 @@ protected:
         SceneFoodLevel foods;
         foods.sceneName = "scene1";
         foods.foodData = {steak};
-        xml_->foodLevelDic.insert_or_assign("scene1", foods);
+        tables_->foodLevelDic.insert_or_assign("scene1", foods);
 
         SceneUpTarget targets;
         for (int n = 1; n <= 12; ++n) targets.TargetData.push_back({std::to_string(n), std::to_string(n * 100), "10"});
-        xml_->upTargetDic.insert_or_assign("scene1", targets);
+        tables_->upTargetDic.insert_or_assign("scene1", targets);
 
         MakeStore().initDB();
         EnterRestaurant("scene1");
         GameData::Instance()->Init();
-        user_ = UserData::inst.get();
+        user_ = UserData::inst().get();
     }
 
     void Record(const char* name, EUpDataType kind, int level, float value) {
@@ -198,27 +198,27 @@ TEST_F(Rules, AMissingRecordOrRowGivesNoValueWithOneError) {
     noValue("dish row", !Common::GetChefSpeed("Cook1", "Roast"));
     noValue("cashier", !Common::GetCashierSpeed("Cashier1"));
     noValue("bonus", !Common::GetNpcBuffValue("Waiter7"));
-    xml_->upTargetDic.clear();
+    tables_->upTargetDic.clear();
     noValue("targets", !Common::GetTargetByCardNum(1));
 }
 
 TEST_F(Rules, RestaurantsAreFoundFromTheTablesAndTheGameFlow) {
     EXPECT_EQ(Common::GetCurSceneName(), "scene1");
-    GameManager::Instance()->_levelIndex = 4;
+    GameManager::Instance()->levelIndex() = 4;
     EXPECT_EQ(Common::GetCurLevel(), 4);
     EXPECT_EQ(Common::GetFirstSceneName(), "scene1");
-    xml_->sceneDataDic.clear();
+    tables_->sceneDataDic.clear();
     EXPECT_EQ(Common::GetFirstSceneName(), "scene1");  // kept once found
 
     SceneBuildLevel build;
     build.sceneName = "scene7";
     build.sceneId = "0";
-    xml_->buildLevelDic.insert_or_assign("scene7", build);
+    tables_->buildLevelDic.insert_or_assign("scene7", build);
     build.sceneName = "scene0";
-    xml_->buildLevelDic.insert_or_assign("scene0", build);
+    tables_->buildLevelDic.insert_or_assign("scene0", build);
     EXPECT_EQ(Common::GetMaxSceneName(), "scene7");  // no restaurants left: number "0"
 
-    GameManager::Instance()->_house.Reset();
+    GameManager::Instance()->houseHandle().Reset();
     logs_.clear();
     EXPECT_EQ(Common::GetCurSceneName(), "");
     EXPECT_EQ(Common::GetCurLevel(), 0);
@@ -237,7 +237,7 @@ TEST_F(Rules, CardListsByTypeAndLevel) {
     EXPECT_EQ(names(Common::GetSceneFoodList()), std::vector<std::string>{"Steak"});
     EXPECT_EQ(Common::GetSceneCardList().size(), 6u);
     EXPECT_EQ(Common::GetSceneCardNum("scene2"), 1);
-    EXPECT_EQ(Common::_sceneFurDataDic.get("scene2")->size(), 1u);  // every restaurant is rebuilt
+    EXPECT_EQ(RunState::Current().sceneFurDataDic.get("scene2")->size(), 1u);  // every restaurant is rebuilt
 
     const auto levels = Common::GetLevelCardDic();
     std::vector<int> keys;

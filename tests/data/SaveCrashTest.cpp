@@ -66,15 +66,15 @@ std::int64_t LoadedAccountNumber() {
 using SaveFn = bool (*)(int generation);
 
 bool SaveGeneration(int generation) {
-    Fill(*UserData::inst, generation);
-    DB::inst->user->SetCid(generation);
-    return UserData::saveuserData() && DB::inst->saveUser("update", false);
+    Fill(*UserData::inst(), generation);
+    DB::inst()->user->SetCid(generation);
+    return UserData::saveuserData() && DB::inst()->saveUser("update", false);
 }
 
 bool SaveGenerationBatched(int generation) {
-    Fill(*UserData::inst, generation);
-    DB::inst->user->SetCid(generation);
-    const DB::SaveResult saved = DB::inst->saveBoth("update", false);
+    Fill(*UserData::inst(), generation);
+    DB::inst()->user->SetCid(generation);
+    const DB::SaveResult saved = DB::inst()->saveBoth("update", false);
     return saved.user && saved.state;
 }
 
@@ -82,7 +82,7 @@ bool SaveGenerationBatched(int generation) {
 // that is on disk (both records) through the pipe. Never returns.
 [[noreturn]] void SaveForever(SaveFn save, int start, int reportFd) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    UserData::inst = std::make_shared<UserData>();
+    UserData::inst() = std::make_shared<UserData>();
     for (int generation = start + 1; generation < start + 1'000'000; ++generation) {
         if (!save(generation)) _exit(3);
         if (write(reportFd, &generation, sizeof generation) != sizeof generation) _exit(4);
@@ -125,7 +125,7 @@ TEST_F(SaveCrash, AKillWhileSavingBothInOneBatchLeavesEachTheOldOrTheNewState) {
 void SaveCrash::KillWhileSaving(SaveFn save) {
     DB& db = MakeStore();
     db.user = std::make_shared<tbl_user>();
-    UserData::inst = std::make_shared<UserData>();
+    UserData::inst() = std::make_shared<UserData>();
     // How long one generation takes here decides how long the children get before the kill.
     const auto timed = std::chrono::steady_clock::now();
     for (int warmUp = 0; warmUp < 5; ++warmUp) ASSERT_TRUE(save(0));

@@ -252,7 +252,7 @@ TEST_F(SaveFiles, AFailureBetweenTheFilesOfABatchLeavesEachOldOrNew) {
 }
 
 TEST_F(SaveFiles, FilesUnscrambledWhenScramblingIsOff) {
-    tbl_db::needjiami = false;
+    tbl_db::needjiami() = false;
     ASSERT_TRUE(tbl_db::save("{\"城\":1}", "plain"));
     EXPECT_EQ(engine::FileIO::ReadText(File("plain")).value, "{\"城\":1}");
     EXPECT_EQ(tbl_db::read("plain"), "{\"城\":1}");
@@ -269,7 +269,7 @@ TEST_F(SaveFiles, ADeepOrHugeSaveIsMovedAsideAndTheLastGoodCopyUsed) {
     const std::vector<Case> cases{
         {"65,000 levels",
          [] {
-             ASSERT_TRUE(tbl_db::needjiami);
+             ASSERT_TRUE(tbl_db::needjiami());
              std::string deep = R"({"uid": "a", "pwd": )" + std::string(65000, '[') + "}";
              // Written as the game writes, after the good copy: the good one becomes the last good.
              ASSERT_TRUE(tbl_db::save(deep, "user"));
@@ -284,7 +284,7 @@ TEST_F(SaveFiles, ADeepOrHugeSaveIsMovedAsideAndTheLastGoodCopyUsed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(tbl_db::dbSavePath);
+        fs::remove_all(tbl_db::dbSavePath());
         tbl_db::CreateDBForder();
         logs_.clear();
         ASSERT_TRUE(tbl_db::save(R"({"uid": "good"})", "user"));

@@ -49,8 +49,8 @@ protected:
     }
     // Moves the game clock to `days` after the fixture's start.
     void ClockAtDay(int days) {
-        xml_->serverTime = *DateTime::Now().AddSeconds(days * 86400.0);
-        xml_->startTime = engine::Time::time();
+        tables_->clock.serverTime = *DateTime::Now().AddSeconds(days * 86400.0);
+        tables_->clock.startTime = engine::Time::time();
     }
 };
 
@@ -68,11 +68,11 @@ TEST_F(SaveStore, AFirstStartMakesAnAccountThatIsWrittenAtOnceAndQueued) {
     ASSERT_EQ(db.savelist().size(), 1u);
     EXPECT_EQ(db.savelist().begin()->first, "user_0");
     EXPECT_FALSE(db.isOpenSaveWeb);
-    ASSERT_TRUE(ShareApi::inst);
-    EXPECT_EQ(ShareApi::inst->retryTimes, 2);
+    ASSERT_TRUE(ShareApi::inst());
+    EXPECT_EQ(ShareApi::inst()->retryTimes, 2);
     EXPECT_TRUE(Logged(engine::LogType::Log, "initUser" + db.user->uid()));
 
-    const UserData& data = *UserData::inst;
+    const UserData& data = *UserData::inst();
     EXPECT_EQ(data.diamond(), 10);
     EXPECT_EQ(data.moneyb(), 1.0f);
     EXPECT_EQ(data.moneye(), 4);
@@ -105,7 +105,7 @@ TEST_F(SaveStore, ALaterStartLoadsTheAccountAndCountsTheLogin) {
     EXPECT_EQ(db.user->logintimes(), 3);
     EXPECT_FALSE(db.user->isNewUser());
     EXPECT_TRUE(db.user->needsave());
-    EXPECT_EQ(UserData::inst->loginnum(), 2);
+    EXPECT_EQ(UserData::inst()->loginnum(), 2);
     EXPECT_EQ(CountLogs(engine::LogType::Error), 0);
 }
 
@@ -139,15 +139,15 @@ TEST_F(SaveStore, AFailedWriteKeepsTheRecordDirtyUntilAWriteSucceeds) {
     db.user->SetLevel(4);
     EXPECT_FALSE(db.saveUser("update", false));
     EXPECT_TRUE(db.user->needsave());
-    UserData::inst->SetDiamond(99);
+    UserData::inst()->SetDiamond(99);
     EXPECT_FALSE(UserData::saveuserData());
-    EXPECT_TRUE(UserData::inst->needsave());
+    EXPECT_TRUE(UserData::inst()->needsave());
 
     fs::remove(SaveFolder());
     EXPECT_TRUE(db.saveUser("update", false));
     EXPECT_FALSE(db.user->needsave());
     EXPECT_TRUE(UserData::saveuserData());
-    EXPECT_FALSE(UserData::inst->needsave());
+    EXPECT_FALSE(UserData::inst()->needsave());
 }
 
 // The auto-save's batch: both records when they changed; one that fails stays marked while the
@@ -155,10 +155,10 @@ TEST_F(SaveStore, AFailedWriteKeepsTheRecordDirtyUntilAWriteSucceeds) {
 TEST_F(SaveStore, BothRecordsSaveInOneBatchAndOnlyAFailedOneStaysMarked) {
     DB& db = Start();
     db.user->SetLevel(4);
-    UserData::inst->SetDiamond(99);
+    UserData::inst()->SetDiamond(99);
     DB::SaveResult saved = db.saveBoth("update", false);
     EXPECT_TRUE(saved.user && saved.state);
-    EXPECT_FALSE(db.user->needsave() || UserData::inst->needsave());
+    EXPECT_FALSE(db.user->needsave() || UserData::inst()->needsave());
     EXPECT_NE(tbl_db::read(tbl_user::type).find("\"level\":4"), std::string::npos);
     EXPECT_NE(tbl_db::read(UserData::type).find("\"diamond\":99"), std::string::npos);
 
@@ -172,12 +172,12 @@ TEST_F(SaveStore, BothRecordsSaveInOneBatchAndOnlyAFailedOneStaysMarked) {
     ASSERT_TRUE(fs::remove(tbl_db::FilePath(UserData::type)));
     ASSERT_TRUE(engine::FileIO::CreateDirectories(tbl_db::FilePath(UserData::type) + "/x"));
     db.user->SetLevel(5);
-    UserData::inst->SetDiamond(100);
+    UserData::inst()->SetDiamond(100);
     saved = db.saveBoth("update", false);
     EXPECT_TRUE(saved.user);
     EXPECT_FALSE(saved.state);
     EXPECT_FALSE(db.user->needsave());
-    EXPECT_TRUE(UserData::inst->needsave());
+    EXPECT_TRUE(UserData::inst()->needsave());
     EXPECT_NE(tbl_db::read(tbl_user::type).find("\"level\":5"), std::string::npos);
     EXPECT_TRUE(Logged(engine::LogType::Error, "存档文件保存失败=========db_userdata.dat"));
     EXPECT_FALSE(fs::exists(tbl_db::FilePath(UserData::type) + ".tmp"));
@@ -185,7 +185,7 @@ TEST_F(SaveStore, BothRecordsSaveInOneBatchAndOnlyAFailedOneStaysMarked) {
     fs::remove_all(tbl_db::FilePath(UserData::type));
     saved = db.saveBoth("update", false);
     EXPECT_TRUE(saved.user && saved.state);
-    EXPECT_FALSE(UserData::inst->needsave());
+    EXPECT_FALSE(UserData::inst()->needsave());
     EXPECT_NE(tbl_db::read(UserData::type).find("\"diamond\":100"), std::string::npos);
 }
 
@@ -228,16 +228,16 @@ TEST_F(SaveStore, AnUnreadablePlayerStateIsNotReplacedWhenItCannotBeMovedAside) 
     }
     const auto before = engine::FileIO::ReadBytes(SaveFolder() / "db_userdata.dat").value;
     Start();
-    ASSERT_TRUE(UserData::inst);
-    EXPECT_EQ(UserData::inst->diamond(), 10);
+    ASSERT_TRUE(UserData::inst());
+    EXPECT_EQ(UserData::inst()->diamond(), 10);
     EXPECT_FALSE(UserData::saveuserData());
     EXPECT_EQ(engine::FileIO::ReadBytes(SaveFolder() / "db_userdata.dat").value, before);
 }
 
 TEST_F(SaveStore, TheUploadSwitchFollowsNetStatus) {
-    xml_->config->NetStatus = 1;
+    tables_->config->NetStatus = 1;
     EXPECT_TRUE(Start().isOpenSaveWeb);
-    xml_->config->NetStatus = 2;
+    tables_->config->NetStatus = 2;
     EXPECT_FALSE(Start().isOpenSaveWeb);
 }
 
@@ -295,7 +295,7 @@ TEST_F(SaveStore, ExperienceRaisesAsManyLevelsAsItPaysFor) {
 
 TEST_F(SaveStore, DayCountersFollowTheGameClock) {
     DB& db = Start();
-    UserData& data = *UserData::inst;
+    UserData& data = *UserData::inst();
     EXPECT_EQ(data.logindaycount(), 1);
 
     data.checkPassDay();  // the same day again
@@ -326,13 +326,13 @@ TEST_F(SaveStore, DayCountersFollowTheGameClock) {
 TEST_F(SaveStore, ALowMemoryDeviceGetsTheLowestQualityAtEveryStart) {
     engine::Application::SetSystemMemorySize(1024);
     Start();
-    EXPECT_EQ(UserData::inst->setupQuality(), 0);
+    EXPECT_EQ(UserData::inst()->setupQuality(), 0);
     EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 0);
 
     engine::QualitySettings::SetQualityLevel(1);
     engine::Application::SetSystemMemorySize(4096);
     Start();
-    EXPECT_EQ(UserData::inst->setupQuality(), 1);
+    EXPECT_EQ(UserData::inst()->setupQuality(), 1);
     EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 1);
 }
 
@@ -342,7 +342,7 @@ TEST_F(SaveStore, TheFrameRateTestOfALoadedRecordDecidesTenSecondsAfterLoading) 
     WriteSave("userdata", R"({"bBeginFpsNewUser":true,"setupQuality":1})");
     engine_->RunGameSeconds(3.0f);
     Start();
-    UserData& data = *UserData::inst;
+    UserData& data = *UserData::inst();
     ASSERT_TRUE(data.bBeginFpsNewUser());
     data.WriteFps(60);
     EXPECT_EQ(data.autoQualityed(), 0);
@@ -359,8 +359,8 @@ TEST_F(SaveStore, TheFrameRateTestOfALoadedRecordDecidesTenSecondsAfterLoading) 
     WriteSave("userdata", R"({"bBeginFpsNewUser":true})");
     Start();
     engine_->RunGameSeconds(10.5f);
-    UserData::inst->WriteFps(60);
-    EXPECT_EQ(UserData::inst->setupQuality(), 0);
+    UserData::inst()->WriteFps(60);
+    EXPECT_EQ(UserData::inst()->setupQuality(), 0);
     EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 0);
     EXPECT_TRUE(Logged(engine::LogType::Log, "fps:getfps1 < fps55"));
 }
@@ -371,12 +371,12 @@ TEST_F(SaveStore, ANewPlayerRecordsTheABKeysAimedAtNewPlayersAndIsReported) {
     root_->AddComponent<TAManager>()->OnInit();
     ABData newcomers;
     newcomers.newuser = 1;
-    xml_->config->ABTest.insert_or_assign("camSize", newcomers);
-    xml_->config->ABTest.insert_or_assign("task_2_2", ABData());
-    xml_->config->ABTest.insert_or_assign("unknownKey", newcomers);
+    tables_->config->ABTest.insert_or_assign("camSize", newcomers);
+    tables_->config->ABTest.insert_or_assign("task_2_2", ABData());
+    tables_->config->ABTest.insert_or_assign("unknownKey", newcomers);
 
     Start();
-    EXPECT_EQ(UserData::inst->ABTestNewUserData(), (std::vector<std::string>{"camSize"}));
+    EXPECT_EQ(UserData::inst()->ABTestNewUserData(), (std::vector<std::string>{"camSize"}));
     const auto events = bridge.callLog().CallsTo("SetTrackEvent");
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(std::get<std::string>(events[0].args[0]), "NewPlayer");

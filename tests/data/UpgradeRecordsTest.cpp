@@ -7,6 +7,7 @@
 #include "DataFixture.h"
 #include "data/Net.h"
 #include "data/NetLiving.h"
+#include "data/RunState.h"
 #include "data/UpgradeData.h"
 #include "engine/native/NativeBridge.h"
 #include "startup/gameRoot.h"
@@ -21,7 +22,7 @@ protected:
         EnterRestaurant("scene1");
         GameData::Instance()->Init();
         ASSERT_TRUE(UserData::saveuserData());
-        user_ = UserData::inst.get();
+        user_ = UserData::inst().get();
     }
     UserData* user_ = nullptr;
 };
@@ -56,7 +57,7 @@ TEST_F(UpgradeRecords, FurnitureCountsTowardTheTotalOnlyWhilePlaced) {
     sofa.id = "1002";
     sofa.name = "Sofa";
     cards.cardData = {table, sofa};
-    xml_->cardDic.insert_or_assign("scene1", cards);
+    tables_->cardDic.insert_or_assign("scene1", cards);
     UpDataBase::SaveUpData(std::make_shared<UpDataBase>("Table1", EUpDataType::Fur, 1, EValueType::Pct, 100.0f));
     UpDataBase::SaveUpData(std::make_shared<UpDataBase>("Sofa", EUpDataType::Fur, 1, EValueType::Pct, 50.0f));
     UpDataBase::SaveUpData(std::make_shared<UpDataBase>("Cook1", EUpDataType::Npc, 1, EValueType::Pct, 7.0f));
@@ -132,10 +133,10 @@ TEST_F(UpgradeRecords, RealValuesOfTheOlderStore) {
 TEST_F(UpgradeRecords, TheAccountFacade) {
     gameRoot* root = root_->AddComponent<gameRoot>();
     root->bootStart = false;
-    root->googleId = "ads-42";
-    root->HeroPlayer = std::make_shared<NetLiving>();
+    RunState::Current().accountId = "ads-42";
+    RunState::Current().hero = std::make_shared<NetLiving>();
     NetLiving* hero = NetLiving::hero();
-    ASSERT_EQ(hero, root->HeroPlayer.get());
+    ASSERT_EQ(hero, RunState::Current().hero.get());
     hero->nettype = 3;
     hero->InitNet(root);
     EXPECT_EQ(hero->nettype, 0);

@@ -11,6 +11,7 @@
 #include "DataFixture.h"
 #include "core/CFunc.h"
 #include "data/CWebRequest.h"
+#include "data/RunState.h"
 #include "engine/web/WebRequests.h"
 #include "startup/gameRoot.h"
 #include "support/LocalHttpServer.h"
@@ -52,7 +53,7 @@ protected:
         DataFixture::SetUp();
         root_->AddComponent<gameRoot>()->bootStart = false;
         web_ = root_->AddComponent<CWebRequest>();
-        gameRoot::inst()->webRequest = web_;
+        RunState::Current().uploader = web_;
         engine::WebRequests::Instance().SetSendObserver([this](const engine::WebRequest& request) {
             Sent sent{request.method(), request.url(), request.settings(), "", request.body()};
             for (const auto& [name, value] : request.headers())
@@ -74,9 +75,9 @@ protected:
             res.set_content("got " + req.body, "text/plain");
         });
         ASSERT_TRUE(server_.Start());
-        globalData::_webUrl = server_.Url("");
-        while (!globalData::_webUrl.empty() && globalData::_webUrl.back() == '/') globalData::_webUrl.pop_back();
-        xml_->config->NetStatus = 1;
+        RunState::Current().webUrl = server_.Url("");
+        while (!RunState::Current().webUrl.empty() && RunState::Current().webUrl.back() == '/') RunState::Current().webUrl.pop_back();
+        tables_->config->NetStatus = 1;
         MakeStore().initDB();
     }
 
@@ -247,7 +248,7 @@ TEST_F(Upload, NothingIsSentWhileTheSwitchIsOff) {
 }
 
 TEST_F(Upload, WithoutAConfiguredAddressUploadsAreOffAndNothingLeavesTheMachine) {
-    globalData::_webUrl.clear();
+    RunState::Current().webUrl.clear();
     UploadQueue();
     EXPECT_TRUE(SeenRequests().empty());
     EXPECT_TRUE(Logged(engine::LogType::Warning, "uploads are off: no usable game-server address"));
@@ -255,7 +256,7 @@ TEST_F(Upload, WithoutAConfiguredAddressUploadsAreOffAndNothingLeavesTheMachine)
 }
 
 TEST_F(Upload, TheAccountIsSentOnlyOverHttpsOrToThisMachine) {
-    globalData::_webUrl = "http://game.example.com";
+    RunState::Current().webUrl = "http://game.example.com";
     UploadQueue();
     EXPECT_TRUE(SeenRequests().empty());
     EXPECT_TRUE(Logged(engine::LogType::Error, "only https or a loopback address"));
@@ -288,7 +289,7 @@ TEST_F(Upload, TheAccountIsSentOnlyOverHttpsOrToThisMachine) {
 }
 
 TEST_F(Upload, UnsafeAddressesGetNothingAndTheRecordsWait) {
-    const std::string local = globalData::_webUrl;  // "http://127.0.0.1:<port>"
+    const std::string local = RunState::Current().webUrl;  // "http://127.0.0.1:<port>"
     const std::string hostPort = local.substr(std::string("http://").size());
     const std::string pwd = db_->user->pwd();
     const std::string addresses[] = {
@@ -306,7 +307,7 @@ TEST_F(Upload, UnsafeAddressesGetNothingAndTheRecordsWait) {
     for (const auto& address : addresses) {
         SCOPED_TRACE(address);
         logs_.clear();
-        globalData::_webUrl = address;
+        RunState::Current().webUrl = address;
         UploadQueue();
         EXPECT_TRUE(sent_.empty());
         EXPECT_TRUE(Logged(engine::LogType::Error, "only https or a loopback address"));
@@ -316,7 +317,7 @@ TEST_F(Upload, UnsafeAddressesGetNothingAndTheRecordsWait) {
     EXPECT_TRUE(SeenRequests().empty());
 
     // The same records go once the address is this machine again.
-    globalData::_webUrl = local;
+    RunState::Current().webUrl = local;
     UploadQueue();
     EXPECT_EQ(SeenRequests().size(), 1u);
     EXPECT_TRUE(QueuedKeys().empty());
@@ -341,7 +342,7 @@ TEST_F(Upload, EveryRequestChecksCertificatesAndHasBothTimeOuts) {
 
     ASSERT_EQ(sent_.size(), 3u);
     EXPECT_EQ(sent_[0].method, engine::WebMethod::Post);
-    EXPECT_EQ(sent_[0].url, globalData::_webUrl + "/api/db?tp=save");
+    EXPECT_EQ(sent_[0].url, RunState::Current().webUrl + "/api/db?tp=save");
     EXPECT_EQ(sent_[1].method, engine::WebMethod::Post);
     EXPECT_EQ(sent_[2].method, engine::WebMethod::Get);
     EXPECT_EQ(sent_[2].body, "");

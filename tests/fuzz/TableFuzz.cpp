@@ -30,9 +30,9 @@ XMLRoot* Loader() {
 // Each input starts from an empty loader, so that a run does not depend on the ones before.
 void Clear(XMLRoot& xml) {
     RunState::Current().ResetLoaderState();
-    xml.config = std::make_shared<configJson>();
+    RunState::Current().config = std::make_shared<configJson>();
     xml.pkgverList.clear();
-    xml.verResDict.clear();
+    RunState::Current().verResDict.clear();
     xml.keyEvents = {};
     xml.keyEventList.clear();
     xml.unlockMB = {};
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (const auto& [name, version] : xml.pkgverList) (void)JsonPackage::ShouldUseEntry(name, xml.pkgverList);
     } else if (base == "verres") {
         if (xml.LoadVerResJsonConfig(text))
-            for (const auto& [path, row] : xml.verResDict) (void)xml.VerResVersion(path);
+            for (const auto& [path, row] : RunState::Current().verResDict) (void)xml.VerResVersion(path);
     } else if (base == "scene1") {
         (void)xml.LoadSceneDataJsonConfig(text);
     } else if (base == "Cards2") {

@@ -27,7 +27,7 @@ protected:
 
 TEST_P(HudButtons, ShowOnlyWhereTheRestaurantAllowsThem) {
     const ButtonCase& c = GetParam();
-    Common::firstSceneName = c.firstRestaurant ? "scene1" : "scene0";
+    RunState::Current().firstSceneName = c.firstRestaurant ? "scene1" : "scene0";
     for (int id = 1; id <= c.cards; ++id) economy_->SaveUnlockCard(id);
     if (c.fur) Record("Table1", EUpDataType::Fur, 1);
     if (c.food) Record("Insalata", EUpDataType::Food, 1);

@@ -89,7 +89,7 @@ TEST_F(HudPlayTest, APaymentCountsUpOnTheHudTheFlyLandsAndTheRowsFollowTheStaff)
     EXPECT_GE(seen, 1) << "a guest at the checkout showed in the row";
 
     // The cashier goes again: the player takes the payments, and the row is cleared with its queue.
-    UserData::inst->upDataDic().get(Common::GetCurSceneName())->erase("Cashier1");
+    UserData::inst()->upDataDic().get(Common::GetCurSceneName())->erase("Cashier1");
     hud->CheckBtnActive();
     const int paid = ledger.payments;
     ASSERT_TRUE(PlayUntilPayments(paid + 1, 120.0));

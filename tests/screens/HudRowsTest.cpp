@@ -52,7 +52,7 @@ TEST_F(HudRows, AnUnhiredKindClearsQueueAndContainerTogether) {
     EXPECT_EQ(hud_->_chefQueue[0]->sprite(), hud_->_manIcon);
     EXPECT_EQ(hud_->_chefQueue[1]->sprite(), hud_->_womanIcon);
     // The chef goes (the record is dropped): the next call clears the row, queue included.
-    UserData::inst->upDataDic().get("scene1")->erase("Cook1");
+    UserData::inst()->upDataDic().get("scene1")->erase("Cook1");
     hud_->RefreshChefServerCount(true, EGender::Man);
     EXPECT_TRUE(hud_->_chefQueue.empty()) << "no queued avatar points at a destroyed object";
     Frames(1);
@@ -132,29 +132,29 @@ TEST_F(HudRows, TheIncomePopUpClosesOneSecondAfterTheLastPopIn) {
 }
 
 TEST_F(HudRows, TheNewDishBuffCountsDownAndFinishesAtItsEnd) {
-    UserData::inst->SetFoodRewardSwitch(1);
-    UserData::inst->SetNewFoodBuffOpenTime(DateTime::Now());
+    UserData::inst()->SetFoodRewardSwitch(1);
+    UserData::inst()->SetNewFoodBuffOpenTime(DateTime::Now());
     hud_->RefrshFoodBuffPanel();
     Frames(2);
     EXPECT_EQ(hud_->_lastSingleTimeText->text(), "89s");
     Seconds(91.0f);
     EXPECT_FALSE(hud_->_curSingleFoodPanel->gameObject()->activeSelf());
-    EXPECT_EQ(UserData::inst->foodRewardSwitch(), 0);
+    EXPECT_EQ(UserData::inst()->foodRewardSwitch(), 0);
 }
 
 TEST_F(HudRows, ADeviceClockThatWentBackOrFarOnNeverRunsTheBuffBarOutOfItsRange) {
     // Started "in the future": the clock went back. The bar starts empty, with the whole time.
-    UserData::inst->SetFoodRewardSwitch(1);
-    UserData::inst->SetNewFoodBuffOpenTime(*DateTime::Now().AddSeconds(3600.0));
+    UserData::inst()->SetFoodRewardSwitch(1);
+    UserData::inst()->SetNewFoodBuffOpenTime(*DateTime::Now().AddSeconds(3600.0));
     hud_->RefrshFoodBuffPanel();
     EXPECT_FLOAT_EQ(hud_->_curSingleProFillImage->fillAmount(), 0.0f);
     Frames(2);
     EXPECT_EQ(hud_->_lastSingleTimeText->text(), "89s");
     // Started long ago: finished at once.
-    UserData::inst->SetNewFoodBuffOpenTime(*DateTime::Now().AddSeconds(-3600.0));
+    UserData::inst()->SetNewFoodBuffOpenTime(*DateTime::Now().AddSeconds(-3600.0));
     hud_->RefrshFoodBuffPanel();
     EXPECT_FALSE(hud_->_curSingleFoodPanel->gameObject()->activeSelf());
-    EXPECT_EQ(UserData::inst->foodRewardSwitch(), 0);
+    EXPECT_EQ(UserData::inst()->foodRewardSwitch(), 0);
     EXPECT_EQ(hud_->_lastSingleTimeText->text(), "0s");
 }
 

@@ -53,7 +53,7 @@ protected:
         SceneCard cards;
         cards.sceneName = "scene1";
         cards.cardData = {card};
-        xml_->cardDic.insert_or_assign("scene1", cards);
+        tables_->cardDic.insert_or_assign("scene1", cards);
         HierarchyBuildLevel ladder;
         ladder.LEVEL = "1";
         ladder.rare = "1";
@@ -66,7 +66,7 @@ protected:
         SceneBuildLevel build;
         build.sceneName = "scene1";
         build.BuildData = {ladder};
-        xml_->buildLevelDic.insert_or_assign("scene1", build);
+        tables_->buildLevelDic.insert_or_assign("scene1", build);
         if (exchange) {
             UpTarget row;
             row.cardNum = "1";
@@ -75,7 +75,7 @@ protected:
             SceneUpTarget targets;
             targets.sceneName = "scene1";
             targets.TargetData = {row};
-            xml_->upTargetDic.insert_or_assign("scene1", targets);
+            tables_->upTargetDic.insert_or_assign("scene1", targets);
         }
         economy_->SaveUnlockCard(7);
         economy_->SaveUnlockFurniture("scene1", 7);
@@ -127,7 +127,7 @@ TEST_F(Hud, TappingItsButtonsByNameOpensTheirScreensOnTheirTabs) {
     main->_uiItemUpgrate = upgrade;
     main->_uiSceneSelect = map;
     // Not the first restaurant: the upgrade buttons show as soon as a record of their kind exists.
-    Common::firstSceneName = "scene0";
+    RunState::Current().firstSceneName = "scene0";
     Record("Table1", EUpDataType::Fur, 1);
     Record("Insalata", EUpDataType::Food, 1);
     economy_->SaveNewScene("scene1");
@@ -158,7 +158,7 @@ TEST_F(Hud, TappingItsButtonsByNameOpensTheirScreensOnTheirTabs) {
 }
 
 TEST_F(Hud, UpgradeButtonsAndTheMapFollowTheRestaurant) {
-    Common::firstSceneName = "scene1";
+    RunState::Current().firstSceneName = "scene1";
     Record("Table1", EUpDataType::Fur, 1);
     for (int id = 1; id <= 5; ++id) economy_->SaveUnlockCard(id);
     economy_->SaveNewScene("scene1");
@@ -359,7 +359,7 @@ TEST_F(Hud, ACouponRewardRaisesTheCouponCounterAndSpendingDoesNot) {
 
 TEST_F(Hud, TheIncomeReadoutAddsATenthOfTheFurniturePercentToTheBuffsRoundedUp) {
     FurnitureAt(1, "10");
-    UserData::inst->upDataDic().get("scene1")->get("Table1")->get()->_buffData = 30.0f;
+    UserData::inst()->upDataDic().get("scene1")->get("Table1")->get()->_buffData = 30.0f;
     BuffDataBase::SaveBuffData(std::make_shared<BuffDataBase>("incomePct1", EBuffType::IncomePct, 12.5f, true, DateTime(), -1.0f));
     hud_->OnOpen();
     Seconds(0.6f);

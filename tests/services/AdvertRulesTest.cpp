@@ -38,7 +38,7 @@ protected:
         root_->AddComponent<TAManager>()->OnInit();
         DB& db = MakeStore();
         db.user = std::make_shared<tbl_user>();
-        UserData::inst = std::make_shared<UserData>();
+        UserData::inst() = std::make_shared<UserData>();
         config().ad_version = 1;
         config().ad_reward = 1;
         config().ad_interstitial = 1;
@@ -78,7 +78,7 @@ protected:
         StepSeconds(2.0);
     }
 
-    int RewardCount() const { return UserData::inst->rewardAdsCount(); }
+    int RewardCount() const { return UserData::inst()->rewardAdsCount(); }
 
     Card card{"1001", "sofa", "1", "2", "", "5", "", "3", ""};
     std::vector<ERewardAdsCallBack> grants;
@@ -135,7 +135,7 @@ TEST_F(AdvertRules, NativeSequencesGrantExactlyOnceOrNever) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         grants.clear();
-        UserData::inst->SetRewardAdsCount(0);
+        UserData::inst()->SetRewardAdsCount(0);
         if (MyAds* old = MyAds::Existing()) engine::SceneObject::DestroyImmediate(old->gameObject());
         Native().settings().rewarded.fill = c.noFill ? NativeAdsManager::Fill::Never : NativeAdsManager::Fill::Always;
         StartRules();
@@ -198,18 +198,18 @@ TEST_F(AdvertRules, InterstitialWaitsForGameTimeAndClosedCardDraws) {
     config().interCardNum = 3;
     MyAds& rules = StartRules();
     auto shows = [] { return engine::NativeBridge::Instance().callLog().Count("OnShowInterstitalAd"); };
-    UserData::inst->SetDrawCard(4);
+    UserData::inst()->SetDrawCard(4);
     rules.OnShowInterstitialAds("time");
     EXPECT_EQ(shows(), 0);  // 1 s of game time
     StepSeconds(120.0);
-    UserData::inst->SetDrawCard(3);
+    UserData::inst()->SetDrawCard(3);
     rules.OnShowInterstitialAds("time");
     EXPECT_EQ(shows(), 0);  // three closed draws are not more than three
-    UserData::inst->SetDrawCard(4);
+    UserData::inst()->SetDrawCard(4);
     rules.OnShowInterstitialAds("time");
     EXPECT_EQ(shows(), 1);
     StepSeconds(5.0);
-    EXPECT_EQ(UserData::inst->interAdsCount(), 1);
+    EXPECT_EQ(UserData::inst()->interAdsCount(), 1);
     // The next one waits another 120 s after the close; a paused game (scale 0) does not count.
     engine::Time::SetTimeScale(0.0f);
     StepSeconds(200.0);
@@ -226,10 +226,10 @@ TEST_F(AdvertRules, BannerOpensOnceAtItsCardCountEvenWithAdvertsOff) {
     config().bannerCard = 3;
     MyAds& rules = StartRules();
     auto shows = [] { return engine::NativeBridge::Instance().callLog().Count("OnShowBanner"); };
-    UserData::inst->SetDrawCard(2);
+    UserData::inst()->SetDrawCard(2);
     rules.ShowBannerAds();
     EXPECT_EQ(shows(), 0);
-    UserData::inst->SetDrawCard(3);
+    UserData::inst()->SetDrawCard(3);
     rules.ShowBannerAds();
     rules.ShowBannerAds();
     EXPECT_EQ(shows(), 1);
@@ -261,10 +261,10 @@ TEST_F(AdvertRules, RegistrationDayRevenueFiresEachThresholdOnce) {
     EXPECT_EQ(conversions().size(), 3u);
     EXPECT_TRUE(OnlyOnce::get(OnlyOnceKey::LTV0_40));
     // Another day: nothing changes.
-    const float before = UserData::inst->first_AdRevenue();
-    DB::inst->user->SetLogindate(*DB::inst->user->regtime().AddSeconds(86400.0 * 2));
+    const float before = UserData::inst()->first_AdRevenue();
+    DB::inst()->user->SetLogindate(*DB::inst()->user->regtime().AddSeconds(86400.0 * 2));
     ads.OnAdRevenuePaid("reward,5,StandIn");
-    EXPECT_EQ(UserData::inst->first_AdRevenue(), before);
+    EXPECT_EQ(UserData::inst()->first_AdRevenue(), before);
 }
 
 TEST_F(AdvertRules, BadAmountsNeverReachThePlayerState) {
@@ -283,8 +283,8 @@ TEST_F(AdvertRules, BadAmountsNeverReachThePlayerState) {
     const std::string reply = std::string(R"({"adtype":"reward","token":")") + std::string(200, 'k') + "\"}";
     ads.Callback(reply);
     ads.ImpressionCallback(R"({"adtype":"reward","ecpm":12})");  // not text
-    EXPECT_EQ(UserData::inst->first_AdRevenue(), 0.0f);
-    EXPECT_EQ(UserData::inst->totalLtv(), 0.0f);
+    EXPECT_EQ(UserData::inst()->first_AdRevenue(), 0.0f);
+    EXPECT_EQ(UserData::inst()->totalLtv(), 0.0f);
     EXPECT_TRUE(Logged(LogType::Warning, "not a finite, non-negative number"));
     // No log line carries the report itself.
     for (const auto& l : logs_) {
@@ -293,7 +293,7 @@ TEST_F(AdvertRules, BadAmountsNeverReachThePlayerState) {
     }
     // A good one, in the C locale's form whatever the process locale, counts.
     ads.ImpressionCallback(R"({"adtype":"reward","ecpm":"2.5"})");
-    EXPECT_EQ(UserData::inst->totalLtv(), 2.5f);
+    EXPECT_EQ(UserData::inst()->totalLtv(), 2.5f);
     EXPECT_EQ(AdImpressionData::ParseAmount(" 0.25 "), 0.25f);
 }
 
@@ -313,7 +313,7 @@ TEST_F(AdvertRules, EcpmRulesFireOnceInsideTheirWindow) {
     config().keyEvents.insert_or_assign("Reward_avg", avg);
     config().keyEvents.insert_or_assign("reward_late", late);
     config().keyEvents.insert_or_assign("LTV50", ltv);
-    UserData::inst->SetRegTime(Fun::GetServerDate());
+    UserData::inst()->SetRegTime(Fun::GetServerDate());
     StartRules();
     AdsManager& ads = *AdsManager::inst();
     auto fired = [](const std::string& name) {
@@ -336,9 +336,9 @@ TEST_F(AdvertRules, EcpmRulesFireOnceInsideTheirWindow) {
     EXPECT_EQ(fired("ltv_50"), 1);  // the total passed 50 at the seventh impression
     EXPECT_EQ(engine::StoredSettings::GetInt("keyevent_Reward_avg", 0), 1);
     // Inter impressions do not feed reward samples.
-    const auto samples = UserData::inst->totalRewardEcpm().size();
+    const auto samples = UserData::inst()->totalRewardEcpm().size();
     ads.ImpressionCallback(R"({"adtype":"inter","ecpm":"10"})");
-    EXPECT_EQ(UserData::inst->totalRewardEcpm().size(), samples);
+    EXPECT_EQ(UserData::inst()->totalRewardEcpm().size(), samples);
 }
 
 TEST_F(AdvertRules, RulesPastTheirWindowNeverFire) {
@@ -352,12 +352,12 @@ TEST_F(AdvertRules, RulesPastTheirWindowNeverFire) {
     reward.fbname = "reward_1";
     config().keyEvents.insert_or_assign("ltv_1", ltv);
     config().keyEvents.insert_or_assign("reward_1", reward);
-    UserData::inst->SetRegTime(*Fun::GetServerDate().AddSeconds(-25.0 * 3600.0));
+    UserData::inst()->SetRegTime(*Fun::GetServerDate().AddSeconds(-25.0 * 3600.0));
     StartRules();
     AdsManager::inst()->ImpressionCallback(R"({"adtype":"reward","ecpm":"100"})");
     EXPECT_EQ(engine::NativeBridge::Instance().callLog().Count("FBLogEvent"), 0);
-    EXPECT_TRUE(UserData::inst->totalRewardEcpm().empty());  // no rule waits: no sample kept
-    EXPECT_EQ(UserData::inst->totalLtv(), 100.0f);
+    EXPECT_TRUE(UserData::inst()->totalRewardEcpm().empty());  // no rule waits: no sample kept
+    EXPECT_EQ(UserData::inst()->totalLtv(), 100.0f);
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ TEST_F(AnalyticsCatalogue, OnceOnlyPropertiesOnlyForANewPlayer) {
 
 TEST_F(AnalyticsCatalogue, TrackedEventsInTheirOrderWithAndWithoutARestaurant) {
     const Card card = MakeCard();
-    UserData::inst->SetDrawCard(0);
+    UserData::inst()->SetDrawCard(0);
     struct Case {
         const char* what;
         std::function<void()> send;
@@ -181,7 +181,7 @@ TEST_F(AnalyticsCatalogue, ValuesOfTheDrawAndAdvertEvents) {
     InRestaurant();
     const Card card = MakeCard();
     // The first draw of a new player counts 1: drawCard grows on closing the screen.
-    UserData::inst->SetDrawCard(0);
+    UserData::inst()->SetDrawCard(0);
     TDAnalytic::EnterDrawCard();
     // The sixth card of a restaurant counts 1.
     TDAnalytic::ChooseCard(&card);

@@ -17,7 +17,7 @@ class AudioManagerTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        UserData::inst = std::make_shared<UserData>();
+        UserData::inst() = std::make_shared<UserData>();
         audio = bundled::AddAudio(*engine_);
         ASSERT_NE(audio, nullptr);
         savedVibrate_ = RuleHooks::Get().vibrate;
@@ -25,7 +25,7 @@ protected:
     }
     void TearDown() override {
         RuleHooks::Get().vibrate = savedVibrate_;
-        UserData::inst.reset();
+        UserData::inst().reset();
         EngineFixture::TearDown();
     }
     engine::AudioSource* Effects() const { return audio->_audioSource.Get(); }
@@ -97,7 +97,7 @@ TEST_F(AudioManagerTest, VolumesAreClampedToTheMixersRange) {
 TEST_F(AudioManagerTest, SoundOffPlaysNothingNewButLeavesThePlayingEffect) {
     audio->PlayAudioClip("ChopVegetables", true);
     audio->SetSoundState(false);
-    EXPECT_EQ(UserData::inst->setupSound(), 0);
+    EXPECT_EQ(UserData::inst()->setupSound(), 0);
     EXPECT_EQ(audio->PlayingClip(), "ChopVegetables") << "switching off stops nothing";
     audio->PlayAudioClip("Money");
     EXPECT_EQ(audio->PlayingClip(), "ChopVegetables") << "and plays nothing new";
@@ -113,7 +113,7 @@ TEST_F(AudioManagerTest, SoundOffPlaysNothingNewButLeavesThePlayingEffect) {
 TEST_F(AudioManagerTest, VibrationReachesTheDeviceOnlyWhenOn) {
     audio->Vibrator(30);
     audio->SetVibratorState(false);
-    EXPECT_EQ(UserData::inst->setupVibrate(), 0);
+    EXPECT_EQ(UserData::inst()->setupVibrate(), 0);
     audio->Vibrator(30);
     EXPECT_EQ(vibrations, std::vector<int>{30});
 }
@@ -127,9 +127,9 @@ TEST_F(AudioManagerTest, StoredSwitchesDecideAtStartAndTheSettersStoreThem) {
     for (const Case c : {Case{1, 1, 1, true, true, true}, Case{0, 2, 0, false, false, false},
                          Case{1, 0, -1, true, false, false}}) {
         SCOPED_TRACE(c.music);
-        UserData::inst->SetSetupSound(c.sound);
-        UserData::inst->SetSetupMusic(c.music);
-        UserData::inst->SetSetupVibrate(c.vibrate);
+        UserData::inst()->SetSetupSound(c.sound);
+        UserData::inst()->SetSetupMusic(c.music);
+        UserData::inst()->SetSetupVibrate(c.vibrate);
         audio->AudioInit();
         EXPECT_EQ(audio->IsSound(), c.isSound);
         EXPECT_EQ(audio->IsMusic(), c.isMusic);
@@ -137,10 +137,10 @@ TEST_F(AudioManagerTest, StoredSwitchesDecideAtStartAndTheSettersStoreThem) {
         engine_->RunFrames(2);
         EXPECT_EQ(Music()->isPlaying(), c.isMusic);
     }
-    UserData::inst->SetNeedsave(false);
+    UserData::inst()->SetNeedsave(false);
     audio->SetMusicState(true);
-    EXPECT_EQ(UserData::inst->setupMusic(), 1);
-    EXPECT_TRUE(UserData::inst->needsave()) << "the switch is saved with the player state";
+    EXPECT_EQ(UserData::inst()->setupMusic(), 1);
+    EXPECT_TRUE(UserData::inst()->needsave()) << "the switch is saved with the player state";
     EXPECT_TRUE(Music()->isPlaying());
     audio->SetMusicState(false);
     EXPECT_FALSE(Music()->isPlaying());

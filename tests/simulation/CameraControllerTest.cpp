@@ -20,7 +20,7 @@ class CameraControllerTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        UserData::inst = std::make_shared<UserData>();
+        UserData::inst() = std::make_shared<UserData>();
         player = engine::SceneObject::Create("Player");
         player->transform()->SetPosition(glm::vec3(1.0f, 0.0f, 2.0f));
         engine::SceneObject* host = engine::SceneObject::Create("MainCamera");
@@ -32,7 +32,7 @@ protected:
         controller->_player = player->transform();
     }
     void TearDown() override {
-        UserData::inst.reset();
+        UserData::inst().reset();
         EngineFixture::TearDown();
     }
     glm::vec3 CameraAt() const { return camera->transform()->position(); }

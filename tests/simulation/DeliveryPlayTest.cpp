@@ -239,7 +239,7 @@ TEST_F(DeliveryPlayTest, AMissingTableRowStillEndsThePlacementAndFreesThePlayer)
         EXPECT_FALSE(hands->_ebox);
         const std::vector<int>* cards = Economy()->_unlockCardDic->get("scene1");
         EXPECT_TRUE(!cards || std::find(cards->begin(), cards->end(), 1) == cards->end());
-        const UpDataMap* records = UserData::inst->upDataDic().get("scene1");
+        const UpDataMap* records = UserData::inst()->upDataDic().get("scene1");
         EXPECT_TRUE(!records || !records->get("Zhuozi1"));
         EXPECT_TRUE(StepUntil([&] { return PlayerCanMove(); }, 60, "the player free"));
         // The next piece goes as usual, with its card when the tables have it.

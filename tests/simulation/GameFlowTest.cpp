@@ -38,7 +38,7 @@ protected:
         SceneData first;
         first.id = "1";
         first.name = "scene1";
-        xml_->sceneDataDic.insert_or_assign("scene1", first);
+        tables_->sceneDataDic.insert_or_assign("scene1", first);
         MakeStore().initDB();
         house_ = EnterRestaurant("scene1");
         data_ = GameData::Instance();
@@ -71,7 +71,7 @@ protected:
         SceneUpTarget targets;
         targets.sceneName = "scene1";
         for (int n = 1; n <= upTo; ++n) targets.TargetData.push_back({std::to_string(n), std::to_string(n * 100), "10"});
-        xml_->upTargetDic.insert_or_assign("scene1", targets);
+        tables_->upTargetDic.insert_or_assign("scene1", targets);
     }
     // The restaurant's card table of `total` cards, of which the player has drawn `drawn`.
     void Cards(int total, int drawn) {
@@ -84,7 +84,7 @@ protected:
             card.type = "1";
             table.cardData.push_back(card);
         }
-        xml_->cardDic.insert_or_assign("scene1", table);
+        tables_->cardDic.insert_or_assign("scene1", table);
         for (int i = 1; i <= drawn; ++i) data_->SaveUnlockCard(i);
     }
     void Score(int score) { data_->RefreshLevelScore(score - data_->CurScore()); }
@@ -219,7 +219,7 @@ TEST_F(GameFlowTest, AZeroOrMissingTargetGivesAFullBarAndOneError) {
         SceneUpTarget targets;
         targets.sceneName = "scene1";
         if (target) targets.TargetData.push_back({"5", target, "10"});
-        xml_->upTargetDic.insert_or_assign("scene1", targets);
+        tables_->upTargetDic.insert_or_assign("scene1", targets);
         bars_.clear();
         draws_.clear();
         const int errors = CountLogs(engine::LogType::Error);
@@ -285,12 +285,12 @@ TEST_F(GameFlowTest, TheTutorialDrawNeedsFiveCardsMoneyAndNoKey) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        xml_->sceneDataDic.clear();
+        tables_->sceneDataDic.clear();
         SceneData first;
         first.id = "1";
         first.name = c.firstScene ? "scene1" : "scene7";
-        xml_->sceneDataDic.insert_or_assign(first.name, first);
-        Common::firstSceneName.clear();
+        tables_->sceneDataDic.insert_or_assign(first.name, first);
+        RunState::Current().firstSceneName.clear();
         data_->_unlockCardDic->clear();
         data_->_moneyDic->clear();
         Cards(20, c.cards);
@@ -375,11 +375,11 @@ TEST_F(GameFlowTest, SetUpOnBrokenContentLogsEachMissAndGoesOn) {
     chef.type = "2";
     cards.cardData = {chef, chef};
     cards.cardData[1].id = "31";
-    xml_->cardDic.insert_or_assign("scene9", cards);
+    tables_->cardDic.insert_or_assign("scene9", cards);
     SceneStation stations;
     stations.sceneName = "scene9";
     stations.stationData = {{"1", "Chop1", "3", "1"}, {"1", "Fry1", "3", "1"}};
-    xml_->stationDic.insert_or_assign("scene9", stations);
+    tables_->stationDic.insert_or_assign("scene9", stations);
     SceneFoodLevel dishes;
     dishes.sceneName = "scene9";
     HierarchyFoodLevel dish;
@@ -387,7 +387,7 @@ TEST_F(GameFlowTest, SetUpOnBrokenContentLogsEachMissAndGoesOn) {
     dish.name = "Steak";
     dish.station = "1";
     dishes.foodData = {dish};
-    xml_->foodLevelDic.insert_or_assign("scene9", dishes);
+    tables_->foodLevelDic.insert_or_assign("scene9", dishes);
 
     gm_->_sceneName = "scene9";
     gm_->GameInit();
@@ -448,7 +448,7 @@ TEST_F(GameFlowTest, InitLoadsTheLastUnlockedRestaurantsBundleAndSetsItUpWhenItI
         whenIn = std::move(act);
     };
     for (const char* key : {"scene/scene0.se", "scene/scene2.se", "scene/scene21.se"})
-        xml_->verResDict.insert_or_assign(key, VerResData{});
+        RunState::Current().verResDict.insert_or_assign(key, VerResData{});
     data_->SaveNewScene("scene2");
     engine::SceneObject::Create("scene2");
 
@@ -463,7 +463,7 @@ TEST_F(GameFlowTest, InitLoadsTheLastUnlockedRestaurantsBundleAndSetsItUpWhenItI
     EXPECT_EQ(Common::GetCurSceneName(), "scene2");
 
     // No row for the restaurant: an error naming the bundle, no load, no set-up.
-    xml_->verResDict.clear();
+    RunState::Current().verResDict.clear();
     loads.clear();
     gm_->Init();
     EXPECT_TRUE(loads.empty());
@@ -546,7 +546,7 @@ TEST_F(GameFlowTest, LeavingARestaurantEmptiesTheHandsTheOrdersAndTheLists) {
 }
 
 TEST_F(GameFlowTest, TheOfflineClockCopiesTheLimitsAndWaitsForTheLoginIncome) {
-    xml_->config->offlineMaxMinute = 240;
+    tables_->config->offlineMaxMinute = 240;
     OfflineManager* offline = OfflineManager::Instance();
     offline->Init();
     EXPECT_EQ(offline->_offlineMaxMinute, 240);

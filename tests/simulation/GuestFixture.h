@@ -38,11 +38,11 @@ protected:
         SceneData first;
         first.id = "1";
         first.name = "scene1";
-        xml_->sceneDataDic.insert_or_assign("scene1", first);
+        tables_->sceneDataDic.insert_or_assign("scene1", first);
         SceneCard cards;
         cards.sceneName = "scene1";
         cards.cardData = FurnitureCards();
-        xml_->cardDic.insert_or_assign("scene1", cards);
+        tables_->cardDic.insert_or_assign("scene1", cards);
         HierarchyFoodLevel steak;
         steak.id = "1";
         steak.name = "Steak";
@@ -52,12 +52,12 @@ protected:
         SceneFoodLevel foods;
         foods.sceneName = "scene1";
         foods.foodData = {steak};
-        xml_->foodLevelDic.insert_or_assign("scene1", foods);
+        tables_->foodLevelDic.insert_or_assign("scene1", foods);
 
         MakeStore().initDB();
         house_ = EnterRestaurant("scene1");
         GameData::Instance()->Init();
-        user_ = UserData::inst.get();
+        user_ = UserData::inst().get();
 
         const char* dir = std::getenv("RESTAURANT_SOURCE_DIR");
         engine::ContentLoader::Of(*engine_).SetContentRoot((std::filesystem::path(dir ? dir : ".") / "content").string());

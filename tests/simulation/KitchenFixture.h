@@ -61,20 +61,20 @@ protected:
         cards.cardData = t.cards;
         for (const Card& c : t.cards)
             if (c.type == "1") furniture_.push_back(c);
-        xml_->cardDic.insert_or_assign("scene1", cards);
+        tables_->cardDic.insert_or_assign("scene1", cards);
         SceneStation stations;
         stations.sceneName = "scene1";
         stations.stationData = t.stations;
-        xml_->stationDic.insert_or_assign("scene1", stations);
+        tables_->stationDic.insert_or_assign("scene1", stations);
         SceneFoodLevel dishes;
         dishes.sceneName = "scene1";
         dishes.foodData = t.dishes;
-        xml_->foodLevelDic.insert_or_assign("scene1", dishes);
+        tables_->foodLevelDic.insert_or_assign("scene1", dishes);
     }
 
     // The current restaurant's dish row, to break it for a test.
     HierarchyFoodLevel& Dish(const char* name) {
-        for (auto& row : xml_->foodLevelDic.get("scene1")->foodData)
+        for (auto& row : tables_->foodLevelDic.get("scene1")->foodData)
             if (row.name == name) return row;
         throw std::runtime_error(name);
     }
@@ -89,7 +89,7 @@ protected:
         engine::SceneObject* root = engine::SceneObject::Find("scene1");
         ASSERT_NE(root, nullptr);
         house_ = root->AddComponent<House>();
-        GameManager::Instance()->_house = house_;
+        GameManager::Instance()->houseHandle() = house_;
         std::vector<int> placed;
         for (const Card& c : furniture_) placed.push_back(std::stoi(c.id));
         house_->HouseInit(furniture_, &placed);

@@ -85,7 +85,7 @@ TEST_F(OrderBook, MarksTheDishStationAndTheCheckoutByTheStaffHired) {
     };
     for (const MarkerCase& c : cases) {
         SCOPED_TRACE(c.what);
-        auto& records = UserData::inst->upDataDic()["scene1"];
+        auto& records = UserData::inst()->upDataDic()["scene1"];
         records.clear();
         if (c.chef) records.insert_or_assign("Cook1", std::make_shared<UpDataBase>("Cook1", EUpDataType::Npc, 1, EValueType::Num, 0.0f));
         if (c.cashier)
@@ -128,7 +128,7 @@ TEST_F(OrderBook, RequestTakesTheLastStationOfAKindAndStateTheFirst) {
         engine::SceneObject::Create("Sprite", o)->SetActive(false);
         sweet.stationData.push_back({std::string(1, name[12]), name, "0", "0"});
     }
-    xml_->stationDic.insert_or_assign("sweet", sweet);
+    tables_->stationDic.insert_or_assign("sweet", sweet);
     StationSwitch* stations = StationSwitch::Instance();
     stations->SceneStationInit("sweet");
     ASSERT_EQ(stations->_stationDic.size(), 2u);
@@ -257,7 +257,7 @@ TEST_F(HandCooking, ARecipeThatCannotBeCookedGivesThePlayerBackAndKeepsTheTicket
 
 TEST_F(HandCooking, TheFreeDishRecordIsMadeAtTheNextOrderAndDishesAreDrawnEvenly) {
     Dish("Insalata").levelData[0].effect_num = "2.5";
-    UserData::inst->upDataDic()["scene1"].clear();
+    UserData::inst()->upDataDic()["scene1"].clear();
     FoodController* foods = FoodController::Instance();
     EXPECT_EQ(foods->GetRandomFood(), EFoodType::Insalata);
     const auto record = UpDataBase::GetUpData("Insalata");

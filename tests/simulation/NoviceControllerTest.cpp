@@ -27,8 +27,8 @@ protected:
         SceneData first;
         first.id = "1";
         first.name = "scene1";
-        xml_->sceneDataDic.insert_or_assign("scene1", first);
-        Common::firstSceneName.clear();
+        tables_->sceneDataDic.insert_or_assign("scene1", first);
+        RunState::Current().firstSceneName.clear();
         saved_ = SimulationHooks::Get();
         SimulationHooks& hooks = SimulationHooks::Get();
         hooks.showDialogue = [this](glm::vec3 at, int key, std::function<void()> next, bool forced) {

@@ -352,10 +352,10 @@ TEST_F(PlayerTriggerTest, HiredStaffKeepTheStationsAndTheCheckoutFromThePlayer) 
     CheckOutManager::Instance()->_guestQueue.push_back(guest);
     if (!MenuController::Instance()->HasMenuGuest() || !CheckOutManager::Instance()->CheckOutReady())
         GTEST_SKIP() << "the order book or the checkout line does not report yet";
-    GameManager::Instance()->_house = engine::SceneObject::Create("scene1")->AddComponent<House>();
-    UserData::inst = std::make_shared<UserData>();
+    GameManager::Instance()->houseHandle() = engine::SceneObject::Create("scene1")->AddComponent<House>();
+    UserData::inst() = std::make_shared<UserData>();
     for (const char* staff : {"Cook_1", "Cash_1"})
-        UserData::inst->upDataDic()["scene1"].insert_or_assign(
+        UserData::inst()->upDataDic()["scene1"].insert_or_assign(
             staff, std::make_shared<UpDataBase>(staff, EUpDataType::Npc, 1, EValueType::Pct, 0.0f));
     ASSERT_TRUE(Common::HasChef() && Common::HasCashier());
 

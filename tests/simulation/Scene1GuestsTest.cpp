@@ -73,7 +73,7 @@ protected:
         cards_ = Scene1FurnitureCards();
         for (const Card& c : cards_) placed_.push_back(std::stoi(c.id));
         house_ = root_->AddComponent<House>();
-        GameManager::Instance()->_house = house_;
+        GameManager::Instance()->houseHandle() = house_;
         house_->HouseInit(cards_, &placed_);
         gc_ = GuestController::Instance();
         gc_->GetTableChairPair(cards_);

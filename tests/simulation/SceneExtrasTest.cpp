@@ -133,10 +133,8 @@ TEST_F(SceneExtrasTest, ThePreDownloadFetchesEachLaterRestaurantOncePerVersion) 
     std::vector<std::string> fetched;
     std::vector<std::function<void()>> arrivals;
     SimulationHooks& hooks = SimulationHooks::Get();
-    hooks.lastBundlePath = [](const std::string& searched) {
-        return searched == "scene/scene2.se" || searched == "scene/scene3.se" ? "res/verres/1/" + searched
-                                                                                : std::string();
-    };
+    for (const char* key : {"scene/scene2.se", "scene/scene3.se"})
+        RunState::Current().verResDict.insert_or_assign(key, VerResData{key, 1});
     hooks.preloadBundle = [&](std::string full, std::function<void()> arrived) {
         fetched.push_back(full);
         arrivals.push_back(std::move(arrived));

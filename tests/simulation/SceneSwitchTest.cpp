@@ -27,7 +27,8 @@ protected:
         hooks.openLoading = [this] { loadingShown_ = true; ++opens_; };
         hooks.hideLoading = [this] { loadingShown_ = false; ++hides_; };
         hooks.refreshLoadingProgress = [this](float value) { bar_.push_back(value); };
-        hooks.sceneBundleKey = [](const std::string& name) { return "scene/" + name; };
+        for (const char* scene : {"scene0", "scene1", "scene2", "scene3"})
+            RunState::Current().verResDict.insert_or_assign(std::string("scene/") + scene + ".se", VerResData{});
         hooks.loadSceneBundleOrFail = [this](std::string scene, std::string, std::function<void()> done,
                                              std::function<void()>) {
             loads_.push_back(scene);

@@ -30,7 +30,7 @@ protected:
             row.name = name;
             hire.HireData.push_back(row);
         }
-        xml_->hireLevelDic.insert_or_assign("scene1", hire);
+        tables_->hireLevelDic.insert_or_assign("scene1", hire);
         GeneratePoint::Instance()->Init();
         NPCManager::Instance()->Init();
         savedHooks_ = SimulationHooks::Get();
@@ -44,7 +44,7 @@ protected:
     // Hired as a staff card hires: the level-1 record (5 %), then the roster places the member.
     template <class T>
     T* Hire(const char* name) {
-        UserData::inst->upDataDic()["scene1"].insert_or_assign(
+        UserData::inst()->upDataDic()["scene1"].insert_or_assign(
             name, std::make_shared<UpDataBase>(name, EUpDataType::Npc, 1, EValueType::Pct, 5.0f));
         NPCManager::Instance()->GenerateNpcByName(name);
         for (const auto& handle : NPCManager::Instance()->_sceneNpcs)

@@ -19,7 +19,7 @@ protected:
             row.name = name;
             hire.HireData.push_back(row);
         }
-        xml_->hireLevelDic.insert_or_assign("scene1", hire);
+        tables_->hireLevelDic.insert_or_assign("scene1", hire);
 
         // A bare cashier template: no model, stands where it is put.
         engine::SceneObject* tmpl = engine::SceneObject::Create("CashierTemplate");

@@ -228,7 +228,7 @@ TEST_F(StreetPlayTest, WithoutMoneyOrCouponTheDoorStaysShut) {
 
 TEST_F(StreetPlayTest, PastOneHundredCardsTheLaterRestaurantsAreFetchedAheadOnce) {
     ASSERT_TRUE(OpenRestaurant(kFirstFive, {}));
-    const auto* cards = Tables()->cardDic.get("scene1");
+    const auto* cards = RunState::Current().cardDic.get("scene1");
     ASSERT_NE(cards, nullptr);
     ASSERT_GT(cards->cardData.size(), 101u);
     const std::string scene2 = "res/verres/1/scene/scene2.se";

@@ -16,13 +16,13 @@ protected:
 };
 
 TEST_F(GlobalDataTest, TheResourceRootIsTheBaseAndTheLanguageFolder) {
-    EXPECT_TRUE(globalData::_resUrl.ends_with("/Corvanthelume/res"));
-    EXPECT_TRUE(globalData::setResUrl(globalData::_resUrl, "en_android"));
-    EXPECT_EQ(globalData::_nowResUrl, globalData::_resUrl + "/en_android");
+    EXPECT_TRUE(globalData::defaultResUrl().ends_with("/Corvanthelume/res"));
+    EXPECT_TRUE(globalData::setResUrl(globalData::defaultResUrl(), "en_android"));
+    EXPECT_EQ(globalData::resUrl(), globalData::defaultResUrl() + "/en_android");
     EXPECT_TRUE(globalData::setResUrl("https://cdn.example.com/res", "zh_android"));
-    EXPECT_EQ(globalData::_nowResUrl, "https://cdn.example.com/res/en_android");
+    EXPECT_EQ(globalData::resUrl(), "https://cdn.example.com/res/en_android");
     EXPECT_TRUE(globalData::SetContentServerBase("http://127.0.0.1:4567/"));
-    EXPECT_EQ(globalData::_resUrl, "http://127.0.0.1:4567/Corvanthelume/res");
+    EXPECT_EQ(globalData::defaultResUrl(), "http://127.0.0.1:4567/Corvanthelume/res");
 }
 
 TEST_F(GlobalDataTest, OnlyHttpsOrLoopbackAddressesAreTaken) {
@@ -59,13 +59,13 @@ TEST_F(GlobalDataTest, OnlyHttpsOrLoopbackAddressesAreTaken) {
 
     ASSERT_TRUE(globalData::setResUrl("https://good.example.com", "en_android"));
     EXPECT_FALSE(globalData::setResUrl("http://evil.example.com", "en_android"));
-    EXPECT_EQ(globalData::_nowResUrl, "https://good.example.com/en_android");
+    EXPECT_EQ(globalData::resUrl(), "https://good.example.com/en_android");
     EXPECT_TRUE(Logged(engine::LogType::Error, "refused resource root"));
     ASSERT_TRUE(globalData::setWebUrl("https://game.example.com"));
     EXPECT_FALSE(globalData::setWebUrl("http://evil.example.com"));
-    EXPECT_EQ(globalData::_webUrl, "") << "a refused address turns uploads off, with no fallback";
+    EXPECT_EQ(globalData::webUrl(), "") << "a refused address turns uploads off, with no fallback";
     globalData::ResetToDefaults();
-    EXPECT_EQ(globalData::_webUrl, "") << "no built-in address";
+    EXPECT_EQ(globalData::webUrl(), "") << "no built-in address";
 }
 
 }  // namespace

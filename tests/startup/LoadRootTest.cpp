@@ -197,7 +197,7 @@ TEST_F(LoadRootTest, KeysThatLeaveTheCacheFolderAreRefused) {
     // A version table from the server cannot smuggle one in either.
     auto* xml = root_->AddComponent<XMLRoot>();
     xml->OnInit();
-    xml->verResDict["../../x"] = VerResData{"../../x", 3};
+    RunState::Current().verResDict["../../x"] = VerResData{"../../x", 3};
     EXPECT_EQ(LoadRoot::RewritePath("res/verres/../../x"), "res/verres/3/../../x");
     Outcome out;
     Load("res/verres/../../x", out);
@@ -211,7 +211,7 @@ TEST_F(LoadRootTest, RequestsForOneResourceShareOneDownload) {
     StartServer();
     auto* xml = root_->AddComponent<XMLRoot>();
     xml->OnInit();
-    xml->verResDict["scene1.ab"] = VerResData{"scene1.ab", 2};
+    RunState::Current().verResDict["scene1.ab"] = VerResData{"scene1.ab", 2};
 
     Outcome queued1, queued2, awaited;
     Load("res/verres/scene1.ab", queued1);

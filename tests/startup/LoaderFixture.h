@@ -64,7 +64,7 @@ protected:
     }
     void StartServer() {
         ASSERT_TRUE(server_.Start());
-        globalData::_nowResUrl = server_.Url(kRoot);
+        RunState::Current().nowResUrl = server_.Url(kRoot);
     }
     // A root where nothing listens.
     void PointAtDeadServer() {
@@ -72,7 +72,7 @@ protected:
         ASSERT_TRUE(dead.Start());
         const std::string url = dead.Url(kRoot);
         dead.Stop();
-        globalData::_nowResUrl = url;
+        RunState::Current().nowResUrl = url;
     }
 
     // Steps frames (with a little real time for the server threads) until done, at most ~5 s.

@@ -14,6 +14,7 @@
 #include "core/DateTime.h"
 #include "data/DB.h"
 #include "data/GameData.h"
+#include "data/RunState.h"
 #include "data/UserData.h"
 #include "data/configJson.h"
 #include "data/tbl_user.h"
@@ -112,13 +113,13 @@ TEST_F(StartupPlayTest, BootsToTheEndOfTheLoadingBarOnTheBundledContent) {
 
     // The remote configuration, from memory, applied.
     ASSERT_NE(Tables(), nullptr);
-    ASSERT_NE(Tables()->config, nullptr);
-    EXPECT_EQ(Tables()->config->state, "suc");
-    EXPECT_EQ(Tables()->config->pkgver, 1);
-    EXPECT_EQ(configJson::gAutoSaveTime, 30);
-    EXPECT_EQ(configJson::lan_sys, "en_android");
+    ASSERT_NE(RunState::Current().config, nullptr);
+    EXPECT_EQ(RunState::Current().config->state, "suc");
+    EXPECT_EQ(RunState::Current().config->pkgver, 1);
+    EXPECT_EQ(configJson::gAutoSaveTime(), 30);
+    EXPECT_EQ(configJson::lan_sys(), "en_android");
     EXPECT_EQ(globalData::resUrl(), std::string(kServerBase) + "/Corvanthelume/res/en_android");
-    EXPECT_EQ(Tables()->serverTime, DateTime::Parse(serverDate).value()) << "the reply's Date sets the game clock";
+    EXPECT_EQ(ServerClock::Current().serverTime, DateTime::Parse(serverDate).value()) << "the reply's Date sets the game clock";
     EXPECT_FALSE(GPLocalizeMgr::inst()->localizedText.empty());
 
     // Every table of the package, one entry per restaurant.
@@ -127,16 +128,16 @@ TEST_F(StartupPlayTest, BootsToTheEndOfTheLoadingBarOnTheBundledContent) {
         EXPECT_EQ(Table(name).size(), 4u);
     }
     XMLRoot* xml = Tables();
-    EXPECT_EQ(xml->cardDic.size(), 4u);
-    EXPECT_EQ(xml->foodLevelDic.size(), 4u);
-    EXPECT_EQ(xml->buildLevelDic.size(), 4u);
-    EXPECT_EQ(xml->hireLevelDic.size(), 4u);
-    EXPECT_EQ(xml->upTargetDic.size(), 4u);
-    EXPECT_EQ(xml->stationDic.size(), 4u);
-    EXPECT_EQ(xml->sceneDataDic.size(), Table("scene1_1").size());
-    EXPECT_EQ(xml->verResDict.size(), Table("verres_1")["datas"].size());
-    ASSERT_TRUE(xml->cardDic.contains("scene1"));
-    EXPECT_EQ(xml->cardDic.at("scene1").cardData.size(), Table("Cards2_1")[0]["cardData"].size());
+    EXPECT_EQ(RunState::Current().cardDic.size(), 4u);
+    EXPECT_EQ(RunState::Current().foodLevelDic.size(), 4u);
+    EXPECT_EQ(RunState::Current().buildLevelDic.size(), 4u);
+    EXPECT_EQ(RunState::Current().hireLevelDic.size(), 4u);
+    EXPECT_EQ(RunState::Current().upTargetDic.size(), 4u);
+    EXPECT_EQ(RunState::Current().stationDic.size(), 4u);
+    EXPECT_EQ(RunState::Current().sceneDataDic.size(), Table("scene1_1").size());
+    EXPECT_EQ(RunState::Current().verResDict.size(), Table("verres_1")["datas"].size());
+    ASSERT_TRUE(RunState::Current().cardDic.contains("scene1"));
+    EXPECT_EQ(RunState::Current().cardDic.at("scene1").cardData.size(), Table("Cards2_1")[0]["cardData"].size());
     EXPECT_FALSE(xml->pkgUnreadable);
 
     // What the fixture serves is what the build's content-server tree holds.
@@ -151,12 +152,12 @@ TEST_F(StartupPlayTest, BootsToTheEndOfTheLoadingBarOnTheBundledContent) {
     // The hand-over ran once, and the player's records exist.
     EXPECT_EQ(GameManager::Instance()->initCalls, 1);
     EXPECT_EQ(GameManager::Instance()->gameStartCalls, 1);
-    ASSERT_NE(DB::inst, nullptr);
-    ASSERT_NE(DB::inst->user, nullptr);
-    EXPECT_FALSE(DB::inst->user->uid().empty());
-    EXPECT_EQ(DB::inst->user->logintimes(), 2) << "a new account counts its first start twice";
+    ASSERT_NE(DB::inst(), nullptr);
+    ASSERT_NE(DB::inst()->user, nullptr);
+    EXPECT_FALSE(DB::inst()->user->uid().empty());
+    EXPECT_EQ(DB::inst()->user->logintimes(), 2) << "a new account counts its first start twice";
     ASSERT_NE(User(), nullptr);
-    EXPECT_NE(Root()->HeroPlayer, nullptr);
+    EXPECT_NE(RunState::Current().hero, nullptr);
     EXPECT_TRUE(engine::FileIO::Exists(DataFolder() / "data" / "gamedb/db_en_android.dat"));
 
     // Three requests, each answered once: the configuration, the package (kept for the next
@@ -176,7 +177,7 @@ TEST_F(StartupPlayTest, BootsToTheEndOfTheLoadingBarOnTheBundledContent) {
 
 TEST_F(StartupPlayTest, AutoSavesComeTenSecondsInThenEverySaveTime) {
     ASSERT_TRUE(BootToPlay());
-    ASSERT_EQ(configJson::gAutoSaveTime, 30) << "the bundled configuration's saveTime";
+    ASSERT_EQ(configJson::gAutoSaveTime(), 30) << "the bundled configuration's saveTime";
     ASSERT_TRUE(StepUntil([&] { return Root()->autoSaves >= 3; }, 60 * 80, "three auto-saves"));
     StepSeconds(2.0);
     // The engine times the saves were logged at.
@@ -230,7 +231,7 @@ TEST_F(StartupPlayTest, TheSameSeedGivesTheSameRun) {
         run.loadingSteps = Root()->loadingSteps;
         run.requests = requests();
         // The account id comes from the system's secure generator, so it differs by design.
-        const std::string uid = DB::inst && DB::inst->user ? DB::inst->user->uid() : "";
+        const std::string uid = DB::inst() && DB::inst()->user ? DB::inst()->user->uid() : "";
         for (const auto& entry : logs_)
             if (uid.empty() || entry.text.find(uid) == std::string::npos) run.logs.push_back(entry.text);
         const engine::Random::State state = engine::Random::GetState();
@@ -252,7 +253,7 @@ TEST_F(StartupPlayTest, TheSameSeedGivesTheSameRun) {
 
 TEST_F(StartupPlayTest, TheNextStartReadsTheRecordsBackAndGoesOnWithoutTheServer) {
     ASSERT_TRUE(BootToPlay());
-    const std::string uid = DB::inst->user->uid();
+    const std::string uid = DB::inst()->user->uid();
     StepSeconds(10.5);  // the first auto-save
     ASSERT_EQ(Root()->autoSaves, 1);
 
@@ -260,11 +261,11 @@ TEST_F(StartupPlayTest, TheNextStartReadsTheRecordsBackAndGoesOnWithoutTheServer
     Restart(true);
     ASSERT_TRUE(BootToPlay());
     EXPECT_TRUE(Logged(engine::LogType::Log, "game.json accepted from the saved copy"));
-    EXPECT_EQ(DB::inst->user->uid(), uid);
-    EXPECT_EQ(DB::inst->user->logintimes(), 3);
+    EXPECT_EQ(DB::inst()->user->uid(), uid);
+    EXPECT_EQ(DB::inst()->user->logintimes(), 3);
     EXPECT_FLOAT_EQ(Root()->_curLoadingTime, 1.0f) << "no longer a first launch";
     EXPECT_EQ(requests().size(), 1u) << "the package comes from the download cache";
-    EXPECT_EQ(Tables()->cardDic.size(), 4u);
+    EXPECT_EQ(RunState::Current().cardDic.size(), 4u);
 }
 
 TEST_F(StartupPlayTest, APackageThatNeverArrivesHaltsTheBarAndTheFailureSaysSo) {

@@ -10,6 +10,7 @@
 #include "data/Common.h"
 #include "data/DB.h"
 #include "data/GameData.h"
+#include "data/RunState.h"
 #include "services/ShareApi.h"
 #include "data/UserData.h"
 #include "data/configJson.h"
@@ -106,7 +107,7 @@ protected:
         copy.ver = ver;
         copy.saveTime = 20;
         ASSERT_TRUE(tbl_db::save(copy.ToString(), "en_android"));
-        tbl_db::dbSavePath.clear();
+        tbl_db::dbSavePath().clear();
     }
     void ServePackage(const Bytes& bytes) { Serve("res/pkg/1/pkg.data", Text(bytes)); }
     float Progress() const { return ui->_uiLoading->progress(); }
@@ -128,7 +129,7 @@ protected:
         ServePackage(bad);
         ASSERT_NO_FATAL_FAILURE(UseServer());
         MakeBootScene();
-        ASSERT_TRUE(RunUntil([&] { return ReachedNinety() && root->HeroPlayer != nullptr; }));
+        ASSERT_TRUE(RunUntil([&] { return ReachedNinety() && RunState::Current().hero != nullptr; }));
         engine_->RunFrames(120);
         EXPECT_TRUE(Logged(engine::LogType::Error, "LoadRoot: download"));
         EXPECT_FALSE(root->_resLoadFinish);
@@ -138,7 +139,7 @@ protected:
         XMLRoot* xml = XMLRoot::inst();
         EXPECT_FALSE(xml->ProcessPKG(bad));
         EXPECT_TRUE(xml->pkgUnreadable);
-        EXPECT_TRUE(xml->cardDic.empty());
+        EXPECT_TRUE(RunState::Current().cardDic.empty());
         EXPECT_TRUE(Logged(engine::LogType::Error, "ProcessPKG: the table package cannot be read"));
     }
 
@@ -155,21 +156,21 @@ TEST_F(StartupTest, AFullStartAgainstTheContentServer) {
 
     XMLRoot* xml = XMLRoot::inst();
     ASSERT_NE(xml, nullptr);
-    ASSERT_NE(xml->config, nullptr);
-    EXPECT_EQ(configJson::lan_sys, "en_android");
+    ASSERT_NE(RunState::Current().config, nullptr);
+    EXPECT_EQ(configJson::lan_sys(), "en_android");
     EXPECT_EQ(engine::StoredSettings::GetString("lan_sys"), "en_android");
     EXPECT_EQ(globalData::resUrl(), server_.Url("/Corvanthelume/res/en_android"));
     EXPECT_TRUE(Logged(engine::LogType::Log, "loadgamejson===start===") &&
                 Logged(engine::LogType::Log, "/Corvanthelume/res/en_android/game.json?t="));
-    EXPECT_EQ(configJson::gAutoSaveTime, 30);
+    EXPECT_EQ(configJson::gAutoSaveTime(), 30);
     EXPECT_TRUE(engine::FileIO::Exists(DataFile("gamedb/db_en_android.dat")));
-    EXPECT_NE(root->HeroPlayer, nullptr);
-    EXPECT_NE(DB::inst, nullptr);
+    EXPECT_NE(RunState::Current().hero, nullptr);
+    EXPECT_NE(DB::inst(), nullptr);
     EXPECT_EQ(GPLocalizeMgr::inst()->GetLocalizedValue(1001), "Hello");
 
-    EXPECT_EQ(xml->cardDic.size(), 2u);
-    EXPECT_EQ(xml->sceneDataDic.size(), 2u);
-    EXPECT_EQ(xml->stationDic.size(), 1u);
+    EXPECT_EQ(RunState::Current().cardDic.size(), 2u);
+    EXPECT_EQ(RunState::Current().sceneDataDic.size(), 2u);
+    EXPECT_EQ(RunState::Current().stationDic.size(), 1u);
     EXPECT_TRUE(Logged(engine::LogType::Log, "cardload===2"));
     EXPECT_TRUE(ui->uiMainInited());
     EXPECT_TRUE(root->_resLoadFinish);
@@ -245,9 +246,9 @@ TEST_F(StartupTest, AServerThatIsDownFallsBackToTheSavedCopy) {
     ASSERT_TRUE(RunToEndOfBar());
     EXPECT_TRUE(Logged(engine::LogType::Error, "Http获取远程参数返回失败了"));
     EXPECT_TRUE(Logged(engine::LogType::Log, "game.json accepted from the saved copy"));
-    EXPECT_EQ(XMLRoot::inst()->config->saveTime, 20);
-    EXPECT_EQ(configJson::gAutoSaveTime, 20);
-    EXPECT_EQ(XMLRoot::inst()->cardDic.size(), 2u);
+    EXPECT_EQ(RunState::Current().config->saveTime, 20);
+    EXPECT_EQ(configJson::gAutoSaveTime(), 20);
+    EXPECT_EQ(RunState::Current().cardDic.size(), 2u);
     EXPECT_EQ(Game()->initCalls, 1);
 }
 
@@ -258,8 +259,8 @@ TEST_F(StartupTest, TheChannelEntryOverridesTheApkFields) {
     ServePackage(Package(1));
     ASSERT_NO_FATAL_FAILURE(UseServer());
     MakeBootScene();
-    ASSERT_TRUE(RunUntil([&] { return root->HeroPlayer != nullptr; }));
-    const configJson& config = *XMLRoot::inst()->config;
+    ASSERT_TRUE(RunUntil([&] { return RunState::Current().hero != nullptr; }));
+    const configJson& config = *RunState::Current().config;
     EXPECT_EQ(config.apkvercode, 12);
     EXPECT_EQ(config.apkautoupdate, 1);
     EXPECT_EQ(config.apkurl, "channel");
@@ -324,8 +325,8 @@ TEST_F(StartupTest, NoConfigurationAnywhereHaltsTheBarAtNinetyPercent) {
         engine_->RunFrames(120);
         EXPECT_TRUE(XMLRoot::inst()->loaderror);
         EXPECT_TRUE(Logged(engine::LogType::Error, "Http获取远程参数请求失败2"));
-        EXPECT_EQ(XMLRoot::inst()->config, nullptr);
-        EXPECT_EQ(root->HeroPlayer, nullptr);
+        EXPECT_EQ(RunState::Current().config, nullptr);
+        EXPECT_EQ(RunState::Current().hero, nullptr);
         EXPECT_FALSE(root->loadingDone);
         EXPECT_EQ(Game()->initCalls, 0);
         // The bar stops at the first step below 90 % (steps of 2 % on a 1 s bar).
@@ -355,7 +356,7 @@ TEST_F(StartupTest, ABadCachedPackageIsDeletedAndTheServersIsUsed) {
     MakeBootScene();
     ASSERT_TRUE(RunUntil([&] { return root->_resLoadFinish; }));
     EXPECT_TRUE(Logged(engine::LogType::Error, "is bad"));
-    EXPECT_EQ(XMLRoot::inst()->cardDic.size(), 2u);
+    EXPECT_EQ(RunState::Current().cardDic.size(), 2u);
     EXPECT_EQ(ReadData("res/pkg/1/pkg.data"), Text(Package(1)));
 }
 
@@ -367,7 +368,7 @@ TEST_F(StartupTest, AVersionMismatchFillsNoTableButTheStartGoesOn) {
     ASSERT_TRUE(RunToEndOfBar());
     EXPECT_TRUE(Logged(engine::LogType::Error, "Pkg版本出现问题,包里的版本和game.json版本不符,pkg:2,game.json:1"));
     XMLRoot* xml = XMLRoot::inst();
-    EXPECT_TRUE(xml->cardDic.empty() && xml->sceneDataDic.empty() && xml->stationDic.empty());
+    EXPECT_TRUE(RunState::Current().cardDic.empty() && RunState::Current().sceneDataDic.empty() && RunState::Current().stationDic.empty());
     EXPECT_TRUE(xml->pkgverList.empty());
     EXPECT_EQ(Game()->initCalls, 1);
 
@@ -406,7 +407,7 @@ TEST_F(StartupTest, ErrorLogsAreForwardedToTheNativeLayer) {
 // The filter and dispatch of the entries, on the container alone.
 TEST_F(StartupTest, ProcessPkgFiltersAndDispatchesEntries) {
     auto* xml = engine::SceneObject::Create("X")->AddComponent<XMLRoot>();
-    xml->config = std::make_shared<configJson>();
+    RunState::Current().config = std::make_shared<configJson>();
     const Bytes pkg = Package(1, {
         {"verjsons", R"({"ver": 1, "datas": [{"ver": 2, "resurl": "Cards2.json"}, {"ver": 3, "resurl": "Cards2.json"},
                                              {"ver": 1, "resurl": "Station.json"}]})"},
@@ -419,10 +420,10 @@ TEST_F(StartupTest, ProcessPkgFiltersAndDispatchesEntries) {
     });
     EXPECT_FALSE(xml->ProcessPKG(pkg));
     EXPECT_EQ(xml->pkgverList.at("Cards2"), 3);
-    ASSERT_EQ(xml->cardDic.size(), 2u);
-    EXPECT_TRUE(xml->cardDic.contains("new") && xml->cardDic.contains("new2"));
-    EXPECT_TRUE(xml->stationDic.empty());
-    EXPECT_EQ(xml->foodLevelDic.size(), 1u) << "a failing entry does not stop the others";
+    ASSERT_EQ(RunState::Current().cardDic.size(), 2u);
+    EXPECT_TRUE(RunState::Current().cardDic.contains("new") && RunState::Current().cardDic.contains("new2"));
+    EXPECT_TRUE(RunState::Current().stationDic.empty());
+    EXPECT_EQ(RunState::Current().foodLevelDic.size(), 1u) << "a failing entry does not stop the others";
     EXPECT_TRUE(Logged(engine::LogType::Error, "解析出错:Target2_1"));
     EXPECT_TRUE(Logged(engine::LogType::Warning, "出现了错误的打包Json没有处理函数:Mystery_1"));
 
@@ -451,12 +452,12 @@ TEST_F(StartupTest, ABadTableRowIsLoggedAndTheRowsBeforeItStay) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         logs_.clear();
-        xml->cardDic.clear();
+        RunState::Current().cardDic.clear();
         EXPECT_EQ(xml->LoadCardJsonConfig(c.text), c.ok);
         if (c.log) EXPECT_TRUE(Logged(engine::LogType::Error, c.log));
         else EXPECT_EQ(CountLogs(engine::LogType::Error), 0);
         std::vector<std::string> kept;
-        for (const auto& [name, row] : xml->cardDic) kept.push_back(name);
+        for (const auto& [name, row] : RunState::Current().cardDic) kept.push_back(name);
         EXPECT_EQ(kept, c.kept);
     }
 }
@@ -476,7 +477,7 @@ TEST_F(StartupTest, AResourceListedTwiceInVerresIsRefused) {
 // The content check hands its decoded package on; ProcessPKG takes it only for the same bytes.
 TEST_F(StartupTest, ProcessPkgTakesTheCheckedPackageOnlyForTheSameBytes) {
     auto* xml = engine::SceneObject::Create("X")->AddComponent<XMLRoot>();
-    xml->config = std::make_shared<configJson>();
+    RunState::Current().config = std::make_shared<configJson>();
     const Bytes first = Package(1, {{"verjsons", R"({"ver": 1, "datas": []})"}, {"Cards2_1", R"([{"sceneName": "a"}])"}});
     const Bytes second = Package(1, {{"verjsons", R"({"ver": 1, "datas": []})"}, {"Cards2_1", R"([{"sceneName": "b"}])"}});
 
@@ -484,14 +485,14 @@ TEST_F(StartupTest, ProcessPkgTakesTheCheckedPackageOnlyForTheSameBytes) {
     ASSERT_TRUE(xml->checkedPkg.has_value());
     EXPECT_TRUE(xml->ProcessPKG(first));
     EXPECT_FALSE(xml->checkedPkg.has_value()) << "taken once";
-    EXPECT_TRUE(xml->cardDic.contains("a"));
+    EXPECT_TRUE(RunState::Current().cardDic.contains("a"));
 
     // Checked one download, handed another: the other is decoded, never the stale result used.
-    xml->cardDic.clear();
+    RunState::Current().cardDic.clear();
     ASSERT_TRUE(xml->CheckPackage(first, nullptr));
     EXPECT_TRUE(xml->ProcessPKG(second));
-    EXPECT_TRUE(xml->cardDic.contains("b"));
-    EXPECT_FALSE(xml->cardDic.contains("a"));
+    EXPECT_TRUE(RunState::Current().cardDic.contains("b"));
+    EXPECT_FALSE(RunState::Current().cardDic.contains("a"));
 
     // A failed check keeps nothing.
     Bytes broken = first;
@@ -514,7 +515,7 @@ protected:
         MakeBootScene();
         ASSERT_TRUE(RunUntil([&] { return root->_resLoadFinish; }));
         EXPECT_TRUE(Logged(engine::LogType::Error, "cannot be used; deleted, trying the next source"));
-        EXPECT_EQ(XMLRoot::inst()->cardDic.size(), 2u);
+        EXPECT_EQ(RunState::Current().cardDic.size(), 2u);
         EXPECT_EQ(ReadData("res/pkg/1/pkg.data"), Text(Package(1))) << "the good copy is cached instead";
     }
 };
@@ -536,7 +537,7 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return root->_resLoadFinish; }));
         EXPECT_TRUE(Logged(engine::LogType::Error, logged));
         EXPECT_TRUE(Logged(engine::LogType::Log, "game.json accepted from the saved copy"));
-        EXPECT_EQ(XMLRoot::inst()->cardDic.size(), 2u);
+        EXPECT_EQ(RunState::Current().cardDic.size(), 2u);
     }
 };
 

@@ -34,12 +34,12 @@ TEST_F(WWWRootTest, DownloadsOneAtATimeInTheOrderAsked) {
     WritePackaged("Lang/MultiLanguage.txt", "lang");
     WriteData("local.txt", "mine");
 
-    queue_->Load(globalData::_nowResUrl + "/a.json", Record(), std::string("a"), false);
+    queue_->Load(globalData::resUrl() + "/a.json", Record(), std::string("a"), false);
     queue_->Load("Lang/MultiLanguage.txt", Record(), std::string("lang"), false);
     queue_->Load("local.txt", Record(), std::string("local"), true);
-    queue_->Load(globalData::_nowResUrl + "/b.json", Record(), std::string("b"), false);
+    queue_->Load(globalData::resUrl() + "/b.json", Record(), std::string("b"), false);
     // Asked again: answered from memory when its turn comes, without a second download.
-    queue_->Load(globalData::_nowResUrl + "/a.json", Record(), std::string("a2"), false);
+    queue_->Load(globalData::resUrl() + "/a.json", Record(), std::string("a2"), false);
     ASSERT_TRUE(RunUntil([&] { return !queue_->loading; }));
     EXPECT_EQ(served_, (std::vector<std::string>{"a=A", "lang=lang", "local=mine", "b=B", "a2=A"}));
     EXPECT_EQ(hits, 2);
@@ -59,8 +59,8 @@ TEST_F(WWWRootTest, AFailingRequestIsRetriedOnceAtTheEndOfTheQueue) {
     });
     Serve("good.json", "G");
     StartServer();
-    queue_->Load(globalData::_nowResUrl + "/missing.json", Record(), std::string("missing"), false);
-    queue_->Load(globalData::_nowResUrl + "/good.json", Record(), std::string("good"), false);
+    queue_->Load(globalData::resUrl() + "/missing.json", Record(), std::string("missing"), false);
+    queue_->Load(globalData::resUrl() + "/good.json", Record(), std::string("good"), false);
     ASSERT_TRUE(RunUntil([&] { return !queue_->loading; }));
     EXPECT_EQ(served_, (std::vector<std::string>{"good=G", "missing!"}));
     EXPECT_EQ(missingHits, 2);

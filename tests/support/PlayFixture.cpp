@@ -292,7 +292,7 @@ XMLRoot* PlayFixture::Tables() const { return XMLRoot::inst(); }
 
 GameData* PlayFixture::Economy() const { return GameData::Instance(); }
 
-UserData* PlayFixture::User() const { return UserData::inst.get(); }
+UserData* PlayFixture::User() const { return UserData::inst().get(); }
 
 engine::Scene* PlayFixture::SceneNamed(std::string_view name) const { return engine_->scenes().GetSceneByName(name); }
 

@@ -76,8 +76,8 @@ int Signature(const Guest& g) {
         economy->SavePurchasedFurniture(id);
         economy->SaveUnlockFurniture(scene, id);
     }
-    const auto* rows = Tables() ? Tables()->foodLevelDic.get(scene) : nullptr;
-    const auto* cards = Tables() ? Tables()->cardDic.get(scene) : nullptr;
+    const auto* rows = Tables() ? RunState::Current().foodLevelDic.get(scene) : nullptr;
+    const auto* cards = Tables() ? RunState::Current().cardDic.get(scene) : nullptr;
     for (EFoodType dish : dishes) {
         const std::string name(EFoodTypeName(dish));
         if (cards)
@@ -127,7 +127,7 @@ int Signature(const Guest& g) {
 
 ::testing::AssertionResult RestaurantFixture::HireStaff(const std::string& name) {
     const std::string scene = Common::GetCurSceneName();
-    const auto* table = Tables() ? Tables()->hireLevelDic.get(scene) : nullptr;
+    const auto* table = Tables() ? RunState::Current().hireLevelDic.get(scene) : nullptr;
     const HierarchyHireLevel* row = nullptr;
     if (table)
         for (const auto& r : table->HireData)
@@ -197,7 +197,7 @@ glm::vec3 RestaurantFixture::BesideGuest(const Guest* guest) const {
                     table = p;
                 }
             }
-    if (engine::Handle<engine::Component> house = GameManager::Instance()->_house; house)
+    if (engine::Handle<engine::Component> house = GameManager::Instance()->houseHandle(); house)
         if (const House* home = dynamic_cast<const House*>(house.Get()))
             for (const auto& handle : home->_furnitureList)
                 if (const FurnitureTarget* slot = handle.Get(); slot && slot->_isUnlock)
@@ -227,7 +227,7 @@ Station* RestaurantFixture::StationById(const std::string& id) const {
 }
 
 Station* RestaurantFixture::FirstStationOf(EFoodType dish) const {
-    const auto* rows = Tables() ? Tables()->foodLevelDic.get(Common::GetCurSceneName()) : nullptr;
+    const auto* rows = Tables() ? RunState::Current().foodLevelDic.get(Common::GetCurSceneName()) : nullptr;
     if (!rows) return nullptr;
     for (const auto& row : rows->foodData)
         if (row.name == EFoodTypeName(dish)) return StationById(Common::FirstField(row.station));

@@ -16,11 +16,11 @@ namespace support {
 
 // Writes a save the way the game does (scrambled), under <data>/gamedb.
 inline void WriteSave(const std::filesystem::path& data, const std::string& type, const std::string& text) {
-    const std::string saved = tbl_db::dbSavePath;
-    tbl_db::dbSavePath = (data / "gamedb").string();
+    const std::string saved = tbl_db::dbSavePath();
+    tbl_db::dbSavePath() = (data / "gamedb").string();
     ASSERT_TRUE(engine::FileIO::CreateDirectories(data / "gamedb"));
     ASSERT_TRUE(tbl_db::save(text, type));
-    tbl_db::dbSavePath = saved;
+    tbl_db::dbSavePath() = saved;
 }
 
 // A saved configuration, so that a start with no server opens the player records.

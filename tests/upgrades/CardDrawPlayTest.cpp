@@ -249,7 +249,7 @@ TEST_F(DrawScreenPlayTest, AnAdvertEndedWithoutItsRewardLeavesTheFreeCard) {
 }
 
 TEST_F(DrawScreenPlayTest, AScoreTargetOfZeroShowsAFullBar) {
-    SceneUpTarget* targets = Tables()->upTargetDic.get("scene1");
+    SceneUpTarget* targets = RunState::Current().upTargetDic.get("scene1");
     ASSERT_TRUE(targets);
     for (auto& row : targets->TargetData)
         if (row.cardNum == "6") row.target = "0";
@@ -300,7 +300,7 @@ TEST_F(DrawTutorialPlayTest, TheTutorialDrawsTakeTheirFixedCardsWithoutAnAdvert)
     // Second: the first press turns the extra cards, the second takes all three. Cook1's staff
     // row is gone from the table: that card is taken without its change and the screen still
     // closes with time running.
-    SceneHireLevel* hire = Tables()->hireLevelDic.get("scene1");
+    SceneHireLevel* hire = RunState::Current().hireLevelDic.get("scene1");
     ASSERT_TRUE(hire);
     std::erase_if(hire->HireData, [](const HierarchyHireLevel& r) { return r.name == "Cook1"; });
     SimulationHooks::Get().openDrawCard(0);

@@ -20,7 +20,7 @@ protected:
         return list && std::find(list->begin(), list->end(), id) != list->end();
     }
     static const BuffDataBase* Buff(const std::string& name) {
-        const BuffMap* buffs = UserData::inst->buffDataDic().get("scene1");
+        const BuffMap* buffs = UserData::inst()->buffDataDic().get("scene1");
         const auto* found = buffs ? buffs->get(name) : nullptr;
         return found ? found->get() : nullptr;
     }
@@ -99,7 +99,7 @@ TEST_F(CardEffectsTest, ARecordThatExistsNeverLosesLevel) {
                           Case{"1011", "EggBacon", EUpDataType::Food}}) {
         SCOPED_TRACE(c.name);
         auto upgraded = std::make_shared<UpDataBase>(c.name, c.kind, 4, EValueType::Pct, 19.0f);
-        UserData::inst->upDataDic()["scene1"].insert_or_assign(c.name, upgraded);
+        UserData::inst()->upDataDic()["scene1"].insert_or_assign(c.name, upgraded);
         if (c.kind == EUpDataType::Fur) GameData::Instance()->SavePurchasedFurniture(1001);
         const auto out = CardEffects::Take({TableCard(c.id)});
         auto record = UpDataBase::GetUpData(c.name);
@@ -116,12 +116,12 @@ TEST_F(CardEffectsTest, ARecordThatExistsNeverLosesLevel) {
 TEST_F(CardEffectsTest, ACardWithoutItsRowIsTakenWithoutItsChange) {
     // The staff table loses Cook1's row, the dish table EggBacon's level 1, the furniture table
     // its level 1 rows.
-    SceneHireLevel* hire = xml_->hireLevelDic.get("scene1");
+    SceneHireLevel* hire = tables_->hireLevelDic.get("scene1");
     std::erase_if(hire->HireData, [](const HierarchyHireLevel& r) { return r.name == "Cook1"; });
-    SceneFoodLevel* food = xml_->foodLevelDic.get("scene1");
+    SceneFoodLevel* food = tables_->foodLevelDic.get("scene1");
     for (auto& row : food->foodData)
         if (row.name == "EggBacon") row.levelData.erase(row.levelData.begin());
-    SceneBuildLevel* build = xml_->buildLevelDic.get("scene1");
+    SceneBuildLevel* build = tables_->buildLevelDic.get("scene1");
     std::erase_if(build->BuildData, [](const HierarchyBuildLevel& r) { return r.LEVEL == "1"; });
     ASSERT_EQ(CardEffects::CheckRows("scene1").size() >= 3u, true);
 
@@ -139,10 +139,10 @@ TEST_F(CardEffectsTest, ACardWithoutItsRowIsTakenWithoutItsChange) {
 }
 
 TEST_F(CardEffectsTest, OneSaveHoldsEveryTakenCardAndClearsTheOpenDraw) {
-    UserData::inst->SetLaunchDrawCard(true);
+    UserData::inst()->SetLaunchDrawCard(true);
     ASSERT_TRUE(UserData::saveuserData());
     CardEffects::Take({TableCard("1001"), TableCard("1021"), TableCard("1004")});
-    EXPECT_FALSE(UserData::inst->needsave());
+    EXPECT_FALSE(UserData::inst()->needsave());
     const std::shared_ptr<UserData> saved = Saved();
     ASSERT_TRUE(saved);
     EXPECT_FALSE(saved->launchDrawCard());
@@ -164,10 +164,10 @@ TEST_F(CardEffectsTest, TheLoadedTablesAreCheckedForWhatTheDrawNeeds) {
     UIDrawCard::CheckTables();
     EXPECT_EQ(CountLogs(engine::LogType::Error), 0) << "the bundled tables are sound";
 
-    SceneCard* cards = xml_->cardDic.get("scene1");
+    SceneCard* cards = tables_->cardDic.get("scene1");
     ASSERT_TRUE(cards);
     std::erase_if(cards->cardData, [](const Card& c) { return c.id == "1005" || c.LEVEL == "3"; });
-    std::erase_if(xml_->foodLevelDic.get("scene1")->foodData,
+    std::erase_if(tables_->foodLevelDic.get("scene1")->foodData,
                   [](const HierarchyFoodLevel& r) { return r.name == "Cutlet"; });
     UIDrawCard::CheckTables();
     EXPECT_TRUE(Logged(engine::LogType::Error, "tutorial card 1005 is not in level 1"));

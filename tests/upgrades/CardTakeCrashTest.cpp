@@ -42,7 +42,7 @@ protected:
             MakeStore();
             StartPlayer();
             // The new start's state is on disk before any kill.
-            UserData::inst->SetNeedsave(true);
+            UserData::inst()->SetNeedsave(true);
             ASSERT_TRUE(UserData::saveuserData());
         }
     }
@@ -62,10 +62,10 @@ protected:
         const int drawn = GameData::Instance()->CardNum();
         const std::size_t next = static_cast<std::size_t>(drawn);
         if (next + 3 > sequence.size()) _exit(0);
-        UserData::inst->SetLaunchDrawCard(true);
+        UserData::inst()->SetLaunchDrawCard(true);
         if (!UserData::saveuserData()) _exit(3);
         CardEffects::Take({sequence[next], sequence[next + 1], sequence[next + 2]});
-        if (UserData::inst->needsave()) _exit(4);
+        if (UserData::inst()->needsave()) _exit(4);
         const int done = GameData::Instance()->CardNum();
         if (write(reportFd, &done, sizeof done) != sizeof done) _exit(5);
     }
@@ -120,7 +120,7 @@ TEST_F(CardTakeCrash, AKillWhileTakingCardsLeavesEachCardWholeOrUntaken) {
     // How long one draw takes here sets the window of the kill.
     const auto timed = std::chrono::steady_clock::now();
     for (int i = 0; i < 3; ++i) {
-        UserData::inst->SetLaunchDrawCard(true);
+        UserData::inst()->SetLaunchDrawCard(true);
         ASSERT_TRUE(UserData::saveuserData());
         CardEffects::Take({sequence[3 * i], sequence[3 * i + 1], sequence[3 * i + 2]});
     }
@@ -143,7 +143,7 @@ TEST_F(CardTakeCrash, AKillWhileTakingCardsLeavesEachCardWholeOrUntaken) {
             MakeStore();
             StartPlayer();
             // The new start's state is on disk before any kill.
-            UserData::inst->SetNeedsave(true);
+            UserData::inst()->SetNeedsave(true);
             ASSERT_TRUE(UserData::saveuserData());
         }
         int pipeFds[2];

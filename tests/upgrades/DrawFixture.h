@@ -7,19 +7,27 @@
 #include <string>
 
 #include "data/DataFixture.h"
+#include "startup/XMLRoot.h"
 #include "support/BundledScene1.h"
 
 class DrawFixture : public DataFixture {
 protected:
     void SetUp() override {
         DataFixture::SetUp();
+        // The configuration loader's own table parsers fill the run's tables; the loader holds
+        // them open from here on.
+        XMLRoot* loader = root_->AddComponent<XMLRoot>()->OnInit();
+        // There is no download queue here: the loader's first job, fetching the language table,
+        // would only fail and log it on the first frame of every test.
+        loader->StopRoutine("LoadBaseRes");
+        tables_->config = std::make_shared<configJson>();
         const auto tables = bundled::ContentDir() / "tables/1";
-        ASSERT_TRUE(xml_->LoadCardJsonConfig(bundled::ReadFile(tables / "Cards2_1.json")));
-        ASSERT_TRUE(xml_->LoadBuildJsonConfig(bundled::ReadFile(tables / "BuildLevel_1.json")));
-        ASSERT_TRUE(xml_->LoadHireLevelJsonConfig(bundled::ReadFile(tables / "HireLevel_1.json")));
-        ASSERT_TRUE(xml_->LoadFoodLevelJsonConfig(bundled::ReadFile(tables / "FoodLevel_1.json")));
-        ASSERT_TRUE(xml_->LoadUpTargetJsonConfig(bundled::ReadFile(tables / "Target2_1.json")));
-        ASSERT_TRUE(xml_->LoadSceneDataJsonConfig(bundled::ReadFile(tables / "scene1_1.json")));
+        ASSERT_TRUE(loader->LoadCardJsonConfig(bundled::ReadFile(tables / "Cards2_1.json")));
+        ASSERT_TRUE(loader->LoadBuildJsonConfig(bundled::ReadFile(tables / "BuildLevel_1.json")));
+        ASSERT_TRUE(loader->LoadHireLevelJsonConfig(bundled::ReadFile(tables / "HireLevel_1.json")));
+        ASSERT_TRUE(loader->LoadFoodLevelJsonConfig(bundled::ReadFile(tables / "FoodLevel_1.json")));
+        ASSERT_TRUE(loader->LoadUpTargetJsonConfig(bundled::ReadFile(tables / "Target2_1.json")));
+        ASSERT_TRUE(loader->LoadSceneDataJsonConfig(bundled::ReadFile(tables / "scene1_1.json")));
         MakeStore();
         StartPlayer();
     }
@@ -31,7 +39,7 @@ protected:
             loaded = UserData::FromText(text, &error);
             return loaded != nullptr;
         });
-        UserData::inst = found.ok() && loaded ? loaded : std::make_shared<UserData>();
+        UserData::inst() = found.ok() && loaded ? loaded : std::make_shared<UserData>();
         GameData::Instance()->Init();
         EnterRestaurant("scene1");
     }
