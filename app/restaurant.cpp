@@ -1,5 +1,8 @@
-// The headless game: runs the boot scene on the engine for a span of game time.
+// The headless game: runs the boot scene on the engine for a span of run time, then says what
+// the game did.
 #include <signal.h>
+
+#include <fmt/format.h>
 
 #include <chrono>
 #include <csignal>
@@ -26,9 +29,12 @@
 #include "engine/frame/VirtualClock.h"
 #include "engine/web/Url.h"
 #include "engine/web/WebRequests.h"
+#include "app/run/RunSummary.h"
+#include "data/RunState.h"
 #include "platform/HeadlessOptions.h"
 #include "platform/Platform.h"
 #include "startup/gameRoot.h"
+#include "startup/XMLRoot.h"
 #include "startup/globalData.h"
 
 namespace {
@@ -57,6 +63,19 @@ void CatchStopSignals() {
 }
 
 bool Stopping(const engine::Engine& game) { return stopSignal != 0 || game.quitRequested(); }
+
+constexpr const char* kBootScene = "scenes/Boot.json";
+
+std::string BootSceneMissing() {
+    return "The boot scene could not be loaded from " + engine::AppPaths::PackagedFolder().string();
+}
+
+// The configuration was asked of every source (the content server, then the saved copy) and none
+// gave it; nothing retries on its own, so the game would wait on its loading screen for ever.
+bool ConfigurationUnavailable() {
+    const XMLRoot* xml = XMLRoot::inst();
+    return xml && xml->loaderror && !RunState::Current().config;
+}
 
 // A server that connects and then never answers is cut off after this long (wall time).
 constexpr std::chrono::seconds kDefaultRequestTimeout{60};
@@ -99,8 +118,38 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "restaurant: can't open log file %s\n", options->logFile.c_str());
         return 1;
     }
+    // What can be refused without touching the data folder is refused first, so that a refused
+    // run leaves no folder or lock file behind.
+    if (!options->contentFolder.empty()) engine::AppPaths::SetPackagedFolder(options->contentFolder);
+#ifdef RESTAURANT_DEFAULT_CONTENT
+    else if (std::filesystem::is_directory(RESTAURANT_DEFAULT_CONTENT))
+        engine::AppPaths::SetPackagedFolder(RESTAURANT_DEFAULT_CONTENT);
+#endif
+    if (std::error_code ec; !std::filesystem::is_regular_file(engine::AppPaths::PackagedFolder() / kBootScene, ec)) {
+        engine::Log::Error(BootSceneMissing());
+        return 1;
+    }
+    // The content server is a build setting; --server points a run at another one (https, or a
+    // loopback address for the local server).
+    if (!options->serverBase.empty() && !globalData::SetContentServerBase(options->serverBase)) {
+        engine::Log::Error("--server " + engine::Url::ForLog(options->serverBase) +
+                           " refused: only https or loopback addresses");
+        return 1;
+    }
+    // A bad input script stops the run before anything starts: a run without its input is no run.
+    std::optional<engine::InputScript> inputScript;
+    if (!options->inputFile.empty()) {
+        inputScript = engine::InputScript::LoadFile(options->inputFile, error);
+        if (!inputScript) {
+            engine::Log::Error("Input script rejected: " + error);
+            return 1;
+        }
+    }
+
     engine::AppPaths::SetDataFolder(options->dataFolder.empty() ? engine::AppPaths::DefaultDataFolder()
                                                                 : std::filesystem::path(options->dataFolder));
+    std::error_code existsError;
+    const bool newDataFolder = !std::filesystem::exists(engine::AppPaths::DataFolder(), existsError) && !existsError;
     if (std::string why; !engine::AppPaths::ProbeDataFolder(why)) {
         engine::Log::Error("restaurant: " + why + "; nothing could be saved, so the run does not start");
         return 1;
@@ -111,29 +160,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "restaurant: %s\n", error.c_str());
         return 1;
     }
-    if (!options->contentFolder.empty()) engine::AppPaths::SetPackagedFolder(options->contentFolder);
-#ifdef RESTAURANT_DEFAULT_CONTENT
-    else if (std::filesystem::is_directory(RESTAURANT_DEFAULT_CONTENT))
-        engine::AppPaths::SetPackagedFolder(RESTAURANT_DEFAULT_CONTENT);
-#endif
     engine::Random::InitState(options->seed);
-    // The content server is a build setting; --server points a run at another one (https, or a
-    // loopback address for the local server).
-    if (!options->serverBase.empty() && !globalData::SetContentServerBase(options->serverBase)) {
-        engine::Log::Error("--server " + engine::Url::ForLog(options->serverBase) +
-                           " refused: only https or loopback addresses");
-        return 1;
-    }
-
-    // A bad input script stops the run before anything starts: a run without its input is no run.
-    std::optional<engine::InputScript> inputScript;
-    if (!options->inputFile.empty()) {
-        inputScript = engine::InputScript::LoadFile(options->inputFile, error);
-        if (!inputScript) {
-            engine::Log::Error("Input script rejected: " + error);
-            return 1;
-        }
-    }
 
     CatchStopSignals();
     const bool virtualClock = !options->realtime;
@@ -154,20 +181,40 @@ int main(int argc, char** argv) {
     engine::Log::Info("Headless run: data " + engine::AppPaths::DataFolder().string() + ", content " +
                       engine::AppPaths::PackagedFolder().string() + ", seed " + std::to_string(options->seed));
 
+    // Counts what the game does from here on, for the end of the run.
+    RunSummary summary;
     engine::Scene* boot = game.scenes().LoadScene("Boot");
     if (!boot) {
-        engine::Log::Error("The boot scene could not be loaded from " + engine::AppPaths::PackagedFolder().string());
+        engine::Log::Error(BootSceneMissing());
+        // Nothing ran: a folder this run made holds only what it wrote so far.
+        engine::NativeBridge::Instance().callLog().CloseFile();
+        dataLock.Release();
+        if (newDataFolder) std::filesystem::remove_all(engine::AppPaths::DataFolder(), existsError);
         return 1;
     }
     engine::Log::Info("Boot scene loaded: " + std::to_string(boot->rootCount()) + " root objects");
     if (inputScript) engine::InputScriptPlayer::Instance()->Play(std::move(*inputScript));
 
+    // The run's length is counted on the unscaled clock: an open card draw stops game time, and
+    // the run must still end.
+    bool noConfiguration = false;
+    auto goOn = [&] {
+        if (Stopping(game)) return false;
+        noConfiguration = ConfigurationUnavailable();
+        return !noConfiguration;
+    };
+    const auto& time = game.timeState();
     if (options->frames) {
-        for (std::int64_t i = 0; i < *options->frames && !Stopping(game); ++i) Step(game, virtualClock);
+        for (std::int64_t i = 0; i < *options->frames && goOn(); ++i) Step(game, virtualClock);
     } else {
-        const double end = engine::Time::timeAsDouble() + options->seconds.value_or(30.0);
-        while (engine::Time::timeAsDouble() + 1e-9 < end && !Stopping(game)) Step(game, virtualClock);
+        const double end = time.unscaledTime + options->seconds.value_or(30.0);
+        while (time.unscaledTime + 1e-9 < end && goOn()) Step(game, virtualClock);
     }
+    if (noConfiguration)
+        engine::Log::Error("restaurant: the game's configuration could be had neither from the content server " +
+                           engine::Url::ForLog(globalData::resUrl()) +
+                           " nor from a saved copy, so the game cannot start; start the content server "
+                           "(scripts/run does) or give its address with --server");
     const int caught = stopSignal;
     if (caught != 0)
         engine::Log::Info(std::string("Signal ") + (caught == SIGINT ? "SIGINT" : "SIGTERM") +
@@ -180,16 +227,29 @@ int main(int argc, char** argv) {
     if (engine::Application::isFocused()) engine::Application::SimulateFocus(false);
     game.SendApplicationQuit();
     const bool settingsSaved = engine::StoredSettings::Save();
-    engine::Log::Info("Stopped after " + std::to_string(engine::Time::frameCount()) + " frames, " +
-                      std::to_string(engine::Time::time()) + " s of game time; errors " +
-                      std::to_string(engine::Log::Count(engine::LogType::Error)) + ", exceptions " +
-                      std::to_string(engine::Log::Count(engine::LogType::Exception)));
+    engine::Log::Info(fmt::format("Stopped after {} frames, {:.2f} s of game time; errors {}, exceptions {}",
+                                  engine::Time::frameCount(), engine::Time::timeAsDouble(),
+                                  engine::Log::Count(engine::LogType::Error),
+                                  engine::Log::Count(engine::LogType::Exception)));
+    int status = caught != 0 ? 128 + caught : 0;
     if (const int failed = gameRoot::failedSaves(); failed > 0 || !settingsSaved) {
         std::string what;
         if (failed > 0) what = std::to_string(failed) + " save" + (failed == 1 ? "" : "s") + " of the player's records";
         if (!settingsSaved) what += std::string(what.empty() ? "" : " and ") + "the stored settings";
         engine::Log::Error("restaurant: saves failed: " + what);
-        return 1;
+        status = 1;
     }
-    return caught != 0 ? 128 + caught : 0;
+    if (noConfiguration) status = 1;
+    summary.Write(game);
+    if (options->strict) {
+        const int warnings = engine::Log::Count(engine::LogType::Warning);
+        const int errors = engine::Log::Count(engine::LogType::Error) + engine::Log::Count(engine::LogType::Assert) +
+                           engine::Log::Count(engine::LogType::Exception);
+        if (warnings + errors > 0) {
+            engine::Log::Error(fmt::format("restaurant: --strict: the log holds {} warning{} and {} error{}", warnings,
+                                           warnings == 1 ? "" : "s", errors, errors == 1 ? "" : "s"));
+            status = 1;
+        }
+    }
+    return status;
 }

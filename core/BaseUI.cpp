@@ -34,6 +34,8 @@ void BaseUI::OnOpen(const std::any& tuple) {
         uiName = gameObject()->name();
         Guard("BaseUI.OnInit", this, [this] { OnInit(); });
     }
+    // Read by people and counted by the headless run's summary.
+    engine::Log::Info("Screen opened: " + uiName);
     Guard("BaseUI.OnShow", this, [this, &tuple] { OnShow(tuple); });
 }
 
@@ -44,8 +46,10 @@ void BaseUI::OnShow(const std::any&) {
 
 void BaseUI::OnHide() {
     if (uiState == BaseUIState::HIDE) return;
+    const bool shown = uiState == BaseUIState::SHOW;
     uiState = BaseUIState::HIDE;
     gameObject()->SetActive(false);
+    if (shown) engine::Log::Info("Screen closed: " + uiName);
 }
 
 void BaseUI::OnBack() {

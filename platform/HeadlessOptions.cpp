@@ -7,6 +7,12 @@ namespace platform {
 
 namespace {
 
+#ifdef RESTAURANT_CONTENT_SERVER
+constexpr const char* kBuiltInServer = RESTAURANT_CONTENT_SERVER;
+#else
+constexpr const char* kBuiltInServer = "http://127.0.0.1:8080";
+#endif
+
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
@@ -47,11 +53,22 @@ std::optional<HeadlessOptions> HeadlessOptions::Parse(const std::vector<std::str
             }
             return true;
         };
+        // A flag is on by being there: "--realtime=0" would read as off and turn it on.
+        auto flag = [&](bool& out) {
+            if (inlineValue) {
+                error = name + " takes no value, not \"" + *inlineValue + "\"";
+                return false;
+            }
+            out = true;
+            return true;
+        };
         std::string v;
         if (name == "--help" || name == "-h") {
-            o.help = true;
+            if (!flag(o.help)) return std::nullopt;
         } else if (name == "--realtime") {
-            o.realtime = true;
+            if (!flag(o.realtime)) return std::nullopt;
+        } else if (name == "--strict") {
+            if (!flag(o.strict)) return std::nullopt;
         } else if (name == "--content") {
             if (!nonEmpty(o.contentFolder)) return std::nullopt;
         } else if (name == "--data") {
@@ -100,21 +117,29 @@ std::string HeadlessOptions::Usage(const std::string& program) {
            "Runs the restaurant game headless.\n\n"
            "  --content DIR    packaged game files (default: the bundled content)\n"
            "  --data DIR       saves and settings (default: a per-user folder, kept between runs)\n"
-           "  --seconds S      run for S seconds of game time (default 30)\n"
+           "  --seconds S      run for S seconds (default 30), counted on the unscaled clock, so\n"
+           "                   that a run ends even while game time stands still\n"
            "  --frames N       run for N frames instead (wins over --seconds)\n"
            "  --seed N         seed of the random generator (default 1): same seed and input, same run\n"
            "  --realtime       pace frames on the wall clock instead of the virtual 1/60 s clock\n"
            "  --input FILE     play a scripted input file\n"
-           "  --server URL     content-server base address (overrides the built-in one); https, or\n"
+           "  --server URL     content-server base address (overrides the built-in " +
+           std::string(kBuiltInServer) +
+           "); https, or\n"
            "                   http on a loopback address (127.x.x.x, localhost, [::1]) only\n"
            "  --log FILE       also write the log to FILE (appended to, across runs)\n"
+           "  --strict         end with status 1 when the log holds a warning or an error (a tap on\n"
+           "                   a node that is not there, say), so that a broken script is found\n"
            "  --help           show this text\n"
            "\n"
            "SIGINT or SIGTERM ends the run like quitting the game (settings and saves are written);\n"
            "a second one ends it at once.\n"
            "Exit status: 0 the run went through and its saves were written; 1 the run could not\n"
            "start (unusable data folder, log file, server address, input script or content) or a\n"
-           "save failed; 2 bad options; 128+N stopped by signal N after saving.\n";
+           "save failed, or the game's configuration could be had from no source (content server,\n"
+           "saved copy), or --strict found a warning; 2 bad options; 128+N stopped by signal N\n"
+           "after saving. A run ends after its --seconds of run time even while game time stands\n"
+           "still (an open card draw stops it), and prints a summary of what the game did.\n";
 }
 
 }  // namespace platform

@@ -18,6 +18,7 @@ struct HeadlessOptions {
     std::optional<std::int64_t> frames;
     std::int32_t seed = 1;
     bool realtime = false;
+    bool strict = false;  // a warning or error in the log makes the exit status 1
     bool help = false;
 
     // Parses argv; on a bad argument returns nullopt and sets error.

@@ -17,6 +17,7 @@
 #include "engine/frame/Engine.h"
 #include "engine/object/EnumNames.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/system/Log.h"
 #include "engine/system/Random.h"
 #include "engine/system/StoredSettings.h"
 #include "engine/tween/TweenShortcuts.h"
@@ -442,6 +443,8 @@ void Guest::CompleteServeProgress() {
 
 void Guest::PutOnTable(Food* dish) {
     _orderFood = dish;
+    // Read by people and counted by the headless run's summary.
+    engine::Log::Info("Guest served: " + std::string(EFoodTypeName(_foodType)) + " in " + Common::GetCurSceneName());
     if (engine::Transform* eatPos = SeatChild(_sitChair.Get(), "EatPos")) {
         dish->transform()->SetParent(eatPos, false);
         dish->transform()->SetLocalPosition(glm::vec3(0.0f));
@@ -632,6 +635,8 @@ void Guest::Exit() {
     const float income = static_cast<float>(Common::GetFoodIncome(_foodType).value_or(0));
     const int amount = static_cast<int>(_isDoubleMenu ? income * 2.0f : income);
     if (GameData* data = GameData::Instance()) data->RefreshMoney(amount);
+    engine::Log::Info("Guest paid: " + std::to_string(amount) + " for " + std::string(EFoodTypeName(_foodType)) +
+                      " in " + Common::GetCurSceneName());
     ColorDebug::LogByOrange("当前食物类型：" + std::string(EFoodTypeName(_foodType)) + "食物默认值：" +
                             CFunc::ObjToStr(FoodController::Instance()->GetFoodPrice(_foodType)) + "当前数值：" +
                             CFunc::ObjToStr(amount));

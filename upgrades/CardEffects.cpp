@@ -13,6 +13,7 @@
 #include "data/RunState.h"
 #include "data/UpDataBase.h"
 #include "data/UserData.h"
+#include "engine/system/Log.h"
 #include "engine/system/StoredSettings.h"
 #include "screens/UIGame.h"
 #include "services/TDAnalytic.h"
@@ -174,6 +175,8 @@ std::vector<CardEffects::Outcome> CardEffects::Take(const std::vector<Card>& car
     for (const Card& card : cards) {
         Outcome& out = outcomes.emplace_back();
         out.card = card;
+        // Read by people and counted by the headless run's summary.
+        engine::Log::Info("Card taken: " + card.id + " \"" + card.name + "\" in " + Common::GetCurSceneName());
         Apply(out);
         // Only table cards count; the fillers and the key card are made for one draw.
         if (!CardDraw::IsSynthetic(card) && Common::GetCardById(card.id)) {

@@ -194,7 +194,8 @@ private:
     std::string message_;
 };
 
-std::string Num(double v) { return fmt::format("{}", v); }
+// Durations are floats: formatted as floats, 0.2 reads "0.2" and not the double it widens to.
+std::string Num(float v) { return fmt::format("{}", v); }
 
 }  // namespace
 

@@ -38,9 +38,10 @@ struct InputAction {
 // A list of timed input actions, read from JSON:
 //
 //   {"actions": [
-//     {"at": 1.5, "do": "tap", "node": "UIMain/UIGame/BtnUpgrade"},
+//     {"frame": 373, "do": "tap", "node": "UIMain/ShowLayer/UIGuide/NextBtn"},
+//     {"at": 1.5, "do": "tap", "node": "UIMain/ShowLayer/UIGame/BottomPanel/FurBtn"},
 //     {"frame": 120, "do": "tapAt", "point": [540, 960]},
-//     {"at": 2, "do": "joystick", "direction": [0, 1], "seconds": 1.5, "node": "UIMain/Joystick"},
+//     {"at": 2, "do": "joystick", "direction": [0, 1], "seconds": 1.5, "node": "UIMain/ShowLayer/UIGame/Joystick"},
 //     {"at": 4, "do": "pan", "from": [500, 800], "to": [700, 800], "seconds": 0.5},
 //     {"at": 5, "do": "pinch", "point": [540, 960], "fromDistance": 200, "toDistance": 400, "seconds": 0.5},
 //     {"at": 6, "do": "touchDown", "finger": 0, "point": [100, 100]},
@@ -48,14 +49,16 @@ struct InputAction {
 //     {"at": 7, "do": "touchUp", "finger": 0, "point": [150, 100]},
 //     {"at": 8, "do": "pause", "paused": true},
 //     {"at": 9, "do": "focus", "focused": false},
-//     {"at": 10, "do": "type", "node": "UIMain/UIIdentity/InputName", "text": "Li Lei"}
+//     {"at": 10, "do": "type", "node": "<path of an input field>", "text": "Li Lei"}
 //   ]}
 //
 // Each action has "at" (scaled game seconds, >= 0) or "frame" (>= 1), not both, and runs in
 // the first frame whose game time (after the frame's advance) or frame number has reached it.
 // Actions run in file order, so "at" values must not decrease from one action to a later one,
 // and neither must "frame" values. "seconds" counts unscaled time, as a finger does; "node" is a
-// SceneObject::Find path; points are screen pixels from the lower left. "touchUp" without a
+// SceneObject::Find path: a screen's nodes are "UIMain/ShowLayer/" + its content file's tree
+// (content/screens/<Screen>.json; docs/input-scripts.md lists the HUD's; no bundled screen has a
+// text field for "type" yet); points are screen pixels from the lower left. "touchUp" without a
 // point lifts the finger where it is. "type" focuses the input field at "node", types the text
 // into it and ends the edit (logs give only the length of the text). Unknown members are
 // warnings; everything else that is off is an error naming the source, the action and the member:

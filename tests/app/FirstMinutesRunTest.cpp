@@ -1,6 +1,7 @@
 // The built game plays the bundled input script of the first minutes against the built content
 // server on 127.0.0.1: from a new save the first pieces are placed, the tutorial's first guest
-// served, the card draw taken and three guests in all served and paid, as its log shows.
+// served, the card draw taken and four guests in all served and paid, as its log shows; --strict,
+// so that a tap the screens no longer answer fails the run.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,7 +27,7 @@ TEST(FirstMinutesRun, TheBundledScriptServesThreeGuestsWhoPay) {
     const int port = server.Start(tree);
     ASSERT_GT(port, 0);
     TempFolder data;
-    const support::GameRun run = support::RunGame("--seconds 180 --data " + data.Path().string() +
+    const support::GameRun run = support::RunGame("--seconds 180 --strict --data " + data.Path().string() +
                                                   " --server http://127.0.0.1:" + std::to_string(port) +
                                                   " --input " + script);
     const std::string& output = run.output;

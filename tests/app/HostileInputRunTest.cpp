@@ -21,9 +21,13 @@
 #include "support/ContentServerProcess.h"
 #include "support/MeasuredRun.h"
 #include "support/SaveFolderFiles.h"
+#include "support/SavedRecords.h"
 #include "support/TempFolder.h"
 
 namespace {
+
+using support::WriteConfig;
+using support::WriteSave;
 
 using support::BinaryDir;
 using support::kMaxCpuSeconds;
@@ -32,14 +36,6 @@ using support::RunMeasured;
 using support::WriteSave;
 
 std::string Nested(std::size_t levels) { return std::string(levels, '['); }
-
-// A saved configuration, so that a start with no server opens the player records.
-void WriteConfig(const std::filesystem::path& data) {
-    configJson config;
-    config.state = "suc";
-    config.ver = 1;
-    ASSERT_NO_FATAL_FAILURE(WriteSave(data, "en_android", config.ToString()));
-}
 
 // The package wrapper made directly with liblzma (LZMA1 properties, the 64-bit length, a raw
 // stream), since the game's own packer refuses to make what its reader would refuse.

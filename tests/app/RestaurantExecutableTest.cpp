@@ -13,6 +13,7 @@
 #include <sys/file.h>
 
 #include "engine/system/FileIO.h"
+#include "support/SavedRecords.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -40,8 +41,11 @@ RunResult RunGame(const std::string& arguments) {
     return RunGameCommand(std::string(bin ? bin : ".") + "/restaurant " + arguments);
 }
 
+// These runs have no content server: they start from a saved configuration, as a run that had
+// one before does. Without any, a run ends at once with status 1.
 TEST(RestaurantExecutable, RunsTheBootSceneHeadless) {
     TempFolder data;
+    ASSERT_NO_FATAL_FAILURE(support::WriteConfig(data.Path()));
     auto r = RunGame("--frames 30 --seed 7 --data " + data.Path().string());
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("Boot scene loaded"), std::string::npos) << r.output;
@@ -59,6 +63,7 @@ TEST(RestaurantExecutable, BadArgumentsAndMissingContentFail) {
 
 TEST(RestaurantExecutable, PlaysAnInputScriptAndRefusesABadOne) {
     TempFolder data;
+    ASSERT_NO_FATAL_FAILURE(support::WriteConfig(data.Path()));
     const auto script = data / "input.json";
     ASSERT_TRUE(engine::FileIO::WriteText(script, R"({"actions": [
         {"frame": 2, "do": "pause", "paused": true},
@@ -113,6 +118,13 @@ TEST(RestaurantExecutable, ADataFolderThatIsAFileOrBelowOneStopsTheRun) {
         ExpectRefusedDataFolder(data);
     }
     EXPECT_EQ(engine::FileIO::ReadText(file).value, "not a folder");
+}
+
+// A folder that is there but takes no files, for root too (CI runs as root, whom permission bits
+// don't stop): the process's own folder under /proc.
+TEST(RestaurantExecutable, ADataFolderThatTakesNoFilesStopsTheRun) {
+    ASSERT_TRUE(std::filesystem::is_directory("/proc/self"));
+    ExpectRefusedDataFolder("/proc/self");
 }
 
 TEST(RestaurantExecutable, ADataFolderWithoutWritePermissionStopsTheRun) {
@@ -199,6 +211,8 @@ TEST(RestaurantExecutable, HelpNamesEveryOption) {
 // Two runs on one data folder would overwrite each other's temporary files: the second stops.
 TEST(RestaurantExecutable, ASecondRunOnTheSameDataFolderExitsWithOneLine) {
     TempFolder data;
+    // So that the first run, which has no content server, goes on until it is stopped.
+    ASSERT_NO_FATAL_FAILURE(support::WriteConfig(data.Path()));
     const std::string exe = std::string(std::getenv("RESTAURANT_BINARY_DIR") ? std::getenv("RESTAURANT_BINARY_DIR")
                                                                               : ".") + "/restaurant";
     const std::string folder = data.Path().string();

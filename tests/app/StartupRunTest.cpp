@@ -19,6 +19,7 @@
 #include "support/ContentServerProcess.h"
 #include "support/GameRun.h"
 #include "support/MaskIds.h"
+#include "support/SavedRecords.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -106,7 +107,7 @@ TEST(StartupRun, TwoStartsAgainstTheLocalContentServer) {
     const int port = server.Start(tree);
     ASSERT_GT(port, 0);
     TempFolder data;
-    const std::string args = "--seconds 12 --data " + data.Path().string() + " --server http://127.0.0.1:" +
+    const std::string args = "--seconds 12 --strict --data " + data.Path().string() + " --server http://127.0.0.1:" +
                              std::to_string(port);
 
     const GameRun first = RunGame(args);
@@ -194,7 +195,7 @@ TEST(StartupRun, TwoRunsWithTheSameSeedGiveTheSameLog) {
     std::string logs[2];
     for (auto& log : logs) {
         TempFolder data;
-        const GameRun run = RunGame("--seconds 12 --seed 5 --data " + data.Path().string() +
+        const GameRun run = RunGame("--seconds 12 --seed 5 --strict --data " + data.Path().string() +
                                     " --server http://127.0.0.1:" + std::to_string(port));
         ASSERT_EQ(run.exitCode, 0) << run.output;
         ASSERT_TRUE(run.Has("ProcessPKG==11====")) << "the package was downloaded\n" << run.output;
@@ -259,6 +260,8 @@ TEST(StartupRun, ASignalEndsTheRunAsQuittingDoes) {
 
 TEST(StartupRun, ASecondSignalEndsTheRunAtOnce) {
     TempFolder data;
+    // So that the run, which has no content server, goes on until it is signalled.
+    ASSERT_NO_FATAL_FAILURE(support::WriteConfig(data.Path()));
     GameProcess game;
     ASSERT_TRUE(game.Start({"--realtime", "--seconds", "120", "--data", data.Path().string()}));
     ASSERT_TRUE(game.ReadUntil("Boot scene loaded", std::chrono::seconds(60))) << game.output;

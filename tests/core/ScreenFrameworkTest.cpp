@@ -7,6 +7,7 @@
 #include "core/BaseUI.h"
 #include "core/UIMgr.h"
 #include "engine/object/SceneObject.h"
+#include "core/LogCapture.h"
 #include "support/GameFixture.h"
 
 using engine::SceneObject;
@@ -94,6 +95,23 @@ TEST_F(ScreenBase, HidingAHiddenScreenChangesNothing) {
     screen->OnHide();
     EXPECT_TRUE(go->activeSelf());
     EXPECT_EQ(screen->uiState, BaseUIState::HIDE);
+}
+
+// Every opening is logged, and a closing only where the screen was shown: the log says what the
+// player saw, and the run's summary counts the openings.
+TEST_F(ScreenBase, OpeningsAndClosingsOfShownScreensAreLogged) {
+    SceneObject* go = SceneObject::Create("UIShop");
+    auto* screen = go->AddComponent<RecordingScreen>();
+    LogCapture log;
+    screen->OnHide();  // never shown
+    screen->OnOpen();
+    screen->OnOpen();  // opened again while shown
+    screen->OnHide();
+    screen->OnHide();  // already hidden
+    std::vector<std::string> lines;
+    for (const auto& e : log.entries)
+        if (e.type == engine::LogType::Log) lines.push_back(e.text);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Screen opened: UIShop", "Screen opened: UIShop", "Screen closed: UIShop"}));
 }
 
 TEST_F(ScreenBase, DestroyingTheScreenClearsIt) {

@@ -214,4 +214,19 @@ TEST_F(InputScripts, AHostileScriptCannotFloodTheLogOrTheMemory) {
     for (const auto& line : logs_) EXPECT_LT(line.text.size(), 400u) << line.text.substr(0, 100);
 }
 
+// Durations are read into floats and said as written, not as the doubles the floats widen to.
+TEST_F(InputScripts, DurationsAreDescribedAsWritten) {
+    std::string error;
+    auto script = InputScript::Parse(R"({"actions": [
+        {"at": 1, "do": "joystick", "direction": [1, -0.032], "seconds": 0.2},
+        {"at": 2, "do": "pan", "from": [0, 0], "to": [1, 1], "seconds": 0.167},
+        {"at": 3, "do": "pinch", "point": [5, 5], "fromDistance": 1, "toDistance": 2, "seconds": 0.1}
+    ]})", "input.json", error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->actions().size(), 3u);
+    EXPECT_EQ(script->actions()[0].Describe(), "joystick (1, -0.032) for 0.2 s");
+    EXPECT_EQ(script->actions()[1].Describe(), "pan (0, 0) -> (1, 1) in 0.167 s");
+    EXPECT_EQ(script->actions()[2].Describe(), "pinch at (5, 5) 1 -> 2 in 0.1 s");
+}
+
 }  // namespace
