@@ -118,8 +118,8 @@ void Coupon::Reward() {
     _highTweener = {};
     // The coupon first, saved once, then what the player sees.
     if (GameData* data = GameData::Instance()) data->RefreshCoupon(1);
-    if (UserData::inst) {
-        UserData::inst->SetNeedsave(true);
+    if (UserData::inst()) {
+        UserData::inst()->SetNeedsave(true);
         if (!UserData::saveuserData("update"))
             engine::Log::Error("Coupon: the player state was not written; it is tried again at the next save");
     }

@@ -17,6 +17,7 @@
 #include "support/ContentServerProcess.h"
 #include "support/MeasuredRun.h"
 #include "support/SaveFolderFiles.h"
+#include "support/SavedRecords.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -177,6 +178,9 @@ TEST_F(OutsideInputRun, FilesOfThreeHundredMegabytesAreRefusedInLittleMemory) {
     const fs::path data = folder_ / "data";
     ASSERT_NO_FATAL_FAILURE(Sparse(folder_ / "input.json", k300MB));
     ASSERT_TRUE(engine::FileIO::CreateDirectories(data));
+    // A saved configuration: the server below answers nothing, and a run with no configuration
+    // at all stops at once.
+    ASSERT_NO_FATAL_FAILURE(support::WriteConfig(data));
     ASSERT_NO_FATAL_FAILURE(Sparse(data / "settings.json", k300MB));
     ASSERT_TRUE(engine::FileIO::CreateDirectories(folder_ / "content/scenes"));
     ASSERT_NO_FATAL_FAILURE(Sparse(folder_ / "content/scenes/Boot.json", k300MB));

@@ -52,8 +52,12 @@ std::filesystem::path CutScript(const TempFolder& folder) {
     EXPECT_TRUE(text.IsOk()) << text.error;
     nlohmann::json script = nlohmann::json::parse(text.value);
     nlohmann::json kept = nlohmann::json::array();
-    for (const auto& action : script["actions"])
-        if (action.value("frame", 0) <= 5854) kept.push_back(action);
+    // Everything before the first tap inside the draw (the script is recorded again whenever the
+    // game's timing changes, so the frame is not fixed).
+    for (const auto& action : script["actions"]) {
+        if (action.value("node", "").find("/UIDrawCard/") != std::string::npos) break;
+        kept.push_back(action);
+    }
     EXPECT_EQ(kept.back().value("node", ""), "UIMain/ShowLayer/UIGuide/NextBtn");
     const auto path = folder / "cut.json";
     EXPECT_TRUE(engine::FileIO::WriteText(path, nlohmann::json{{"actions", kept}}.dump()));

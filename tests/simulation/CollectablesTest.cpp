@@ -17,6 +17,7 @@
 #include "simulation/Money.h"
 #include "simulation/MoneyHeap.h"
 #include "simulation/ports/UnlockHintPort.h"
+#include "startup/XMLRoot.h"
 #include "support/BundledScene1.h"
 #include "support/ScopedPort.h"
 
@@ -34,7 +35,10 @@ class Collectables : public DataFixture {
 protected:
     void SetUp() override {
         DataFixture::SetUp();
-        ASSERT_TRUE(xml_->LoadFoodLevelJsonConfig(
+        XMLRoot* loader = root_->AddComponent<XMLRoot>()->OnInit();
+        loader->StopRoutine("LoadBaseRes");
+        tables_->config = std::make_shared<configJson>();
+        ASSERT_TRUE(loader->LoadFoodLevelJsonConfig(
             bundled::ReadFile(bundled::ContentDir() / "tables/1" / "FoodLevel_1.json")));
         MakeStore().initDB();
         EnterRestaurant("scene1");
@@ -68,7 +72,7 @@ protected:
     int SavedCoupons() {
         Restart();
         MakeStore().initDB();
-        return UserData::inst ? UserData::inst->coupon() : -1;
+        return UserData::inst() ? UserData::inst()->coupon() : -1;
     }
 
     PlayerRig rig;

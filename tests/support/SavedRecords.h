@@ -9,19 +9,9 @@
 #include <string>
 
 #include "data/configJson.h"
-#include "data/tbl_db.h"
-#include "engine/system/FileIO.h"
+#include "support/SaveFolderFiles.h"
 
 namespace support {
-
-// Writes a save the way the game does (scrambled), under <data>/gamedb.
-inline void WriteSave(const std::filesystem::path& data, const std::string& type, const std::string& text) {
-    const std::string saved = tbl_db::dbSavePath();
-    tbl_db::dbSavePath() = (data / "gamedb").string();
-    ASSERT_TRUE(engine::FileIO::CreateDirectories(data / "gamedb"));
-    ASSERT_TRUE(tbl_db::save(text, type));
-    tbl_db::dbSavePath() = saved;
-}
 
 // A saved configuration, so that a start with no server opens the player records.
 inline void WriteConfig(const std::filesystem::path& data) {
