@@ -103,15 +103,7 @@ void Coupon::OnTriggerExit(engine::Collider*) {
 void Coupon::RefreshProgress(bool isOpen, float value) {
     if (!_progressImage)
         if (PlayerTrigger* player = PlayerTrigger::Find()) _progressImage = player->_progress;
-    engine::Image* image = _progressImage.Get();
-    if (!image) return;
-    engine::SceneObject* go = image->gameObject();
-    if (!isOpen) {
-        go->SetActive(false);
-        return;
-    }
-    if (!go->activeSelf()) go->SetActive(true);
-    image->SetFillAmount(value);
+    PlayerTrigger::ShowProgress(_progressImage.Get(), isOpen, value);
 }
 
 void Coupon::Reward() {

@@ -108,8 +108,9 @@ int PlayerTrigger::GetActiveUICount() {
     return actCount;
 }
 
-void PlayerTrigger::RefreshProgress(bool isOpen, float value) {
-    engine::Image* image = _progress.Get();
+void PlayerTrigger::RefreshProgress(bool isOpen, float value) { ShowProgress(_progress.Get(), isOpen, value); }
+
+void PlayerTrigger::ShowProgress(engine::Image* image, bool isOpen, float value) {
     if (!image) return;
     engine::SceneObject* go = image->gameObject();
     if (!isOpen) {

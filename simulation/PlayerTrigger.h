@@ -49,6 +49,8 @@ public:
     // The number of open screens (the HUD included).
     int GetActiveUICount();
     void RefreshProgress(bool isOpen, float value);
+    // The progress indicator shown at a fill, or hidden; shared with the pickups that use it.
+    static void ShowProgress(engine::Image* image, bool isOpen, float value);
     void ClearProgressState();
     std::vector<glm::vec3> GetPath(const glm::vec3& target);
 
