@@ -1,0 +1,9 @@
+#pragma once
+
+// The menu panel (UIMenu, to come). Without one it counts as hidden.
+class MenuPort {
+public:
+    virtual ~MenuPort() = default;
+
+    virtual bool Active() const { return false; }
+};
