@@ -8,10 +8,16 @@
 #include "screens/UIFailHint.h"
 #include "screens/UIGame.h"
 #include "screens/UIGuide.h"
+#include "screens/UIHint.h"
+#include "screens/UILevelReward.h"
 #include "screens/UILoading.h"
 #include "screens/UIOutScene.h"
+#include "screens/UIPassScene.h"
 #include "screens/UITextHint.h"
+#include "screens/UIThanksLetter.h"
+#include "screens/UIUnlockHint.h"
 #include "screens/UIUnlockScene.h"
+#include "screens/UIUpgradeHint.h"
 #include "screens/UIYesNo.h"
 #include "services/AddictionPreventionUI.h"
 #include "services/UIMainPort.h"
@@ -44,15 +50,17 @@ public:
     // Screens whose own classes come later; reached through their base until then.
     engine::Handle<BaseUI> _uiSetting;
     engine::Handle<BaseUI> _uiShop;
-    engine::Handle<BaseUI> _uiHint;
     engine::Handle<BaseUI> _uiInteract;
-    engine::Handle<BaseUI> _uiUpgradeHint;
     engine::Handle<BaseUI> _uiNpcOrCook;
     engine::Handle<BaseUI> _uiMenu;
-    engine::Handle<BaseUI> _uiUnlockHint;
-    engine::Handle<BaseUI> _uiLevelReward;
-    engine::Handle<BaseUI> _uiThanksLetter;
-    engine::Handle<BaseUI> _uiPassScene;
+    // The celebration pop-ups: unlock hint, level-up hint and its level reward, dish hint, the
+    // next restaurant's picture; and the rating letter.
+    engine::Handle<UIUnlockHint> _uiUnlockHint;
+    engine::Handle<UIUpgradeHint> _uiUpgradeHint;
+    engine::Handle<UILevelReward> _uiLevelReward;
+    engine::Handle<UIHint> _uiHint;
+    engine::Handle<UIPassScene> _uiPassScene;
+    engine::Handle<UIThanksLetter> _uiThanksLetter;
     engine::Handle<BaseUI> _uiOfflineReward;
     engine::Handle<BaseUI> _uiEditorTool;
     engine::Handle<BaseUI> _uiExtraReward;

@@ -20,6 +20,8 @@
 namespace {
 const bool registered = engine::TypeRegistry::Register<ExtraRewardByScene>("ExtraRewardByScene")
                             .Field("moneyValue", &ExtraRewardByScene::moneyValue)
+                            .Message("GenerateCat", &ExtraRewardByScene::GenerateCat)
+                            .Message("GenerateMoneyHeap", &ExtraRewardByScene::GenerateMoneyHeap)
                             .Done();
 
 bool RestaurantLoaded() {
@@ -165,7 +167,14 @@ bool ExtraRewardByScene::HasDoubleMoneyRewardTime() {
     return false;
 }
 
+void ExtraRewardByScene::ScheduleCat(float delay) { Invoke("GenerateCat", delay); }
+
+void ExtraRewardByScene::ScheduleMoneyHeap(float delay) { Invoke("GenerateMoneyHeap", delay); }
+
 void ExtraRewardByScene::ClearSceneExtras() {
+    // A spawn due later belongs to the restaurant being left.
+    CancelInvoke("GenerateCat");
+    CancelInvoke("GenerateMoneyHeap");
     if (engine::SceneObject* heap = _sceneMoneyHeap.Get(); heap && heap->activeSelf()) heap->SetActive(false);
     if (engine::SceneObject* cat = _sceneCat.Get(); cat && cat->activeSelf()) {
         if (PetBase* pet = cat->GetComponent<PetBase>()) pet->Recycle();

@@ -40,7 +40,11 @@ public:
     int GetMoneyHeapValue() const { return moneyValue; }
     // The double-money window of a new dish is open.
     bool HasDoubleMoneyRewardTime();
-    // Before a restaurant is left: the heap hidden, the cat put away.
+    // The timed cat and the money heap later, in seconds of game time: delayed calls of this
+    // component, so that leaving the restaurant (ClearSceneExtras) cancels them.
+    void ScheduleCat(float delay);
+    void ScheduleMoneyHeap(float delay);
+    // Before a restaurant is left: the heap hidden, the cat put away, the scheduled ones cancelled.
     void ClearSceneExtras();
 
     // Seconds of the buff that have passed, from its start on the device clock, kept within

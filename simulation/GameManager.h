@@ -83,6 +83,8 @@ public:
     void CheckInteractFurniture(engine::Component* /*furniture*/) {}
     void CheckOutSceneStation() {}
     void AsyncDownloadOutDoorScene() {}
+    // The restaurant levels up (a card draw has closed): the level-complete flag, the level
+    // index one higher and the level-up hint. In the street only the flag is set.
     void LevelComplete();
 
     int initCalls = 0;

@@ -12,21 +12,23 @@
 #include "data/Port.h"
 #include "data/RecordSax.h"
 #include "data/tbl_db.h"
-#include "engine/system/BoundedJson.h"
+#include "engine/content/AssetBundle.h"
+#include "engine/frame/Time.h"
+#include "engine/object/TypeRegistry.h"
 #include "engine/system/AppPaths.h"
 #include "engine/system/Application.h"
+#include "engine/system/BoundedJson.h"
 #include "engine/system/FileIO.h"
 #include "engine/system/StoredSettings.h"
-#include "engine/frame/Time.h"
-#include "screens/UIMain.h"
-#include "startup/LoadRoot.h"
-#include "startup/globalData.h"
-#include "engine/content/AssetBundle.h"
 #include "engine/ui/Image.h"
-#include "engine/object/TypeRegistry.h"
+#include "screens/UIMain.h"
+#include "screens/UINetErr.h"
+#include "screens/UIUpdate.h"
 #include "startup/GPLocalizeMgr.h"
+#include "startup/LoadRoot.h"
 #include "startup/WWWRoot.h"
 #include "startup/gameRoot.h"
+#include "startup/globalData.h"
 #include "upgrades/UIDrawCard.h"
 
 namespace {
@@ -282,12 +284,35 @@ void XMLRoot::LoadCdnConfig() {
     const std::string url = globalData::resUrl() + "/game.json?t=" + ConfigCdnVer;
     Fun::Log("loadgamejson===start===" + RealTimeText() + "===" + url);
     cdnTime = engine::Time::realtimeSinceStartup();
+    configRequesting = true;
     StartRoutine(HttpCdnConfigGet(url), "HttpCdnConfigGet");
 }
 
 void XMLRoot::LoadCdnVer() {
     loaderror = false;
     LoadCdnConfig();
+}
+
+bool XMLRoot::RetryConfig() {
+    // A second request would apply the configuration twice.
+    if (configRequesting) {
+        Fun::LogWarning("XMLRoot: retry ignored, the configuration request is under way");
+        return false;
+    }
+    LoadCdnVer();
+    ++errornum;
+    return true;
+}
+
+void XMLRoot::ShowConfigError() {
+    if (UINetErr* panel = UINetErr::Find()) panel->ShowNetworkError(1, 0);
+}
+
+void XMLRoot::CheckAppUpdate() {
+    UIUpdate* notice = UIMain::inst() ? UIMain::inst()->gameObject()->GetComponentInChildren<UIUpdate>(true) : nullptr;
+    if (!notice) return;
+    notice->clientVer = std::string(globalData::clientVer);
+    notice->InitUpdate("");
 }
 
 std::optional<DateTime> XMLRoot::ReplyServerTime(std::string_view url, const std::optional<std::string>& date) {
@@ -346,6 +371,8 @@ engine::Routine XMLRoot::HttpCdnConfigGet(std::string url) {
         if (copy.empty() || copy.find("\"suc\"") == std::string::npos) {
             Fun::LogError("Http获取远程参数请求失败2");
             loaderror = true;
+            configRequesting = false;
+            ShowConfigError();
             co_return;
         }
         run.config = initCdnConfig(copy, 0);
@@ -353,10 +380,13 @@ engine::Routine XMLRoot::HttpCdnConfigGet(std::string url) {
             run.config.reset();
             Fun::LogError("Http获取远程参数请求失败2");
             loaderror = true;
+            configRequesting = false;
+            ShowConfigError();
             co_return;
         }
         Fun::Log("game.json accepted from the saved copy: ver " + std::to_string(run.config->ver));
     }
+    configRequesting = false;
     CdnConfigLoadOver();
 }
 
@@ -395,6 +425,7 @@ void XMLRoot::CdnConfigLoadOver() {
     }
     (void)engine::StoredSettings::GetString("gy_network");
     if (gameRoot* root = gameRoot::inst()) root->initPlayerData();
+    CheckAppUpdate();
     LoadJsonData();
 }
 

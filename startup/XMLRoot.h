@@ -73,6 +73,14 @@ public:
     void LoadCdnConfig();
     // The retry entry: clears loaderror and asks again.
     void LoadCdnVer();
+    // ---- ConfigLoaderPort: the network-error panel's retry ----
+    bool RetryConfig() override;
+    // The configuration request is under way (from the send to the configuration applied or given up).
+    bool configRequesting = false;
+    // No configuration from the server nor the saved copy: the network-error panel offers a retry.
+    void ShowConfigError();
+    // A configuration applied: the update notice compares the app's version with its "apkver".
+    void CheckAppUpdate();
     // The request: accepts a body with the quoted word "suc", anchors the clock on its "Date"
     // header, saves a "suc" copy, and falls back to the saved copy; then applies it.
     engine::Routine HttpCdnConfigGet(std::string url);

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/BaseUI.h"
+#include "engine/object/Handle.h"
+#include "engine/object/SceneObject.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/tween/TweenHandle.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "simulation/ports/UpgradeHintPort.h"
+
+// The level-up hint: the restaurant's new level number punched in front of a turning light, with
+// particles and a sound. OK leads on to the level reward. Closing it in the first restaurant
+// schedules the timed cat and the money heap when the level is the one that brings them.
+class UIUpgradeHint : public BaseUI, public UpgradeHintPort {
+public:
+    // Nothing uses it.
+    engine::Handle<engine::SceneObject> _iconPrefab;
+    engine::Handle<engine::RectTransform> _levelBgImage;
+    // Parent of the unlocked items' icons; emptied on hiding.
+    engine::Handle<engine::RectTransform> _content;
+    engine::Handle<engine::Text> _levelIndexText;
+    engine::Handle<engine::Button> _okBtn;
+    engine::Handle<engine::ParticleSystem> _effect;
+    bool _isInit = false;
+    float _scaleTime = 0.5f;
+    bool _isLightRotate = false;
+    engine::Handle<engine::RectTransform> _outLight;
+    float _rotateSpeed = 25.0f;
+
+    // Binds the level-up port; loaded inactive with the boot scene, so also once loaded.
+    void Awake() override;
+    void OnAfterLoad() override;
+    void OnDestroy() override;
+    void OnInit() override;
+    void OnShow(const std::any& tuple) override;
+    void OnHide() override;
+    void FixedUpdate() override;
+
+    void ClickOKBtn();
+    void PlayLevelTextEffect();
+    void RefreshUnlockIcon() {}
+
+    // ---- UpgradeHintPort ----
+    bool Active() const override { return gameObject()->activeSelf(); }
+    void Open() override { OnOpen(); }
+
+private:
+    engine::TweenHandle punch_;
+};
