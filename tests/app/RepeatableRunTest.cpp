@@ -17,12 +17,11 @@ namespace {
 
 using support::BinaryDir;
 using support::ContentServerProcess;
+using support::ContentTree;
+using support::ContentTreeBuilt;
 using support::GameRun;
 using support::RunGame;
-
-std::string ContentTree() { return BinaryDir() + "/content-server"; }
-bool ContentTreeBuilt() { return std::filesystem::exists(ContentTree() + "/en_android/res/pkg/1/pkg.data"); }
-std::string Tail(const std::string& output) { return output.substr(output.size() > 4000 ? output.size() - 4000 : 0); }
+using support::Tail;
 
 class RepeatableRun : public ::testing::Test {
 protected:
@@ -37,9 +36,9 @@ protected:
     // A run of a new save on its own folder; the dump's text.
     std::string Run(const TempFolder& folder, const std::string& extra) {
         const auto dump = folder / "records.json";
-        const GameRun run = RunGame("--seconds 20 --strict --data " + (folder / "data").string() +
-                                    " --server http://127.0.0.1:" + std::to_string(port_) + " --dump " +
-                                    dump.string() + " " + extra);
+        const GameRun run =
+            RunGame("--seconds 20 --strict --data " + (folder / "data").string() +
+                    " --server http://127.0.0.1:" + std::to_string(port_) + " --dump " + dump.string() + " " + extra);
         EXPECT_EQ(run.exitCode, 0) << Tail(run.output);
         const auto text = engine::FileIO::ReadText(dump);
         EXPECT_TRUE(text.IsOk()) << text.error;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ inline std::string BinaryDir() {
     const char* bin = std::getenv("RESTAURANT_BINARY_DIR");
     return bin ? bin : ".";
 }
+
+// The content tree the build makes for the server (target content_server_tree).
+inline std::string ContentTree() { return BinaryDir() + "/content-server"; }
+inline bool ContentTreeBuilt() { return std::filesystem::exists(ContentTree() + "/en_android/res/pkg/1/pkg.data"); }
 
 // The content server as a child process on a free loopback port; stopped on destruction.
 class ContentServerProcess {
