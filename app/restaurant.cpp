@@ -13,28 +13,29 @@
 #include <string>
 #include <vector>
 
-#include "engine/system/AppPaths.h"
-#include "engine/system/DataFolderLock.h"
-#include "engine/system/Application.h"
-#include "engine/content/ContentLoader.h"
-#include "engine/frame/Engine.h"
-#include "engine/input/InputScript.h"
-#include "engine/input/InputScriptPlayer.h"
-#include "engine/system/Log.h"
-#include "engine/native/NativeBridge.h"
-#include "engine/system/Random.h"
-#include "engine/frame/RealClock.h"
-#include "engine/system/StoredSettings.h"
-#include "engine/frame/Time.h"
-#include "engine/frame/VirtualClock.h"
-#include "engine/web/Url.h"
-#include "engine/web/WebRequests.h"
 #include "app/run/RunSummary.h"
 #include "data/RunState.h"
+#include "engine/content/ContentLoader.h"
+#include "engine/frame/Engine.h"
+#include "engine/frame/RealClock.h"
+#include "engine/frame/Time.h"
+#include "engine/frame/VirtualClock.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputScriptPlayer.h"
+#include "engine/native/NativeBridge.h"
+#include "engine/navigation/NavMeshCache.h"
+#include "engine/system/AppPaths.h"
+#include "engine/system/Application.h"
+#include "engine/system/DataFolderLock.h"
+#include "engine/system/Log.h"
+#include "engine/system/Random.h"
+#include "engine/system/StoredSettings.h"
+#include "engine/web/Url.h"
+#include "engine/web/WebRequests.h"
 #include "platform/HeadlessOptions.h"
 #include "platform/Platform.h"
-#include "startup/gameRoot.h"
 #include "startup/XMLRoot.h"
+#include "startup/gameRoot.h"
 #include "startup/globalData.h"
 
 namespace {
@@ -161,6 +162,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::Random::InitState(options->seed);
+    // Navigation meshes are built once per floor and furniture, not at every start.
+    engine::NavMeshCache::UseFolder(engine::AppPaths::DataFolder() / "navmesh");
 
     CatchStopSignals();
     const bool virtualClock = !options->realtime;
