@@ -25,6 +25,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/native/NativeBridge.h"
+#include "engine/navigation/NavMeshCache.h"
 #include "engine/system/AppPaths.h"
 #include "engine/system/Application.h"
 #include "engine/system/DataFolderLock.h"
@@ -163,6 +164,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::Random::InitState(options->seed);
+    // Navigation meshes are built once per floor and furniture, not at every start.
+    engine::NavMeshCache::UseFolder(engine::AppPaths::DataFolder() / "navmesh");
 
     CatchStopSignals();
     const bool virtualClock = !options->realtime;
