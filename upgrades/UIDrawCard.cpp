@@ -17,6 +17,7 @@
 #include "engine/object/TypeRegistry.h"
 #include "engine/system/StoredSettings.h"
 #include "engine/ui/Canvas.h"
+#include "screens/PlayerFreeze.h"
 #include "screens/UIFailHint.h"
 #include "screens/UIGame.h"
 #include "services/AdsManager.h"
@@ -138,7 +139,7 @@ void UIDrawCard::OnShow(const std::any& tuple) {
     SetShown(_getBtn, false);
     SetShown(_refuseBtn, false);
     SetShown(choosePanel, false);
-    if (GameManager* flow = GameManager::Instance()) flow->SetPanGustureState(false);
+    PlayerFreeze::Hold(*this);
 
     const GameData* data = GameData::Instance();
     if (NoviceOn() && FirstScene() && data && data->CardNum() == 5 &&
@@ -404,7 +405,8 @@ void UIDrawCard::OnHide() {
         Port<HudPort>::Get().RefreshLevelProgress(ratio);
     }
     ClearCards();
-    if (GameManager* flow = GameManager::Instance()) flow->SetPanGustureState(true);
+    // Another open screen (the cooking list, a forced dialogue) keeps the player where it is.
+    PlayerFreeze::Release(*this);
     engine::Time::SetTimeScale(_timeScale);
     if (MyAds* ads = MyAds::Existing()) ads->SetRewardHandler(ERewardAdsCallBack::ExtraCard, {});
     if (UserData::inst()) UserData::inst()->SetDrawCard(UserData::inst()->drawCard() + 1);
