@@ -20,6 +20,7 @@
 #include "screens/PlayerFreeze.h"
 #include "screens/UIFailHint.h"
 #include "screens/UIGame.h"
+#include "screens/UIMain.h"
 #include "services/AdsManager.h"
 #include "services/MyAds.h"
 #include "services/TDAnalytic.h"
@@ -41,6 +42,7 @@ const bool registered = engine::TypeRegistry::Register<UIDrawCard>("UIDrawCard")
                             .Field("_btnAdsRect", &UIDrawCard::_btnAdsRect)
                             .Field("_btnGetRect", &UIDrawCard::_btnGetRect)
                             .Field("_refuseBtn", &UIDrawCard::_refuseBtn)
+                            .Field("_bottomAdaptiveArea", &UIDrawCard::_bottomAdaptiveArea)
                             .Field("_cardItem", &UIDrawCard::_cardItem)
                             .Done();
 
@@ -91,6 +93,7 @@ void UIDrawCard::OnInit() {
     if (engine::Button* get = _getBtn.Get()) get->onClick().AddListener([this] { ClickGetBtn(); });
     if (engine::Text* label = _clickDrawCardText.Get()) label->SetText(LocalText::Get(1001));
     if (engine::Text* label = _chooseCardText.Get()) label->SetText(LocalText::Get(1002));
+    if (engine::RectTransform* area = _bottomAdaptiveArea.Get()) _frameDefPos = area->localPosition();
 }
 
 CardDraw::State UIDrawCard::CurrentState() {
@@ -120,6 +123,12 @@ void UIDrawCard::OnShow(const std::any& tuple) {
     }
     const int* boxed = std::any_cast<int>(&tuple);
     const int score = boxed ? *boxed : 0;
+    // The bottom banner opens after a few closed draws; the buttons stand clear of it.
+    if (engine::RectTransform* area = _bottomAdaptiveArea.Get()) {
+        const MyAds* ads = MyAds::Existing();
+        const bool banner = ads && ads->_gameOpenBanner;
+        area->SetLocalPosition(_frameDefPos + glm::vec3(0.0f, banner ? static_cast<float>(UIMain::bannerHeight) : 0.0f, 0.0f));
+    }
     BaseUI::OnShow(tuple);
     clickBtn = false;
     if (UserData::inst()) UserData::inst()->SetLaunchDrawCard(true);

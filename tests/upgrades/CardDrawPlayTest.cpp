@@ -14,6 +14,9 @@
 #include "data/UpDataBase.h"
 #include "data/UserData.h"
 #include "engine/frame/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
 #include "engine/system/StoredSettings.h"
 #include "platform/NativeAdsManager.h"
 #include "platform/NativeStandIns.h"
@@ -30,8 +33,8 @@ namespace {
 
 constexpr const char* kScreen = "UIMain/ShowLayer/UIDrawCard";
 const std::string kDrawBtn = std::string(kScreen) + "/BasePanel/DrawBtn";
-const std::string kGetBtn = std::string(kScreen) + "/ChoosePanel/GetBtn";
-const std::string kRefuseBtn = std::string(kScreen) + "/ChoosePanel/RefuseBtn";
+const std::string kGetBtn = std::string(kScreen) + "/ChoosePanel/BottomArea/GetBtn";
+const std::string kRefuseBtn = std::string(kScreen) + "/ChoosePanel/BottomArea/RefuseBtn";
 
 int BoxCount() {
     const CreateExpressBox* boxes = CreateExpressBox::Instance();
@@ -247,6 +250,41 @@ TEST_F(DrawScreenPlayTest, AnAdvertEndedWithoutItsRewardLeavesTheFreeCard) {
     EXPECT_EQ(Economy()->CardNum(), drawn + 1 - synthetic);
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
     platform::NativeStandIns::ads().settings().rewardEnd = platform::NativeAdsManager::RewardEnd::Rewarded;
+}
+
+// The bottom banner opens once enough draws have closed; from the next draw on the get and refuse
+// buttons stand above it, and below the cards still.
+TEST_F(DrawScreenPlayTest, OnceTheBannerIsOpenTheButtonsStandAboveIt) {
+    engine::RectTransform* area = draw->_bottomAdaptiveArea.Get();
+    ASSERT_TRUE(area);
+    Port<DrawCardPort>::Get().Open(0);
+    const glm::vec3 plain = area->localPosition();
+    EXPECT_EQ(plain, draw->_frameDefPos);
+    ASSERT_TRUE(TakeFreeCard());
+    for (int closed = 1; !platform::NativeStandIns::ads().bannerVisible() && closed < 5; ++closed) {
+        Port<DrawCardPort>::Get().Open(0);
+        EXPECT_EQ(area->localPosition(), plain) << "no banner yet at draw " << closed + 1;
+        ASSERT_TRUE(TakeFreeCard());
+        StepFrames(5);
+    }
+    ASSERT_TRUE(platform::NativeStandIns::ads().bannerVisible());
+    EXPECT_EQ(User()->drawCard(), 3) << "the banner's count of closed draws";
+    for (int more = 0; more < 2; ++more) {
+        Port<DrawCardPort>::Get().Open(0);
+        EXPECT_EQ(area->localPosition(), plain + glm::vec3(0.0f, 168.0f, 0.0f));
+        ASSERT_TRUE(Tap(kDrawBtn));
+        ASSERT_TRUE(StepUntil([&] { return draw->stage() == UIDrawCard::Stage::Choosing; }, 600, "landed"));
+        // Both buttons clear the banner's 168 units at the bottom of the 1920-unit screen.
+        const float scale = static_cast<float>(engine::Screen::height()) / 1920.0f;
+        for (engine::Button* button : {draw->_getBtn.Get(), draw->_refuseBtn.Get()}) {
+            auto* rect = dynamic_cast<engine::RectTransform*>(button->gameObject()->transform());
+            ASSERT_TRUE(rect);
+            EXPECT_GT(rect->worldCenter().y - rect->rect().height * 0.5f * scale, 168.0f * scale)
+                << button->gameObject()->name();
+        }
+        ASSERT_TRUE(Tap(kRefuseBtn));
+        ASSERT_TRUE(StepUntil([&] { return !draw->showing(); }, 600, "closed"));
+    }
 }
 
 TEST_F(DrawScreenPlayTest, AScoreTargetOfZeroShowsAFullBar) {

@@ -21,8 +21,8 @@ namespace {
 
 constexpr const char* kScreen = "UIMain/ShowLayer/UIDrawCard";
 const std::string kDrawBtn = std::string(kScreen) + "/BasePanel/DrawBtn";
-const std::string kGetBtn = std::string(kScreen) + "/ChoosePanel/GetBtn";
-const std::string kRefuseBtn = std::string(kScreen) + "/ChoosePanel/RefuseBtn";
+const std::string kGetBtn = std::string(kScreen) + "/ChoosePanel/BottomArea/GetBtn";
+const std::string kRefuseBtn = std::string(kScreen) + "/ChoosePanel/BottomArea/RefuseBtn";
 
 class DrawFreezePlayTest : public DrawPlayFixture {
 protected:
