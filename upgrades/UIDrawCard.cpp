@@ -253,8 +253,10 @@ void UIDrawCard::AniFinish() {
     if (_draw.kind == CardDraw::Kind::FirstGuide) {
         Port<GuidePort>::Get().OpenGuideMask(1, _getBtn ? _getBtn->GetComponent<engine::RectTransform>() : nullptr);
         Port<GuidePort>::Get().ShowDialogue(glm::vec3(0.0f, 500.0f, 0.0f), 1002, {}, true);
+        SortCardsAboveSpotlight(1);
     } else if (_draw.kind == CardDraw::Kind::SecondGuide) {
         Port<GuidePort>::Get().OpenGuideMask(1, _getBtn ? _getBtn->GetComponent<engine::RectTransform>() : nullptr);
+        SortCardsAboveSpotlight(_curCardItemList.size());
     } else if (_draw.kind != CardDraw::Kind::SceneKey) {
         // A normal draw (and the third tutorial draw): the advert face and the free card.
         plain = false;
@@ -265,6 +267,15 @@ void UIDrawCard::AniFinish() {
     SetShown(_refuseBtn, !plain);
     SetShown(_getBtn, true);
     stage_ = Stage::Choosing;
+}
+
+void UIDrawCard::SortCardsAboveSpotlight(std::size_t count) {
+    const UIMain* main = UIMain::inst();
+    const UIGuide* guide = main ? main->_uiGuide.Get() : nullptr;
+    const engine::Canvas* spotlight = guide ? guide->GetComponent<engine::Canvas>() : nullptr;
+    if (!spotlight) return;
+    for (std::size_t i = 0; i < count && i < _curCardItemList.size(); ++i)
+        if (CardItem* card = _curCardItemList[i].Get()) card->SortAbove(*spotlight);
 }
 
 void UIDrawCard::ClickGetBtn() {

@@ -112,6 +112,8 @@ private:
     engine::Routine GetAllCardCor();
     engine::Routine GetFreeCardCor();
     void ClearCards();
+    // The tutorial draws show the first `count` cards through the spotlight's dimmed screen.
+    void SortCardsAboveSpotlight(std::size_t count);
     // Switches the card area's layout group and size fitter: on while the cards are laid out,
     // off while they fly so that the layout leaves them where they are.
     void SetCardLayout(bool on);

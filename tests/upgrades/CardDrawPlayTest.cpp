@@ -13,14 +13,20 @@
 #include "data/RunState.h"
 #include "data/UpDataBase.h"
 #include "data/UserData.h"
+#include "data/LocalText.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/frame/Time.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "engine/system/StoredSettings.h"
 #include "platform/NativeAdsManager.h"
 #include "platform/NativeStandIns.h"
+#include "screens/UIGuide.h"
+#include "screens/UIMain.h"
 #include "services/MyAds.h"
+#include "simulation/AudioManager.h"
 #include "simulation/CreateExpressBox.h"
 #include "simulation/ports/DrawCardPort.h"
 #include "startup/XMLRoot.h"
@@ -366,6 +372,69 @@ TEST_F(DrawTutorialPlayTest, TheTutorialDrawsTakeTheirFixedCardsWithoutAnAdvert)
     EXPECT_TRUE(Logged(engine::LogType::Error, "has no level-1 staff row"));
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
     EXPECT_FALSE(User()->launchDrawCard());
+}
+
+}  // namespace
+
+namespace {
+
+class DrawTutorialViewsPlayTest : public DrawPlayFixture {
+protected:
+    void SetUp() override {
+        DrawPlayFixture::SetUp();
+        ASSERT_TRUE(BootWithFirstFivePlaced());
+    }
+    static const engine::Canvas* Spotlight() {
+        const UIMain* main = UIMain::inst();
+        const UIGuide* guide = main ? main->_uiGuide.Get() : nullptr;
+        return guide ? guide->GetComponent<engine::Canvas>() : nullptr;
+    }
+    // The cards whose own canvas draws above the spotlight's dimmed screen.
+    int CardsAboveSpotlight() const {
+        const engine::Canvas* spotlight = Spotlight();
+        int above = 0;
+        for (const auto& handle : draw->_curCardItemList) {
+            const engine::Canvas* own = handle.Get() ? handle->GetComponent<engine::Canvas>() : nullptr;
+            if (own && spotlight && own->overrideSorting() &&
+                own->effectiveSortingOrder() > spotlight->effectiveSortingOrder())
+                ++above;
+        }
+        return above;
+    }
+    static std::string EffectsClip() {
+        const AudioManager* audio = AudioManager::Instance();
+        const engine::AudioSource* source = audio ? audio->_audioSource.Get() : nullptr;
+        return source && source->clip() ? source->clip()->name : std::string();
+    }
+};
+
+// The first tutorial draw shows its one card through the spotlight on the get button, the second
+// all three; its first press on get turns the extra cards with its own dialogue. Each card taken
+// clicks.
+TEST_F(DrawTutorialViewsPlayTest, TheTutorialDrawsShowTheirCardsThroughTheSpotlightAndEachTakeClicks) {
+    ASSERT_TRUE(Spotlight());
+    Port<DrawCardPort>::Get().Open(0);
+    ASSERT_TRUE(Tap(kDrawBtn));
+    ASSERT_TRUE(StepUntil([&] { return draw->stage() == UIDrawCard::Stage::Choosing; }, 600, "one card landed"));
+    EXPECT_EQ(CardsAboveSpotlight(), 1);
+    EXPECT_NE(EffectsClip(), "click_card") << "nothing taken yet";
+    ASSERT_TRUE(Tap(kGetBtn));
+    ASSERT_TRUE(StepUntil([&] { return EffectsClip() == "click_card"; }, 60, "the take's click"));
+    ASSERT_TRUE(StepUntil([&] { return !draw->showing(); }, 600, "closed"));
+
+    Port<DrawCardPort>::Get().Open(0);
+    ASSERT_TRUE(Tap(kDrawBtn));
+    ASSERT_TRUE(StepUntil([&] { return draw->stage() == UIDrawCard::Stage::Choosing; }, 600, "three cards landed"));
+    ASSERT_EQ(draw->draw().kind, CardDraw::Kind::SecondGuide);
+    EXPECT_EQ(CardsAboveSpotlight(), 3);
+    ASSERT_TRUE(Tap(kGetBtn));
+    const UIGuide* guide = UIMain::inst()->_uiGuide.Get();
+    EXPECT_TRUE(guide->gameObject()->activeSelf());
+    EXPECT_EQ(guide->_dialoguoStr, LocalText::Get(1026));
+    ASSERT_TRUE(StepUntil([&] { return draw->_curCardItemList[2]->faceUp(); }, 600, "extra cards turned"));
+    ASSERT_TRUE(Tap(kGetBtn));
+    ASSERT_TRUE(StepUntil([&] { return !draw->showing(); }, 600, "closed"));
+    EXPECT_EQ(Economy()->CardNum(), 9);
 }
 
 }  // namespace
