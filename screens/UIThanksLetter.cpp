@@ -91,11 +91,13 @@ void UIThanksLetter::ClickOkBtn() {
                      .SetLoops(2, engine::LoopType::Yoyo);
         return;
     }
-    // A letter already answered was rated and sent to the store before.
+    // A letter already answered was rated and sent to the store before. The answer is on disk
+    // before the report and the prompt, so a stop in between never asks again.
     if (!engine::StoredSettings::HasKey(kAnsweredKey)) {
+        engine::StoredSettings::SetInt(kAnsweredKey, 1);
+        engine::StoredSettings::Save();
         TDAnalytic::ReportUserEvaluation(starCount);
         if (starCount == static_cast<int>(_starBtnList.size())) DeviceUtil::inst().showStore();
-        engine::StoredSettings::SetInt(kAnsweredKey, 1);
     }
     OnHide();
 }

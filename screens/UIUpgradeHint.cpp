@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/Fun.h"
 #include "data/Common.h"
 #include "data/GameData.h"
 #include "data/Port.h"
@@ -97,7 +98,19 @@ void UIUpgradeHint::OnHide() {
             engine::SceneObject::Destroy(content->GetChild(i)->gameObject());
     _isInit = false;
     PlayerFreeze::Release(*this);
-    if (!wasShown) return;
+    if (wasShown) AfterLevelUp();
+}
+
+void UIUpgradeHint::Open() {
+    if (PlayerFreeze::Holders(this) > 0) {
+        Fun::Log("UIUpgradeHint: another screen holds the player; the level-up goes on without the hint");
+        AfterLevelUp();
+        return;
+    }
+    OnOpen();
+}
+
+void UIUpgradeHint::AfterLevelUp() {
     if (Common::GetCurSceneName() == Common::GetFirstSceneName()) {
         const configJson defaults;
         const configJson* config = RunState::Current().config.get();

@@ -44,8 +44,13 @@ public:
 
     // ---- UpgradeHintPort ----
     bool Active() const override { return gameObject()->activeSelf(); }
-    void Open() override { OnOpen(); }
+    // Opens the hint; while another open screen holds the player (the cooking list) the pop-up
+    // would take over its input, so only what its close brings happens.
+    void Open() override;
 
 private:
+    // What closing the hint brings: the first restaurant's cat and heap at their level, the
+    // pre-download check, the level-complete flag cleared.
+    void AfterLevelUp();
     engine::TweenHandle punch_;
 };

@@ -76,7 +76,7 @@ protected:
         if (auto landed = StepUntil([&] { return draw->stage() == UIDrawCard::Stage::Choosing; }, 600, "landed");
             !landed)
             return landed;
-        if (auto tapped = Tap(std::string(kDraw) + "/ChoosePanel/RefuseBtn"); !tapped) return tapped;
+        if (auto tapped = Tap(std::string(kDraw) + "/ChoosePanel/BottomArea/RefuseBtn"); !tapped) return tapped;
         return StepUntil([&] { return !draw->showing(); }, 600, "the draw closed");
     }
     // Through the level-up hint and the level reward by their OK buttons.

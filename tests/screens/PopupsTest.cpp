@@ -164,6 +164,16 @@ TEST_F(PopupsTest, ALevelUpRaisesTheLevelAndOpensTheHintOnlyInARestaurant) {
     flow->LevelComplete();
     EXPECT_EQ(flow->levelIndex(), 3);
     main_->_uiUpgradeHint->OnHide();
+    // Over a screen that holds the player the level goes up without the pop-up, and what its
+    // close brings still comes.
+    RunState::Current().config->moneyHeapMinLevel = 4;
+    main_->_uiThanksLetter->OnOpen();
+    flow->LevelComplete();
+    EXPECT_EQ(flow->levelIndex(), 4);
+    EXPECT_FALSE(main_->_uiUpgradeHint->gameObject()->activeSelf());
+    EXPECT_TRUE(ExtraRewardByScene::Instance()->IsInvoking("GenerateMoneyHeap"));
+    EXPECT_FALSE(flow->_actLevelComp);
+    main_->_uiThanksLetter->OnHide();
     flow->houseHandle().Reset();
     flow->LevelComplete();
     EXPECT_FALSE(main_->_uiUpgradeHint->gameObject()->activeSelf());
