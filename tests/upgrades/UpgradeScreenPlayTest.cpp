@@ -15,6 +15,7 @@
 #include "screens/UIGame.h"
 #include "screens/UIMain.h"
 #include "services/MyAds.h"
+#include "simulation/GameManager.h"
 #include "simulation/NoviceController.h"
 #include "support/RestaurantFixture.h"
 #include "upgrades/CardEffects.h"
@@ -145,6 +146,79 @@ TEST_F(UpgradeScreenPlayTest, MoneyDiamondsAndAnAdvertBuyLevelsThatTheRestaurant
     EXPECT_TRUE(ledger.faults.empty()) << ledger.faults.front();
     EXPECT_EQ(ledger.visits.back().amount % (dishIncome + 1), 0);
     EXPECT_EQ(Economy()->Money(), ledger.paid);
+    EXPECT_EQ(Errors(), 0) << ErrorText();
+}
+
+TEST_F(UpgradeScreenPlayTest, TheTutorialDialogueShowsUntilTheScreenIsClosedOnce) {
+    NoviceController::Instance()->SetOpenNovice(true);
+    ASSERT_TRUE(Tap("BottomPanel/FurBtn"));
+    EXPECT_TRUE(Shown("UIMain/ShowLayer/UIGuide")) << "dialogue 1025";
+    EXPECT_TRUE(Screen()->openGuide);
+    ASSERT_TRUE(Tap("UIItemUpgrate/Frame/CloseBtn"));
+    EXPECT_TRUE(engine::StoredSettings::HasKey("UpGuide"));
+    EXPECT_FALSE(Shown("UIMain/ShowLayer/UIGuide"));
+    EXPECT_TRUE(Hud()->_menuUpgradeBtn->gameObject()->activeSelf()) << "the dish button, as a dish record exists";
+    ASSERT_TRUE(Tap("BottomPanel/FurBtn"));
+    EXPECT_FALSE(Shown("UIMain/ShowLayer/UIGuide")) << "once only";
+    ASSERT_TRUE(Tap("UIItemUpgrate/Frame/CloseBtn"));
+}
+
+TEST_F(UpgradeScreenPlayTest, AnAdvertRewardAfterABuyOrARestaurantSwitchChangesNothing) {
+    ASSERT_TRUE(UpgradePayViews::AdvertsAllowed());
+    // Long adverts: the reward comes well after what the player does meanwhile.
+    platform::NativeStandIns::ads().settings().rewarded.showDuration = 20.0;
+    ASSERT_TRUE(Play([] { return platform::NativeStandIns::ads().rewardedReady(); }, 600, "an advert loaded"));
+
+    // The dish: an advert asked for, then the same level bought with money before it pays.
+    ASSERT_TRUE(Tap("BottomPanel/MenuUpgradeBtn"));
+    ASSERT_TRUE(Tap("PageFood/Grid/Content/Insalata/Unlock/UpBtn"));
+    ASSERT_TRUE(platform::NativeStandIns::ads().showingFullScreen());
+    Grant(10);
+    Pages()->RefreshPage(EUpgratePageType::Food);
+    ASSERT_TRUE(Tap("PageFood/Grid/Content/Insalata/Unlock/UpBtn"));
+    ASSERT_EQ(Level("Insalata"), 2);
+    ledger.lastMoney = Economy()->Money();
+    ASSERT_TRUE(Play([] { return !platform::NativeStandIns::ads().showingFullScreen(); }, 60 * 40, "the advert ended"));
+    EXPECT_EQ(Level("Insalata"), 2) << "the reward was for level 2, bought already";
+
+    // The chef: an advert asked for, then the player goes to the second restaurant.
+    ASSERT_TRUE(Play([] { return platform::NativeStandIns::ads().rewardedReady(); }, 600, "an advert loaded"));
+    ASSERT_TRUE(Tap("TabNpc"));
+    ASSERT_TRUE(Tap("PageNpc/Grid/Content/Cook1/Unlock/UpBtn"));
+    ASSERT_TRUE(platform::NativeStandIns::ads().showingFullScreen());
+    ASSERT_TRUE(Tap("UIItemUpgrate/Frame/CloseBtn"));
+    Economy()->SaveNewScene("scene2");
+    (*Economy()->_purchasedFurnitureDic)["scene2"] = {1, 2, 3, 4, 5};
+    for (int id = 1; id <= 5; ++id) Economy()->SaveUnlockFurniture("scene2", id);
+    // The other restaurant has a chef of the same name at the same level.
+    UpDataMap second;
+    second.insert_or_assign("Cook1", std::make_shared<UpDataBase>("Cook1", EUpDataType::Npc, 1, EValueType::Pct, 5.0f));
+    User()->upDataDic().insert_or_assign("scene2", std::move(second));
+    ledger.watching = false;
+    GameManager::Instance()->LoadSceneByName("scene2");
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            GameManager* flow = GameManager::Instance();
+            return flow->house() && !flow->switching() && Common::GetCurSceneName() == "scene2" && PlayerCanMove();
+        },
+        60 * 10, "in the second restaurant"));
+    ASSERT_TRUE(StepUntil([] { return !platform::NativeStandIns::ads().showingFullScreen(); }, 60 * 40, "the advert ended"));
+    const UpDataMap* first = User()->upDataDic().get("scene1");
+    ASSERT_TRUE(first && first->get("Cook1"));
+    EXPECT_EQ((*first->get("Cook1"))->_level, 1) << "the reward never reaches the restaurant left";
+    ASSERT_TRUE(UpDataBase::GetUpData("Cook1"));
+    EXPECT_EQ(UpDataBase::GetUpData("Cook1")->_level, 1) << "nor the same name in the restaurant entered";
+
+    // The grids start again for the second restaurant: its free dish, no furniture of the first.
+    Hud()->CheckBtnActive();
+    Screen()->OnOpen(std::any(1));
+    ASSERT_TRUE(Pages()->foodOSA);
+    ASSERT_FALSE(Pages()->foodOSA->Data.empty());
+    EXPECT_EQ(Pages()->foodOSA->Data.front().name, "coffee_1");
+    EXPECT_EQ(Pages()->foodOSA->Data.size(), 1u);
+    ASSERT_TRUE(Pages()->furnitureOSA);
+    EXPECT_TRUE(Pages()->furnitureOSA->Data.empty());
+    EXPECT_EQ(Pages()->furnitureOSA->_curSelectFurName, "");
     EXPECT_EQ(Errors(), 0) << ErrorText();
 }
 
