@@ -14,6 +14,7 @@
 #include "devtools/UIEditorTool.h"
 #include "devtools/UIVideoTool.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/frame/Time.h"
 #include "engine/input/InputDriver.h"
 #include "engine/native/NativeBridge.h"
 #include "engine/system/Application.h"
@@ -29,6 +30,7 @@
 #include "simulation/GameManager.h"
 #include "simulation/GuestController.h"
 #include "simulation/House.h"
+#include "simulation/NoviceController.h"
 #include "simulation/PlayerMove.h"
 #include "support/PlayFixture.h"
 
@@ -227,6 +229,60 @@ TEST_F(VideoToolPlayTest, AnUnlistedDeviceNeverSeesTheButton) {
     ASSERT_TRUE(BootToPlay());
     ASSERT_NO_FATAL_FAILURE(OpenSettings());
     EXPECT_FALSE(Shown((std::string(kSetting) + "/Panel/VideoToolBtn").c_str()));
+    EXPECT_EQ(Errors(), 0) << ErrorText();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DeveloperPanelPlayTest, ItsSwitchesSpeedsAndScoreButtonFollowTheTaps) {
+    ASSERT_TRUE(BootToPlay());
+    ASSERT_NO_FATAL_FAILURE(OpenSettings());
+    ASSERT_NO_FATAL_FAILURE(TapTheGesture());
+    ASSERT_NO_FATAL_FAILURE(TapAndSettle(std::string(kSetting) + "/Panel/ToolBtn"));
+    ASSERT_TRUE(Shown(kPanel));
+    const std::string panel = std::string(kPanel) + "/Panel/";
+    const auto caption = [&](const char* button) {
+        return Find(panel + button + "/Text")->GetComponent<engine::Text>()->text();
+    };
+    EXPECT_EQ(caption("NoviceBtn"), UIEditorTool::kNoviceOffCaption) << "play tests start with the tutorial off";
+    EXPECT_EQ(caption("AdsBtn"), UIEditorTool::kAdsOnCaption);
+
+    ASSERT_NO_FATAL_FAILURE(TapAndSettle(panel + "AdsBtn"));
+    EXPECT_FALSE(MyAds::Instance()->_adsSwitch);
+    EXPECT_TRUE(MyAds::Instance()->Bypassed());
+    EXPECT_EQ(caption("AdsBtn"), UIEditorTool::kAdsOffCaption);
+    ASSERT_NO_FATAL_FAILURE(TapAndSettle(panel + "NoviceBtn"));
+    EXPECT_TRUE(NoviceController::Instance()->isOpenNovice);
+    EXPECT_EQ(caption("NoviceBtn"), UIEditorTool::kNoviceOnCaption);
+    ASSERT_NO_FATAL_FAILURE(TapAndSettle(panel + "NoviceBtn"));
+    EXPECT_FALSE(NoviceController::Instance()->isOpenNovice);
+
+    // The game speed: 1 - 0.5 - 0.5 stands still, a further cut stays at 0.
+    for (const float expected : {0.5f, 0.0f, 0.0f}) {
+        ASSERT_NO_FATAL_FAILURE(TapAndSettle(panel + "CutGameSpeedBtn"));
+        EXPECT_FLOAT_EQ(engine::Time::timeScale(), expected);
+    }
+    ASSERT_NO_FATAL_FAILURE(TapAndSettle(panel + "AddGameSpeedBtn"));
+    ASSERT_NO_FATAL_FAILURE(TapAndSettle(panel + "AddGameSpeedBtn"));
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+    PlayerMove* player = PlayerMove::Instance();
+    const float speed = player->_moveSpeed;
+    ASSERT_NO_FATAL_FAILURE(TapAndSettle(panel + "AddSpeedBtn"));
+    EXPECT_FLOAT_EQ(player->_moveSpeed, speed + 2.0f);
+    for (int i = 0; i < 8; ++i) ASSERT_NO_FATAL_FAILURE(TapAndSettle(panel + "CutSpeedBtn"));
+    EXPECT_FLOAT_EQ(player->_moveSpeed, 0.0f) << "never below 0";
+
+    // The score button: put on the HUD once, however often the panel's button is pressed.
+    engine::Button* score = UIMain::inst()->_uiGame->_cardGmBtn.Get();
+    ASSERT_NE(score, nullptr);
+    ASSERT_FALSE(score->gameObject()->activeSelf());
+    const int listeners = score->onClick().listenerCount();
+    ASSERT_NO_FATAL_FAILURE(TapAndSettle(panel + "CardBtn"));
+    ASSERT_NO_FATAL_FAILURE(TapAndSettle(panel + "CardBtn"));
+    EXPECT_TRUE(score->gameObject()->activeSelf());
+    EXPECT_EQ(score->onClick().listenerCount(), listeners + 1);
     EXPECT_EQ(Errors(), 0) << ErrorText();
 }
 
