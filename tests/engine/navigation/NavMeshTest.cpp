@@ -636,6 +636,14 @@ TEST_F(NavMeshStore, AFileThatDoesNotHoldExactlyTheInputIsBuiltAgain) {
         {"a tile counting more polygons than it holds", inTile(offsetof(dtMeshHeader, polyCount), 100000)},
         {"a tile counting vertices it does not have", inTile(offsetof(dtMeshHeader, vertCount), -1)},
         {"a tile at another place", inTile(offsetof(dtMeshHeader, x), 7)},
+        {"mesh parameters naming fewer polygons than a tile holds",
+         [&](auto& b) {
+             // The parameters stand right before the tile count and the first tile's place and size.
+             const std::size_t params = FirstTileHeader(b) - 16 - sizeof(dtNavMeshParams);
+             const int maxPolys = 1;
+             std::memcpy(b.data() + params + offsetof(dtNavMeshParams, maxPolys), &maxPolys, sizeof(maxPolys));
+             Reseal(b);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
