@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "app/run/RecordDump.h"
 #include "app/run/RunSummary.h"
 #include "data/RunState.h"
 #include "engine/content/ContentLoader.h"
+#include "engine/frame/DeviceClock.h"
 #include "engine/frame/Engine.h"
 #include "engine/frame/RealClock.h"
 #include "engine/frame/Time.h"
@@ -175,6 +177,19 @@ int main(int argc, char** argv) {
     if (options->realtime) clock = std::make_unique<engine::RealClock>();
     else clock = std::make_unique<engine::VirtualClock>();
     engine::Engine game(std::move(clock));
+    // Declared after the engine, so the clock is back to real before the engine it reads is gone.
+    struct RealClockAtEnd {
+        ~RealClockAtEnd() { engine::DeviceClock::ResetToReal(); }
+    } realClockAtEnd;
+    if (options->clockStart) {
+        // The device clock starts where asked and goes on with the run's unscaled clock.
+        const auto start = std::chrono::system_clock::time_point(std::chrono::seconds(*options->clockStart));
+        const auto& times = game.timeState();
+        engine::DeviceClock::SetTimeSource([start, &times] {
+            return start + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                               std::chrono::duration<double>(times.unscaledTime));
+        });
+    }
     engine::StoredSettings::Load();
     // What the game asks of the phone's native layer, for a person to read after the run.
     engine::NativeBridge::Instance().callLog().WriteToDataFolder();
@@ -245,6 +260,12 @@ int main(int argc, char** argv) {
         status = 1;
     }
     if (noConfiguration) status = 1;
+    if (!options->dumpFile.empty()) {
+        if (std::string why; !RecordDump::Write(options->dumpFile, &why)) {
+            engine::Log::Error("restaurant: --dump " + options->dumpFile + " could not be written: " + why);
+            status = 1;
+        }
+    }
     summary.Write(game);
     if (options->strict) {
         const int warnings = engine::Log::Count(engine::LogType::Warning);

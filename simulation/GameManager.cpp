@@ -35,6 +35,7 @@
 #include "simulation/GeneratePoint.h"
 #include "simulation/Guest.h"
 #include "simulation/GuestController.h"
+#include "simulation/InputRoot.h"
 #include "simulation/MenuController.h"
 #include "simulation/NPCManager.h"
 #include "simulation/NoviceController.h"
@@ -140,6 +141,8 @@ void GameManager::GameInit() {
     GameData* data = GameData::Instance();
     if (data) data->GetNewVersionScore();
     if (ExtraRewardByScene* extras = ExtraRewardByScene::Instance()) extras->Init();
+    // Taps on the restaurant reach its furniture through the gesture recognisers.
+    InputRoot::Ensure();
     _gameInit = true;
     TDAnalytic::SetUserProperties();
     if (data) data->_startTimer = true;
@@ -621,6 +624,8 @@ void GameManager::LoadNextScene() {
     _switchBusy = true;
     _sceneInitFinish = false;
     StartChangeScene();
+    // From the street into a restaurant, maybe another than the one left.
+    Port<ItemUpgratePort>::Get().ClearPreSceneData();
     Port<OutSceneHudPort>::Get().Hide();
     if (NoviceController* novice = NoviceController::Instance()) novice->CloseLineGuide();
     SetPlayerController(false);
