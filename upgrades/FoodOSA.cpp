@@ -17,6 +17,7 @@ namespace {
 const bool registered = engine::TypeRegistry::Register<FoodOSA>("FoodOSA")
                             .Field("_list", &FoodOSA::_list)
                             .Field("_cellPrefab", &FoodOSA::_cellPrefab)
+                            .Field("_bottomAdaptiveArea", &FoodOSA::_bottomAdaptiveArea)
                             .Done();
 
 bool Listed(const std::vector<Card>& data, const std::string& name) {
@@ -29,6 +30,7 @@ void FoodOSA::Hook() {
 }
 
 void FoodOSA::InitData() {
+    BannerAdaptive();
     if (!isInit) {
         if (UIItemUpgrate* screen = UIItemUpgrate::Registered())
             if (ItemUpPageOSA* pages = screen->_pageOSA.Get()) pages->foodOSA = this;

@@ -20,6 +20,7 @@ const bool registered = engine::TypeRegistry::Register<FurnitureOSA>("FurnitureO
                             .Field("curSelectShowFur", &FurnitureOSA::curSelectShowFur)
                             .Field("_list", &FurnitureOSA::_list)
                             .Field("_cellPrefab", &FurnitureOSA::_cellPrefab)
+                            .Field("_bottomAdaptiveArea", &FurnitureOSA::_bottomAdaptiveArea)
                             .Done();
 
 // Levels a piece sorted last has: fixed here, whatever its table's length.
@@ -37,6 +38,7 @@ void FurnitureOSA::Hook() {
 }
 
 void FurnitureOSA::InitData() {
+    BannerAdaptive();
     if (!isInit) {
         if (UIItemUpgrate* screen = UIItemUpgrate::Registered())
             if (ItemUpPageOSA* pages = screen->_pageOSA.Get()) pages->furnitureOSA = this;

@@ -12,6 +12,7 @@
 #include "data/LocalText.h"
 #include "data/UpDataBase.h"
 #include "engine/object/SceneObject.h"
+#include "services/MyAds.h"
 #include "engine/system/StoredSettings.h"
 #include "support/RestaurantFixture.h"
 #include "upgrades/CardEffects.h"
@@ -188,6 +189,24 @@ TEST_F(UpgradeListsTest, TheStaffCellAddsTheRolesCardBuffsToItsRecord) {
     EXPECT_EQ(cell->_curBuffText->text(), LocalText::Get(302) + "+15%");
     EXPECT_EQ(cell->_nextBuffText->text(), "+5%") << "the next row's value as stored";
     EXPECT_EQ(cell->_levelText->text(), "LV 1");
+}
+
+TEST_F(UpgradeListsTest, OnceTheBannerWasOpenedTheGridsLeaveItRoom) {
+    Open(0);
+    FurnitureOSA* grid = Furniture();
+    engine::RectTransform* area = grid->_bottomAdaptiveArea.Get();
+    ASSERT_TRUE(area);
+    const glm::vec2 size = area->sizeDelta();
+    const glm::vec2 at = area->anchoredPosition();
+    MyAds::Instance()->_gameOpenBanner = true;
+    grid->InitData();
+    EXPECT_FLOAT_EQ(area->sizeDelta().y, size.y - 168.0f);
+    EXPECT_FLOAT_EQ(area->anchoredPosition().y, at.y + 84.0f);
+    grid->InitData();
+    EXPECT_FLOAT_EQ(area->sizeDelta().y, size.y - 168.0f) << "from the first pose, not again";
+    MyAds::Instance()->_gameOpenBanner = false;
+    grid->InitData();
+    EXPECT_FLOAT_EQ(area->sizeDelta().y, size.y);
 }
 
 }  // namespace
