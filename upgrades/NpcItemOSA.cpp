@@ -10,6 +10,7 @@
 #include "upgrades/ItemUpPageOSA.h"
 #include "upgrades/NpcOSA.h"
 #include "upgrades/UIItemUpgrate.h"
+#include "upgrades/UpgradeCellHolder.h"
 #include "upgrades/UpgradePayViews.h"
 #include "upgrades/UpgradeUi.h"
 
@@ -23,6 +24,7 @@ const bool registered = engine::TypeRegistry::Register<NpcItemOSA>("NpcItemOSA")
                             .Field("_curBuffText", &NpcItemOSA::_curBuffText)
                             .Field("_nextBuffText", &NpcItemOSA::_nextBuffText)
                             .Field("_payViews", &NpcItemOSA::_payViews)
+                            .Field("_upEffect", &NpcItemOSA::_upEffect)
                             .Done();
 
 struct Role {
@@ -92,17 +94,22 @@ void NpcItemOSA::RefreshUI(const Card& data) {
 void NpcItemOSA::ClickUpBtn() {
     UpgradePayViews* pay = _payViews.Get();
     if (!pay || !_curUpData) return;
-    const auto pressed = pay->Press(_curUpData->_name, ERewardAdsCallBack::UpNpcLevel, _cardData, [] {
+    const std::string name = _curUpData->_name;
+    const auto pressed = pay->Press(name, ERewardAdsCallBack::UpNpcLevel, _cardData, [name] {
         if (UIItemUpgrate* screen = UIItemUpgrate::Registered())
-            screen->RefreshAfterAdvert(ERewardAdsCallBack::UpNpcLevel);
+            screen->RefreshAfterAdvert(ERewardAdsCallBack::UpNpcLevel, name);
     });
-    if (pressed == UpgradePayViews::Pressed::Levelled) UpSuccess();
+    if (pressed == UpgradePayViews::Pressed::Levelled) UpSuccess(name);
 }
 
-void NpcItemOSA::UpSuccess() {
+void NpcItemOSA::UpSuccess(const std::string& name) {
     UIItemUpgrate* screen = UIItemUpgrate::Registered();
     ItemUpPageOSA* pages = screen ? screen->_pageOSA.Get() : nullptr;
     if (NpcOSA* grid = pages ? pages->npcOSA.Get() : nullptr) {
+        if (engine::RecyclingListView* list = grid->_list.Get())
+            for (auto* holder : list->visibleHolders())
+                if (auto* cell = static_cast<UpgradeCellHolder<NpcItemOSA>*>(holder)->cell.Get(); cell && cell->_cardData.name == name)
+                    UpgradeUi::PlayCopy(cell->_upEffect);
         grid->RefreshTotalView();
         grid->Refresh();
     }

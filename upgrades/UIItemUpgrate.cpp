@@ -113,15 +113,15 @@ void UIItemUpgrate::ClearPreSceneData() {
     if (FoodOSA* grid = pages->foodOSA.Get()) grid->ClearPreSceneData();
 }
 
-void UIItemUpgrate::RefreshAfterAdvert(ERewardAdsCallBack kind) {
+void UIItemUpgrate::RefreshAfterAdvert(ERewardAdsCallBack kind, const std::string& name) {
     ItemUpPageOSA* pages = _pageOSA.Get();
     switch (kind) {
         case ERewardAdsCallBack::UpFurLevel:
             if (FurnitureOSA* grid = pages ? pages->furnitureOSA.Get() : nullptr)
                 if (CurSelectFur* panel = grid->curSelectShowFur.Get()) panel->UpSuccess();
             break;
-        case ERewardAdsCallBack::UpFoodLevel: FoodItemOSA::UpSuccess(); break;
-        case ERewardAdsCallBack::UpNpcLevel: NpcItemOSA::UpSuccess(); break;
+        case ERewardAdsCallBack::UpFoodLevel: FoodItemOSA::UpSuccess(name); break;
+        case ERewardAdsCallBack::UpNpcLevel: NpcItemOSA::UpSuccess(name); break;
         default: break;
     }
 }

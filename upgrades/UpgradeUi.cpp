@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "core/AutoDestroy.h"
+#include "screens/UIMain.h"
 #include "services/MyAds.h"
 
 std::string UpgradeUi::General(float value) { return fmt::format("{:.7g}", value); }
@@ -19,4 +21,15 @@ void UpgradeUi::BannerAdaptive(engine::RectTransform* area, BannerArea& pose) {
     const bool banner = ads && ads->_gameOpenBanner;
     area->SetSizeDelta(banner ? pose.defSize - glm::vec2(0.0f, 168.0f) : pose.defSize);
     area->SetAnchoredPosition(banner ? pose.defPos + glm::vec2(0.0f, 84.0f) : pose.defPos);
+}
+
+void UpgradeUi::PlayCopy(const engine::Handle<engine::ParticleSystem>& effect) {
+    const engine::ParticleSystem* source = effect.Get();
+    UIMain* main = UIMain::inst();
+    if (!source || !main) return;
+    engine::SceneObject* copy = engine::SceneObject::Instantiate(source->gameObject(), main->gameObject());
+    copy->transform()->SetPosition(source->transform()->position());
+    copy->SetActive(true);
+    if (auto* particles = copy->GetComponent<engine::ParticleSystem>()) particles->Play();
+    copy->AddComponent<AutoDestroy>();
 }

@@ -4,6 +4,7 @@
 
 #include "engine/object/Handle.h"
 #include "engine/object/SceneObject.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -48,6 +49,9 @@ public:
         glm::vec2 defSize{0.0f};
     };
     static void BannerAdaptive(engine::RectTransform* area, BannerArea& pose);
+    // A copy of the effect under the root of the user interface, where the effect stands,
+    // played and removed 3 s later (the cell that owns the effect may be rebound meanwhile).
+    static void PlayCopy(const engine::Handle<engine::ParticleSystem>& effect);
     // A float as the lists write it: up to 7 significant digits, no trailing zeros.
     static std::string General(float value);
     // With one decimal.
