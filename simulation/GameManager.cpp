@@ -35,6 +35,7 @@
 #include "simulation/GeneratePoint.h"
 #include "simulation/Guest.h"
 #include "simulation/GuestController.h"
+#include "simulation/InputRoot.h"
 #include "simulation/MenuController.h"
 #include "simulation/NPCManager.h"
 #include "simulation/NoviceController.h"
@@ -140,6 +141,8 @@ void GameManager::GameInit() {
     GameData* data = GameData::Instance();
     if (data) data->GetNewVersionScore();
     if (ExtraRewardByScene* extras = ExtraRewardByScene::Instance()) extras->Init();
+    // Taps on the restaurant reach its furniture through the gesture recognisers.
+    InputRoot::Ensure();
     _gameInit = true;
     TDAnalytic::SetUserProperties();
     if (data) data->_startTimer = true;
