@@ -122,6 +122,12 @@ TEST_F(UpgradeBuyCrash, AKillWhileBuyingLeavesEachPurchasePaidAndLevelledOrNeith
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (; iterations < 120 && std::chrono::steady_clock::now() < deadline; ++iterations) {
         StartPlayer();
+        // Everything bought (the last run was killed after its last purchase): a fresh save.
+        const auto dishes = Dishes();
+        if (std::all_of(dishes.begin(), dishes.end(),
+                        [](const HierarchyFoodLevel& d) { return Offer(d.name).state == UpgradePay::State::Max; })) {
+            ASSERT_NO_FATAL_FAILURE(FreshSave());
+        }
         test::KillAtRandom::Outcome run;
         ASSERT_NO_FATAL_FAILURE(test::KillAtRandom::Run([](int fd) { BuyForever(fd); }, 3000, true, run));
         ASSERT_TRUE(WIFSIGNALED(run.status) || (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0)) << run.status;

@@ -209,4 +209,20 @@ TEST_F(UpgradeListsTest, OnceTheBannerWasOpenedTheGridsLeaveItRoom) {
     EXPECT_FLOAT_EQ(area->sizeDelta().y, size.y);
 }
 
+TEST_F(UpgradeListsTest, AStaffTabAskedForBeforeThereIsStaffOpensTheFirstTab) {
+    UIItemUpgrate* screen = Open(2);
+    EXPECT_EQ(screen->curIndex, 0);
+    EXPECT_EQ(screen->_tableOSA->TabCount(), 2);
+    screen->OnHide();
+    // Staff hired later in the first restaurant: the tab comes only with the tutorial's draw.
+    ASSERT_TRUE(HireStaff("Cook1"));
+    Open(2);
+    EXPECT_EQ(screen->curIndex, 0);
+    screen->OnHide();
+    screen->AddNpcData();
+    Open(2);
+    EXPECT_EQ(screen->curIndex, 2);
+    EXPECT_EQ(screen->_tableOSA->TabCount(), 3);
+}
+
 }  // namespace
