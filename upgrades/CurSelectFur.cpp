@@ -44,8 +44,10 @@ FurnitureOSA* Grid() {
 }
 
 void SuffixFor(const UpDataBase& record, std::string& suffix) {
-    if (record._valueType == EValueType::Pct) suffix = "%";
-    else if (record._valueType == EValueType::Num) suffix = "";
+    if (record._valueType == EValueType::Pct)
+        suffix = "%";
+    else if (record._valueType == EValueType::Num)
+        suffix = "";
 }
 }  // namespace
 

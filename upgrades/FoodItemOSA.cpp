@@ -64,8 +64,10 @@ void FoodItemOSA::RefreshUI(const Card& data) {
     UpgradeUi::Show(_unlockRect, true);
     isFull = record->_level >= static_cast<int>(rows->size());
     UpgradeUi::SetSprite(foodIconImage, "CardIcon/Item/" + data.icon);
-    if (record->_valueType == EValueType::Pct) suffix = "%";
-    else if (record->_valueType == EValueType::Num) suffix = "";
+    if (record->_valueType == EValueType::Pct)
+        suffix = "%";
+    else if (record->_valueType == EValueType::Num)
+        suffix = "";
     const std::optional<int> income = Common::GetFoodIncome(*dish);
     UpgradeUi::SetText(_curBuffText, std::to_string(income.value_or(0)) + suffix);
     const std::optional<float> time = Common::GetBestChefSpeed(data.name);
@@ -103,7 +105,8 @@ void FoodItemOSA::UpSuccess(const std::string& name) {
     if (FoodOSA* grid = pages ? pages->foodOSA.Get() : nullptr) {
         if (engine::RecyclingListView* list = grid->_list.Get())
             for (auto* holder : list->visibleHolders())
-                if (auto* cell = static_cast<UpgradeCellHolder<FoodItemOSA>*>(holder)->cell.Get(); cell && cell->_cardData.name == name)
+                if (auto* cell = static_cast<UpgradeCellHolder<FoodItemOSA>*>(holder)->cell.Get();
+                    cell && cell->_cardData.name == name)
                     UpgradeUi::PlayCopy(cell->_upEffect);
         grid->RefreshTotalView();
         grid->Refresh();

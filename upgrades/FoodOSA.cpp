@@ -26,7 +26,8 @@ bool Listed(const std::vector<Card>& data, const std::string& name) {
 }  // namespace
 
 void FoodOSA::Hook() {
-    UpgradeCellHolder<FoodItemOSA>::HookItems(_list.Get(), _cellPrefab, Data, [](FoodItemOSA& cell) { cell.ItemInit(); });
+    UpgradeCellHolder<FoodItemOSA>::HookItems(_list.Get(), _cellPrefab, Data,
+                                              [](FoodItemOSA& cell) { cell.ItemInit(); });
 }
 
 void FoodOSA::InitData() {

@@ -85,7 +85,8 @@ void FurnitureOSA::CheckHierFurPool() {
                 }
                 for (const Card& card : *list) {
                     if (card.type != "1") continue;
-                    if (std::any_of(Data.begin(), Data.end(), [&](const Card& c) { return c.name == card.name; })) continue;
+                    if (std::any_of(Data.begin(), Data.end(), [&](const Card& c) { return c.name == card.name; }))
+                        continue;
                     const auto id = CFunc::ParseInt32(card.id);
                     if (!id || !placed || std::find(placed->begin(), placed->end(), *id) == placed->end()) continue;
                     Data.push_back(card);
@@ -123,7 +124,8 @@ void FurnitureOSA::SelectFirstFur() {
 }
 
 void FurnitureOSA::OnClick(FurnitureItemOSA& item) {
-    if (FurnitureItemOSA* previous = _selectFurnitureItem.Get(); previous && previous != &item) previous->SetCheck(false);
+    if (FurnitureItemOSA* previous = _selectFurnitureItem.Get(); previous && previous != &item)
+        previous->SetCheck(false);
     _selectFurnitureItem = &item;
     if (item.upData) _curSelectFurName = item.upData->_name;
     item.SetCheck(true);

@@ -54,7 +54,8 @@ void NpcItemOSA::RefreshUI(const Card& data) {
     std::string why;
     const auto rows = record ? UpgradeLevels::OfCard(data, Common::GetCurSceneName(), &why) : std::nullopt;
     if (!record || !rows || rows->empty()) {
-        if (record) Fun::LogWarning("NpcItemOSA: \"" + data.name + "\" shows locked: " + (rows ? "no level rows" : why));
+        if (record)
+            Fun::LogWarning("NpcItemOSA: \"" + data.name + "\" shows locked: " + (rows ? "no level rows" : why));
         _curUpData = nullptr;
         UpgradeUi::Show(_lockRect, true);
         return;
@@ -64,8 +65,10 @@ void NpcItemOSA::RefreshUI(const Card& data) {
     isFull = record->_level >= static_cast<int>(rows->size());
     UpgradeUi::Show(_curBuffText, true);
     UpgradeUi::Show(_nextBuffText, !isFull);
-    if (record->_valueType == EValueType::Pct) suffix = "%";
-    else if (record->_valueType == EValueType::Num) suffix = "";
+    if (record->_valueType == EValueType::Pct)
+        suffix = "%";
+    else if (record->_valueType == EValueType::Num)
+        suffix = "";
     float bonus = 0.0f;
     for (const Role& role : kRoles)
         if (data.name.find(role.part) != std::string::npos) {
@@ -108,7 +111,8 @@ void NpcItemOSA::UpSuccess(const std::string& name) {
     if (NpcOSA* grid = pages ? pages->npcOSA.Get() : nullptr) {
         if (engine::RecyclingListView* list = grid->_list.Get())
             for (auto* holder : list->visibleHolders())
-                if (auto* cell = static_cast<UpgradeCellHolder<NpcItemOSA>*>(holder)->cell.Get(); cell && cell->_cardData.name == name)
+                if (auto* cell = static_cast<UpgradeCellHolder<NpcItemOSA>*>(holder)->cell.Get();
+                    cell && cell->_cardData.name == name)
                     UpgradeUi::PlayCopy(cell->_upEffect);
         grid->RefreshTotalView();
         grid->Refresh();

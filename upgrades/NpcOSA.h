@@ -8,8 +8,8 @@
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
 #include "engine/object/SceneObject.h"
-#include "engine/ui/RecyclingListView.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RecyclingListView.h"
 #include "upgrades/UpgradeUi.h"
 
 // The staff page's grid: every staff member the restaurant employs.

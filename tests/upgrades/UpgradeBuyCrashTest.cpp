@@ -102,7 +102,8 @@ protected:
             ++purchases;
         }
         if ((*record)->_buffData != effect)
-            return ::testing::AssertionFailure() << dish.name << " holds " << (*record)->_buffData << ", not " << effect;
+            return ::testing::AssertionFailure()
+                   << dish.name << " holds " << (*record)->_buffData << ", not " << effect;
     }
     const int* money = saved.moneyDic()->get("scene1");
     const long long expected = static_cast<long long>(kIncome) * saved.guestCount() - spent;

@@ -12,8 +12,8 @@
 #include "data/LocalText.h"
 #include "data/UpDataBase.h"
 #include "engine/object/SceneObject.h"
-#include "services/MyAds.h"
 #include "engine/system/StoredSettings.h"
+#include "services/MyAds.h"
 #include "support/RestaurantFixture.h"
 #include "upgrades/CardEffects.h"
 #include "upgrades/CurSelectFur.h"
@@ -33,7 +33,8 @@ protected:
     void SetUp() override {
         RestaurantFixture::SetUp();
         ASSERT_TRUE(OpenRestaurant({1, 2, 3, 4, 5}, {EFoodType::Insalata}));
-        for (const char* key : {"FirstCardGuide", "SecondCardGuide", "ThirdCardGuide"}) engine::StoredSettings::SetInt(key, 1);
+        for (const char* key : {"FirstCardGuide", "SecondCardGuide", "ThirdCardGuide"})
+            engine::StoredSettings::SetInt(key, 1);
     }
     // Cards taken as the draw takes them (records at level 1).
     static void Draw(const std::vector<std::string>& ids) {
@@ -81,9 +82,9 @@ protected:
 
 struct ListingCase {
     const char* name;
-    int drawn;              // cards 1..drawn taken
+    int drawn;                // cards 1..drawn taken
     const char* placedLevel;  // one more furniture of this card level placed; null: none
-    bool listed;            // that piece is listed
+    bool listed;              // that piece is listed
 };
 
 class FurnitureListing : public UpgradeListsTest, public ::testing::WithParamInterface<ListingCase> {};
@@ -137,7 +138,8 @@ TEST_F(UpgradeListsTest, FurnitureAtLevelFiveComesLastAndTheCheapestEarlierCellH
     SetLevel("Yizi1", 2);
     Furniture()->Refresh();
     EXPECT_EQ(Furniture()->leastMoneyItem->cardName, "Yizi2");
-    EXPECT_FALSE(CellNamed<FurnitureItemOSA>("PageFurniture/Grid/Content/Yizi1")->_redPointImage->gameObject()->activeSelf());
+    EXPECT_FALSE(
+        CellNamed<FurnitureItemOSA>("PageFurniture/Grid/Content/Yizi1")->_redPointImage->gameObject()->activeSelf());
     // Nothing payable: no red point, the selection stays.
     Economy()->RefreshMoney(-Economy()->Money());
     Furniture()->Refresh();
@@ -163,7 +165,8 @@ TEST_F(UpgradeListsTest, TheTabBarTotalsFollowThePage) {
 
 TEST_F(UpgradeListsTest, TheDishCellShowsIncomeTimeAndTheNextGainAsADifferenceOfIncomes) {
     Draw(Ids(1, 5));
-    BuffDataBase::SaveBuffData(std::make_shared<BuffDataBase>("incomePct1", EBuffType::IncomePct, 50.0f, true, DateTime(), -1.0f));
+    BuffDataBase::SaveBuffData(
+        std::make_shared<BuffDataBase>("incomePct1", EBuffType::IncomePct, 50.0f, true, DateTime(), -1.0f));
     Open(1);
     auto* cell = CellNamed<FoodItemOSA>("PageFood/Grid/Content/Insalata");
     ASSERT_TRUE(cell);

@@ -211,7 +211,8 @@ TEST_F(UpgradeScreenPlayTest, AnAdvertRewardAfterABuyOrARestaurantSwitchChangesN
             return flow->house() && !flow->switching() && Common::GetCurSceneName() == "scene2" && PlayerCanMove();
         },
         60 * 10, "in the second restaurant"));
-    ASSERT_TRUE(StepUntil([] { return !platform::NativeStandIns::ads().showingFullScreen(); }, 60 * 40, "the advert ended"));
+    ASSERT_TRUE(
+        StepUntil([] { return !platform::NativeStandIns::ads().showingFullScreen(); }, 60 * 40, "the advert ended"));
     const UpDataMap* first = User()->upDataDic().get("scene1");
     ASSERT_TRUE(first && first->get("Cook1"));
     EXPECT_EQ((*first->get("Cook1"))->_level, 1) << "the reward never reaches the restaurant left";
