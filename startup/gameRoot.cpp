@@ -63,7 +63,6 @@ const bool registered = engine::TypeRegistry::Register<gameRoot>("gameRoot")
                             .Routine("AsyncLoading", &gameRoot::AsyncLoading)
                             .Routine("CheckInitTip", &gameRoot::CheckInitTip)
                             .Done();
-const bool hooksBound = gameRoot::BindHooks();
 
 std::string Seconds(float value) {
     char buf[32];
@@ -309,18 +308,6 @@ void gameRoot::SetMainCamFOV() {
 
 void gameRoot::showMainUI() {
     if (UIMain* ui = UIMain::inst()) ui->InitUIMain();
-}
-
-bool gameRoot::BindHooks() {
-    TDAnalytic::gameStartTime = [] {
-        const gameRoot* root = inst();
-        return root ? root->_gameStartTime : 0.0f;
-    };
-    TDAnalytic::pauseLongTime = [] {
-        const gameRoot* root = inst();
-        return root ? root->pauseLongTime : 0.0f;
-    };
-    return true;
 }
 
 void gameRoot::ResetRunState() {

@@ -24,6 +24,7 @@
 #include "simulation/ports/GuidePort.h"
 #include "simulation/ports/HudPort.h"
 #include "upgrades/CardDraw.h"
+#include "upgrades/UIItemUpgrate.h"
 
 namespace {
 
@@ -235,6 +236,8 @@ void CardEffects::ShowInScene(const std::vector<Outcome>& outcomes, const AddHin
         if (out.luckyCat)
             if (ExtraRewardByScene* extras = ExtraRewardByScene::Instance()) extras->GenerateBuffCat();
         if (out.buttons == Buttons::StaffButton) {
+            // The upgrade screen gets its staff tab now that there is staff.
+            if (UIItemUpgrate* upgrade = UIItemUpgrate::Registered()) upgrade->AddNpcData();
             const bool staffToUpgrade = Common::HasUpNpc();
             UIGame* hud = UIGame::Registered();
             if (engine::Button* staff = hud ? hud->_npcUpgradeBtn.Get() : nullptr)
