@@ -17,6 +17,7 @@
 #include "data/BuffDataBase.h"
 #include "data/Common.h"
 #include "data/GameData.h"
+#include "data/Port.h"
 #include "engine/object/Scene.h"
 #include "engine/system/StoredSettings.h"
 #include "engine/web/WebRequest.h"
@@ -27,13 +28,18 @@
 #include "simulation/Guest.h"
 #include "simulation/OutScene.h"
 #include "simulation/PlayerTrigger.h"
+#include "simulation/ports/DrawCardPort.h"
 #include "startup/XMLRoot.h"
 #include "support/RestaurantFixture.h"
+#include "upgrades/UIDrawCard.h"
 
 namespace {
 
 const std::vector<int> kFirstFive = {1, 2, 3, 4, 5};
 constexpr const char* kUnlock = "UIMain/ShowLayer/UIUnlockScene";
+constexpr const char* kDrawBtn = "UIMain/ShowLayer/UIDrawCard/BasePanel/DrawBtn";
+constexpr const char* kGetBtn = "UIMain/ShowLayer/UIDrawCard/ChoosePanel/BottomArea/GetBtn";
+constexpr const char* kRefuseBtn = "UIMain/ShowLayer/UIDrawCard/ChoosePanel/BottomArea/RefuseBtn";
 
 class StreetPlayTest : public RestaurantFixture {
 protected:
@@ -235,28 +241,35 @@ TEST_F(StreetPlayTest, PastOneHundredCardsTheLaterRestaurantsAreFetchedAheadOnce
     const std::string scene3 = "res/verres/1/scene/scene3.se";
     int drawn = static_cast<int>(Cards("scene1").size());
     for (const auto& card : cards->cardData) {
-        if (drawn == 100) break;
+        if (drawn == 99) break;
         const int id = std::stoi(card.id);
         const auto had = Cards("scene1");
         if (std::find(had.begin(), had.end(), id) != had.end()) continue;
         Economy()->SaveUnlockCard(id);
         ++drawn;
     }
+    ASSERT_EQ(Economy()->CardNum(), 99);
+    // A draw opened as the level score opens it, its free card taken by the player's taps; its
+    // closing checks for the fetch ahead.
+    const auto takeADraw = [&]() -> ::testing::AssertionResult {
+        UIDrawCard* draw = UIDrawCard::inst();
+        if (!draw) return ::testing::AssertionFailure() << "no card draw";
+        Port<DrawCardPort>::Get().Open(0);
+        if (auto tapped = Tap(kDrawBtn); !tapped) return tapped;
+        if (auto landed = StepUntil([&] { return draw->stage() == UIDrawCard::Stage::Choosing; }, 600, "landed");
+            !landed)
+            return landed;
+        const bool refuse = draw->_refuseBtn->gameObject()->activeSelf();
+        if (auto tapped = Tap(refuse ? kRefuseBtn : kGetBtn); !tapped) return tapped;
+        return StepUntil([&] { return !draw->showing(); }, 600, "the draw closed");
+    };
+    ASSERT_TRUE(takeADraw());
     ASSERT_EQ(Economy()->CardNum(), 100);
-    // As the card-draw screen does when it closes.
-    Flow()->CheckDownloadScene();
     StepFrames(60);
     EXPECT_EQ(RequestCount("scene2.se"), 0) << "not at 100 cards";
 
-    for (const auto& card : cards->cardData) {
-        const int id = std::stoi(card.id);
-        const auto had = Cards("scene1");
-        if (std::find(had.begin(), had.end(), id) != had.end()) continue;
-        Economy()->SaveUnlockCard(id);
-        break;
-    }
+    ASSERT_TRUE(takeADraw());
     ASSERT_EQ(Economy()->CardNum(), 101);
-    Flow()->CheckDownloadScene();
     ASSERT_TRUE(StepUntil([&] {
         return engine::StoredSettings::HasKey(scene2) && engine::StoredSettings::HasKey(scene3);
     }, 60 * 5, "both bundles fetched ahead"));
@@ -266,7 +279,7 @@ TEST_F(StreetPlayTest, PastOneHundredCardsTheLaterRestaurantsAreFetchedAheadOnce
     EXPECT_EQ(SceneNamed("scene2"), nullptr) << "fetched, not loaded";
 
     // Once marked, never again for that version.
-    Flow()->CheckDownloadScene();
+    ASSERT_TRUE(takeADraw());
     StepFrames(60);
     EXPECT_EQ(RequestCount("scene2.se"), 1);
 
