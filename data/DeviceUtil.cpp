@@ -61,7 +61,8 @@ bool DeviceUtil::CheckStoragePermission(int ntype) {
 
 void DeviceUtil::CheckAuthorizationStatus() {
     if (nStorageStep == 1)
-        nStorageStep = engine::Permission::HasUserAuthorizedPermission(engine::Permission::ExternalStorageWrite) ? 3 : 2;
+        nStorageStep =
+            engine::Permission::HasUserAuthorizedPermission(engine::Permission::ExternalStorageWrite) ? 3 : 2;
     if (nStorageStep == 3) nStorageType = 0;
 }
 

@@ -4,9 +4,9 @@
 
 #include "engine/animation/SkeletonData.h"
 #include "engine/object/SceneObject.h"
+#include "engine/object/TypeRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/object/TypeRegistry.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<MoneyEffect>("MoneyEffect")

@@ -10,13 +10,13 @@
 
 #include "core/BaseUI.h"
 #include "core/UIMgr.h"
+#include "data/DeviceUtil.h"
 #include "data/RunState.h"
 #include "engine/native/NativeBridge.h"
 #include "engine/native/Permission.h"
 #include "engine/object/SceneObject.h"
 #include "platform/NativeDeviceUtil.h"
 #include "platform/NativeStandIns.h"
-#include "data/DeviceUtil.h"
 #include "support/GameFixture.h"
 
 namespace {

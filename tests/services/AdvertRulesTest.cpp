@@ -283,7 +283,8 @@ TEST_F(AdvertRules, TheRevenueThresholdsFireAtTheirExactAmounts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount);
-        for (OnlyOnceKey key : {OnlyOnceKey::LTV0_30, OnlyOnceKey::LTV0_35, OnlyOnceKey::LTV0_40}) OnlyOnce::remove(key);
+        for (OnlyOnceKey key : {OnlyOnceKey::LTV0_30, OnlyOnceKey::LTV0_35, OnlyOnceKey::LTV0_40})
+            OnlyOnce::remove(key);
         UserData::inst()->SetFirst_AdRevenue(0.0f);
         engine::NativeBridge::Instance().callLog().Clear();
         ads.OnAdRevenuePaid(std::string("reward,") + c.amount + ",StandIn");

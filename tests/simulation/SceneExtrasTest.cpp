@@ -9,7 +9,6 @@
 
 #include "core/DateTime.h"
 #include "data/BuffDataBase.h"
-#include "support/DataFixture.h"
 #include "data/Port.h"
 #include "data/RunState.h"
 #include "data/UserData.h"
@@ -20,6 +19,7 @@
 #include "simulation/GameManager.h"
 #include "simulation/ports/HudPort.h"
 #include "simulation/ports/SceneBundlesPort.h"
+#include "support/DataFixture.h"
 #include "support/HudRelay.h"
 #include "support/ScopedPort.h"
 
