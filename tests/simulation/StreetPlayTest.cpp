@@ -30,7 +30,9 @@
 #include "simulation/PlayerTrigger.h"
 #include "simulation/ports/DrawCardPort.h"
 #include "startup/XMLRoot.h"
+#include "support/HudRelay.h"
 #include "support/RestaurantFixture.h"
+#include "support/ScopedPort.h"
 #include "upgrades/UIDrawCard.h"
 
 namespace {
@@ -290,6 +292,46 @@ TEST_F(StreetPlayTest, PastOneHundredCardsTheLaterRestaurantsAreFetchedAheadOnce
     ASSERT_TRUE(BuySecondRestaurant("MoneyBtn"));
     ASSERT_TRUE(StepUntil([&] { return InRestaurant("scene2"); }, 60 * 10, "in the second restaurant"));
     EXPECT_EQ(RequestCount("scene2.se"), 1);
+}
+
+// A card taken in a later restaurant re-checks the HUD's buttons whatever the card count, and
+// never steps the first restaurant's card tutorial.
+TEST_F(StreetPlayTest, ACardTakenInTheSecondRestaurantChecksTheButtons) {
+    ASSERT_TRUE(OpenRestaurant(kFirstFive, {}));
+    Economy()->RefreshMoney(3000);
+    FurnishSecondRestaurant();
+    ASSERT_TRUE(WalkOut());
+    ASSERT_TRUE(BuySecondRestaurant("MoneyBtn"));
+    ASSERT_TRUE(StepUntil([&] { return InRestaurant("scene2"); }, 60 * 10, "in the second restaurant"));
+    for (const Card& card : Common::GetSceneCardList()) {
+        if (Economy()->CardNum() >= 5) break;
+        const auto had = Cards("scene2");
+        if (std::find(had.begin(), had.end(), std::stoi(card.id)) == had.end())
+            Economy()->SaveUnlockCard(std::stoi(card.id));
+    }
+    ASSERT_EQ(Economy()->CardNum(), 5) << "where the first restaurant's tutorial draw would stand";
+    engine::StoredSettings::DeleteKey("FirstCardGuide");
+
+    struct Buttons : test::HudRelay {
+        int checks = 0;
+        void CheckBtnActive() override {
+            ++checks;
+            HudRelay::CheckBtnActive();
+        }
+    } hud;
+    test::ScopedPort<HudPort> recorded(hud);
+    UIDrawCard* draw = UIDrawCard::inst();
+    ASSERT_TRUE(draw);
+    Port<DrawCardPort>::Get().Open(0);
+    ASSERT_TRUE(Tap(kDrawBtn));
+    ASSERT_TRUE(StepUntil([&] { return draw->stage() == UIDrawCard::Stage::Choosing; }, 600, "landed"));
+    EXPECT_NE(draw->draw().kind, CardDraw::Kind::FirstGuide);
+    hud.checks = 0;
+    ASSERT_TRUE(Tap(draw->_refuseBtn->gameObject()->activeSelf() ? kRefuseBtn : kGetBtn));
+    ASSERT_TRUE(StepUntil([&] { return !draw->showing(); }, 600, "the draw closed"));
+    EXPECT_EQ(Economy()->CardNum(), 6);
+    EXPECT_GE(hud.checks, 1);
+    EXPECT_FALSE(engine::StoredSettings::HasKey("FirstCardGuide")) << "the first restaurant's tutorial";
 }
 
 TEST_F(StreetPlayTest, ARestaurantThatCannotBeLoadedSendsThePlayerBack) {
