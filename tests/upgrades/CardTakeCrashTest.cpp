@@ -138,8 +138,15 @@ TEST_F(CardTakeCrash, AKillWhileTakingCardsLeavesEachCardWholeOrUntaken) {
     int iterations = 0;
     int killedMidway = 0;
     int lastDrawn = 9;
+    // A loaded machine runs fewer kills in the time and may time them before the work: the loop
+    // goes on past the time until it has its thirty kills and one between an opening and its take.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(12);
-    for (; iterations < 150 && std::chrono::steady_clock::now() < deadline; ++iterations) {
+    const auto enough = [&] {
+        if (iterations >= 600) return true;
+        if (killedMidway == 0) return false;
+        return iterations >= 150 || (iterations >= 30 && std::chrono::steady_clock::now() >= deadline);
+    };
+    for (; !enough(); ++iterations) {
         // A new start on what is on disk.
         StartPlayer();
         // All taken: begin again on a fresh save.
