@@ -120,8 +120,14 @@ TEST_F(UpgradeBuyCrash, AKillWhileBuyingLeavesEachPurchasePaidAndLevelledOrNeith
     int iterations = 0;
     int paidPending = 0;
     int lastPurchases = 0;
+    // A loaded machine runs fewer kills in the time: the loop goes on past it until it has its
+    // twenty kills and one between an income and its purchase.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (; iterations < 120 && std::chrono::steady_clock::now() < deadline; ++iterations) {
+    const auto enough = [&] {
+        return iterations >= 120 ||
+               (iterations >= 20 && paidPending > 0 && std::chrono::steady_clock::now() >= deadline);
+    };
+    for (; !enough(); ++iterations) {
         StartPlayer();
         // Everything bought (the last run was killed after its last purchase): a fresh save.
         const auto dishes = Dishes();
