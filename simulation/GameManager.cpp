@@ -56,7 +56,6 @@
 #include "simulation/ports/SceneBundlesPort.h"
 #include "simulation/ports/SceneSelectPort.h"
 #include "simulation/ports/UnlockScenePort.h"
-#include "simulation/ports/UpgradeHintPort.h"
 #include "simulation/ports/WhiteListPort.h"
 
 namespace {
@@ -451,10 +450,6 @@ void GameManager::CheckInteractFurniture() {
 
 void GameManager::LevelComplete() {
     if (!_actLevelComp) _actLevelComp = true;
-    // A level-up is only celebrated inside a restaurant; the hint's close clears the flag.
-    if (!house()) return;
-    ++levelIndex();
-    if (!Port<UpgradeHintPort>::Get().Active()) Port<UpgradeHintPort>::Get().Open();
 }
 
 // ---- Scene switches ----

@@ -83,8 +83,7 @@ public:
     void CheckInteractFurniture(engine::Component* /*furniture*/) {}
     void CheckOutSceneStation() {}
     void AsyncDownloadOutDoorScene() {}
-    // The restaurant levels up (a card draw has closed): the level-complete flag, the level
-    // index one higher and the level-up hint. In the street only the flag is set.
+    // The level-complete flag; nothing calls it (level pop-ups clear it when they hide).
     void LevelComplete();
 
     int initCalls = 0;

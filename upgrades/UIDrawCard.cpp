@@ -124,10 +124,6 @@ void UIDrawCard::OnShow(const std::any& tuple) {
     }
     const int* boxed = std::any_cast<int>(&tuple);
     const int score = boxed ? *boxed : 0;
-    tutorialDraw_ =
-        NoviceOn() && FirstScene() &&
-        !(engine::StoredSettings::HasKey("FirstCardGuide") && engine::StoredSettings::HasKey("SecondCardGuide") &&
-          engine::StoredSettings::HasKey("ThirdCardGuide"));
     // The bottom banner opens after a few closed draws; the buttons stand clear of it.
     if (engine::RectTransform* area = _bottomAdaptiveArea.Get()) {
         const MyAds* ads = MyAds::Existing();
@@ -447,12 +443,7 @@ void UIDrawCard::OnHide() {
         Port<GuidePort>::Get().ShowDialogue(glm::vec3(0.0f), 1031, {}, true);
     }
     if (MyAds* ads = MyAds::Existing()) ads->ShowBannerAds();
-    if (GameManager* flow = GameManager::Instance()) {
-        flow->CheckDownloadScene();
-        // A finished draw is the restaurant's level-up, unless a queued draw has just reopened;
-        // the tutorial's guided draws have their own dialogues and are none.
-        if (!showing() && !tutorialDraw_) flow->LevelComplete();
-    }
+    if (GameManager* flow = GameManager::Instance()) flow->CheckDownloadScene();
 }
 
 void UIDrawCard::CheckTables() {

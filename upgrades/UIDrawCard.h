@@ -123,7 +123,5 @@ private:
     CardDraw::Draw _draw;
     std::vector<std::pair<engine::Handle<engine::SceneObject>, engine::Handle<engine::Transform>>> _needHintList;
     Stage stage_ = Stage::Closed;
-    // The open draw is one of the first restaurant's guided tutorial draws, which are no level-up.
-    bool tutorialDraw_ = false;
     static inline engine::Handle<UIDrawCard> _instance;
 };

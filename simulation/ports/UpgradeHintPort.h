@@ -1,7 +1,7 @@
 #pragma once
 
-// The level-up hint pop-up (UIUpgradeHint), opened when a restaurant levels up. Without the
-// pop-up the level still rises and nothing shows.
+// The level-up hint pop-up (UIUpgradeHint). Nothing in the restaurant raises its level or opens
+// the hint today; content that does opens it here. Without the pop-up nothing shows.
 class UpgradeHintPort {
 public:
     virtual ~UpgradeHintPort() = default;

@@ -1,4 +1,4 @@
-// The pop-ups played on the bundled content: a level-up after a card draw with the level reward,
+// The pop-ups played on the bundled content: a level-up (as content raises it) with the level reward,
 // the cat and the money heap it brings later; the next restaurant's pop-up leading to the street
 // door; the network-error panel when no configuration can be had; the update notice for a newer
 // version on the server.
@@ -23,11 +23,10 @@
 #include "startup/XMLRoot.h"
 #include "startup/gameRoot.h"
 #include "support/RestaurantFixture.h"
-#include "upgrades/UIDrawCard.h"
+#include "screens/UIUpgradeHint.h"
 
 namespace {
 
-constexpr const char* kDraw = "UIMain/ShowLayer/UIDrawCard";
 constexpr const char* kLevelUp = "UIMain/ShowLayer/UIUpgradeHint";
 constexpr const char* kReward = "UIMain/ShowLayer/UILevelReward";
 constexpr const char* kGameJson = "en_android/game.json";
@@ -60,24 +59,15 @@ protected:
         const engine::SceneObject* cat = extras ? extras->_sceneCat.Get() : nullptr;
         return cat && cat->activeInHierarchy() ? cat : nullptr;
     }
-    // The score reaches the target, as a payment brings it; the draw opens and its free card is
-    // taken; the draw closes.
-    ::testing::AssertionResult FinishADraw() {
-        for (const char* key : {"FirstCardGuide", "SecondCardGuide", "ThirdCardGuide", "ShowDrawCardGuide"})
-            engine::StoredSettings::SetInt(key, 1);
-        for (int id = 1; id <= 5; ++id) Economy()->SaveUnlockCard(id);
-        const int target = Common::GetTargetByCardNum(Economy()->CardNum()).value_or(0);
-        if (target <= 0) return ::testing::AssertionFailure() << "no score target";
-        Economy()->RefreshLevelScore(target);
-        GameManager::Instance()->RefreshLevelTarget(0);
-        UIDrawCard* draw = UIDrawCard::inst();
-        if (!draw || !draw->showing()) return ::testing::AssertionFailure() << "the draw did not open";
-        if (auto tapped = Tap(std::string(kDraw) + "/BasePanel/DrawBtn"); !tapped) return tapped;
-        if (auto landed = StepUntil([&] { return draw->stage() == UIDrawCard::Stage::Choosing; }, 600, "landed");
-            !landed)
-            return landed;
-        if (auto tapped = Tap(std::string(kDraw) + "/ChoosePanel/BottomArea/RefuseBtn"); !tapped) return tapped;
-        return StepUntil([&] { return !draw->showing(); }, 600, "the draw closed");
+    // Nothing in the restaurant raises its level: content does, and opens the level-up hint.
+    ::testing::AssertionResult LevelUpAsContentDoes() {
+        GameManager* flow = GameManager::Instance();
+        UIMain* main = UIMain::inst();
+        if (!flow || !main || !main->_uiUpgradeHint) return ::testing::AssertionFailure() << "no level-up hint";
+        ++flow->levelIndex();
+        flow->LevelComplete();
+        main->_uiUpgradeHint->Open();
+        return ::testing::AssertionSuccess();
     }
     // Through the level-up hint and the level reward by their OK buttons.
     ::testing::AssertionResult ThroughTheLevelPopUps() {
@@ -105,7 +95,7 @@ TEST_F(LevelUpPlayTest, TheFirstLevelUpShowsTheHintThenTheRewardAndLaterTheHeapA
     ServeConfig({{"offlineCatMinLevel", 1}, {"moneyHeapMinLevel", 1}});
     ASSERT_TRUE(OpenRestaurant({1, 2, 3, 4, 5}, {EFoodType::Insalata}));
     ASSERT_EQ(Common::GetCurLevel(), 0);
-    ASSERT_TRUE(FinishADraw());
+    ASSERT_TRUE(LevelUpAsContentDoes());
     EXPECT_EQ(Common::GetCurLevel(), 1);
     ASSERT_TRUE(ThroughTheLevelPopUps());
     const double closed = gameTime();
@@ -123,7 +113,7 @@ TEST_F(LevelUpPlayTest, TheFirstLevelUpShowsTheHintThenTheRewardAndLaterTheHeapA
 TEST_F(LevelUpPlayTest, ASwitchBeforeTheirTimeCancelsTheHeapAndTheCat) {
     ServeConfig({{"offlineCatMinLevel", 1}, {"moneyHeapMinLevel", 1}});
     ASSERT_TRUE(OpenRestaurant({1, 2, 3, 4, 5}, {EFoodType::Insalata}));
-    ASSERT_TRUE(FinishADraw());
+    ASSERT_TRUE(LevelUpAsContentDoes());
     ASSERT_TRUE(ThroughTheLevelPopUps());
     const double closed = gameTime();
     // Out of the street door and back in through the restaurant's own door.

@@ -153,30 +153,28 @@ TEST_F(PopupsTest, ClosingTheLevelUpHintSchedulesTheCatAndTheHeapOnlyAtTheirLeve
     }
 }
 
-TEST_F(PopupsTest, ALevelUpRaisesTheLevelAndOpensTheHintOnlyInARestaurant) {
+TEST_F(PopupsTest, LevelCompleteSetsItsFlagAndNothingElse) {
     GameManager* flow = GameManager::Instance();
     flow->levelIndex() = 1;
     flow->LevelComplete();
-    EXPECT_EQ(flow->levelIndex(), 2);
+    EXPECT_EQ(flow->levelIndex(), 1);
     EXPECT_TRUE(flow->_actLevelComp);
-    EXPECT_TRUE(main_->_uiUpgradeHint->gameObject()->activeSelf());
-    // A second level-up while it shows counts without a second opening.
+    EXPECT_FALSE(main_->_uiUpgradeHint->gameObject()->activeSelf());
+}
+
+TEST_F(PopupsTest, TheLevelUpHintOverAScreenHoldingThePlayerStaysShutAndWhatItsCloseBringsStillComes) {
+    GameManager* flow = GameManager::Instance();
+    flow->levelIndex() = 4;
     flow->LevelComplete();
-    EXPECT_EQ(flow->levelIndex(), 3);
-    main_->_uiUpgradeHint->OnHide();
-    // Over a screen that holds the player the level goes up without the pop-up, and what its
-    // close brings still comes.
     RunState::Current().config->moneyHeapMinLevel = 4;
     main_->_uiThanksLetter->OnOpen();
-    flow->LevelComplete();
-    EXPECT_EQ(flow->levelIndex(), 4);
+    main_->_uiUpgradeHint->Open();
     EXPECT_FALSE(main_->_uiUpgradeHint->gameObject()->activeSelf());
     EXPECT_TRUE(ExtraRewardByScene::Instance()->IsInvoking("GenerateMoneyHeap"));
     EXPECT_FALSE(flow->_actLevelComp);
     main_->_uiThanksLetter->OnHide();
-    flow->houseHandle().Reset();
-    flow->LevelComplete();
-    EXPECT_FALSE(main_->_uiUpgradeHint->gameObject()->activeSelf());
+    main_->_uiUpgradeHint->Open();
+    EXPECT_TRUE(main_->_uiUpgradeHint->gameObject()->activeSelf());
 }
 
 // ---- The dish hint and the next restaurant ----

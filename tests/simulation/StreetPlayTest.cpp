@@ -263,12 +263,7 @@ TEST_F(StreetPlayTest, PastOneHundredCardsTheLaterRestaurantsAreFetchedAheadOnce
             return landed;
         const bool refuse = draw->_refuseBtn->gameObject()->activeSelf();
         if (auto tapped = Tap(refuse ? kRefuseBtn : kGetBtn); !tapped) return tapped;
-        if (auto closed = StepUntil([&] { return !draw->showing(); }, 600, "the draw closed"); !closed) return closed;
-        // A closed draw is a level-up: its hint and the level reward are tapped away.
-        for (const char* pop : {"UIMain/ShowLayer/UIUpgradeHint/OkBtn", "UIMain/ShowLayer/UILevelReward/OkBtn"})
-            if (engine::SceneObject* ok = Find(pop); ok && ok->activeInHierarchy())
-                if (auto tapped = Tap(pop); !tapped) return tapped;
-        return ::testing::AssertionSuccess();
+        return StepUntil([&] { return !draw->showing(); }, 600, "the draw closed");
     };
     ASSERT_TRUE(takeADraw());
     ASSERT_EQ(Economy()->CardNum(), 100);
