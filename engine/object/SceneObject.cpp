@@ -369,6 +369,8 @@ Component* SceneObject::Attach(std::unique_ptr<Component> component) {
             components_.insert(components_.begin(), std::move(component));
         }
         transform_ = t;
+        // The children's kept world poses were the old transform's.
+        t->MarkChanged();
         return raw;
     }
     components_.push_back(std::move(component));
