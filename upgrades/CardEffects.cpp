@@ -17,6 +17,7 @@
 #include "engine/system/StoredSettings.h"
 #include "screens/UIGame.h"
 #include "services/TDAnalytic.h"
+#include "simulation/AudioManager.h"
 #include "simulation/CreateExpressBox.h"
 #include "simulation/ExtraRewardByScene.h"
 #include "simulation/NPCManager.h"
@@ -213,6 +214,7 @@ void CardEffects::ShowInScene(const std::vector<Outcome>& outcomes, const AddHin
     };
     int boxes = 0;
     for (const Outcome& out : outcomes) {
+        if (AudioManager* audio = AudioManager::Instance()) audio->PlayAudioClip("click_card", false, 20.0f);
         if (out.newFurniture) ++boxes;
         if (!out.newStaff.empty()) {
             if (NPCManager* staff = NPCManager::Instance()) staff->GenerateNpcByName(out.newStaff);
