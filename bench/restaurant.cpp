@@ -35,7 +35,6 @@
 #include "engine/object/SceneManager.h"
 #include "engine/object/Transform.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/system/Log.h"
 #include "platform/Platform.h"
 #include "simulation/Chair.h"
@@ -193,11 +192,9 @@ void Census(benchmark::State& state, const Restaurant& play) {
     for (const engine::NavMeshAgent* agent : scenes.FindObjectsOfType<engine::NavMeshAgent>())
         moving += agent->hasPath() && !agent->isStopped() ? 1 : 0;
     state.counters["agents_moving"] = moving;
-    int bodies = 0;
-    for (const engine::Rigidbody* body : scenes.FindObjectsOfType<engine::Rigidbody>())
-        bodies += body->isKinematic() ? 0 : 1;
-    state.counters["dynamic_bodies"] = bodies;
     engine::Physics& physics = engine::Physics::Instance();
+    state.counters["bodies_awake"] = static_cast<double>(physics.awakeBodyCount());
+    state.counters["bodies_asleep"] = static_cast<double>(physics.sleepingBodyCount());
     state.counters["colliders"] = static_cast<double>(physics.colliderCount());
     state.counters["trigger_contacts"] = static_cast<double>(physics.triggerContactCount());
 }
