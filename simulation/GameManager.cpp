@@ -624,6 +624,8 @@ void GameManager::LoadNextScene() {
     _switchBusy = true;
     _sceneInitFinish = false;
     StartChangeScene();
+    // From the street into a restaurant, maybe another than the one left.
+    Port<ItemUpgratePort>::Get().ClearPreSceneData();
     Port<OutSceneHudPort>::Get().Hide();
     if (NoviceController* novice = NoviceController::Instance()) novice->CloseLineGuide();
     SetPlayerController(false);

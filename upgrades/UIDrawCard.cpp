@@ -9,6 +9,7 @@
 #include "data/Port.h"
 #include "data/LocalText.h"
 #include "data/RunState.h"
+#include "data/UpgradeLevels.h"
 #include "data/UserData.h"
 #include "engine/frame/Time.h"
 #include "engine/layout/ContentSizeFitter.h"
@@ -453,6 +454,9 @@ void UIDrawCard::CheckTables() {
         std::vector<std::string> problems = CardDraw::CheckLevels(CardDraw::LevelsOf(table.cardData), scene == first);
         std::vector<std::string> rows = CardEffects::CheckRows(scene);
         problems.insert(problems.end(), rows.begin(), rows.end());
+        // Level rows that cannot be bought are never offered; said once here.
+        std::vector<std::string> levels = UpgradeLevels::CheckRows(scene);
+        problems.insert(problems.end(), levels.begin(), levels.end());
         for (const std::string& problem : problems) Fun::LogError("Card table of " + scene + ": " + problem);
     }
 }

@@ -10,13 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "support/DataFixture.h"
 #include "data/OfflineCollect.h"
 #include "data/RunState.h"
 #include "engine/system/Random.h"
+#include "support/EconomyCrashFixture.h"
 #include "support/KillAtRandom.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -43,35 +41,7 @@ int Money(const UserData& saved) {
     }
 }
 
-class OfflineCollectCrash : public DataFixture {
-protected:
-    void SetUp() override {
-        if (fs::is_directory("/dev/shm")) {
-            char pattern[] = "/dev/shm/restaurant-offline-XXXXXX";
-            if (mkdtemp(pattern)) memoryFolder_ = pattern;
-        }
-        DataFixture::SetUp();
-        if (!memoryFolder_.empty()) engine::AppPaths::SetDataFolder(memoryFolder_);
-        MakeStore().initDB();
-        EnterRestaurant("scene1");
-        RunState::Current().firstSceneName = "scene1";
-        GameData::Instance()->Init();
-        UserData::inst()->SetNeedsave(true);
-        ASSERT_TRUE(UserData::saveuserData());
-    }
-    void TearDown() override {
-        DataFixture::TearDown();
-        std::error_code ec;
-        if (!memoryFolder_.empty()) fs::remove_all(memoryFolder_, ec);
-    }
-    // A new start on what is on disk.
-    void Restart() {
-        UserData::inst() = Saved();
-        ASSERT_TRUE(UserData::inst());
-        GameData::Instance()->Init();
-    }
-    fs::path memoryFolder_;
-};
+using OfflineCollectCrash = EconomyCrashFixture;
 
 TEST_F(OfflineCollectCrash, AKillLeavesTheOfflineMoneyCollectedWholeOrNotAtAll) {
     const int start = GameData::Instance()->Money();
