@@ -9,6 +9,7 @@
 #include "core/Enumerator.h"
 #include "effects/MCurve.h"
 #include "effects/Zor.h"
+#include "engine/object/Transform.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
@@ -60,10 +61,42 @@ void RenderTitlePath::Clear() {
 
 void RenderTitlePath::UpdateTitlePath() { Clear(); }
 
+bool RenderTitlePath::Unchanged(const std::vector<glm::vec3>& path) const {
+    if (!built_ || path != builtPath_ || size != builtSize_ || stepLen != builtStep_ || smooth != builtSmooth_)
+        return false;
+    const engine::MeshFilter* filter = m_MeshFilter.Get();
+    const engine::Mesh* mesh = filter ? filter->sharedMesh() : nullptr;
+    if (!mesh || mesh != builtMesh_ || mesh->version() != builtMeshVersion_) return false;
+    if (engine::Physics::Instance().bodyKey() != builtBodies_) return false;
+    for (const Floor& f : builtFloor_) {
+        const engine::Collider* c = f.collider.Get();
+        if (!c || c->transform()->worldVersion() != f.version) return false;
+    }
+    return true;
+}
+
+void RenderTitlePath::DropOntoFloor(std::vector<glm::vec3>& path) {
+    builtFloor_.clear();
+    for (glm::vec3& p : path) {
+        engine::RaycastHit hit;
+        if (!engine::Physics::Raycast(p + glm::vec3(0.0f, 10.0f, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f), hit, 100.0f,
+                                      kFloorMask))
+            continue;
+        p = hit.point + glm::vec3(0.0f, 0.1f, 0.0f);
+        const engine::Collider* c = hit.collider.Get();
+        const bool known =
+            std::any_of(builtFloor_.begin(), builtFloor_.end(), [&](const Floor& f) { return f.collider.Get() == c; });
+        if (c && !known) builtFloor_.push_back({hit.collider, c->transform()->worldVersion()});
+    }
+}
+
 void RenderTitlePath::UpdateTitlePath(std::vector<glm::vec3> path_) {
+    // Drawn again each frame the tutorial line shows: rebuilt only when something it depends on changed.
+    if (Unchanged(path_)) return;
+    built_ = false;
     std::vector<glm::vec3> pts = MCurve::RectifyMin(path_);
     pts = MCurve::GetSmoothXPath(pts, stepLen, smooth);
-    PathMake(pts);
+    DropOntoFloor(pts);
     engine::MeshFilter* filter = meshFilter();
     if (!filter) return;
     if (!filter->sharedMesh()) {
@@ -89,6 +122,14 @@ void RenderTitlePath::UpdateTitlePath(std::vector<glm::vec3> path_) {
     mesh->SetUVs(uv);
     mesh->SetTriangles(triangles);
     mesh->RecalculateBounds();
+    built_ = true;
+    builtPath_ = std::move(path_);
+    builtSize_ = size;
+    builtStep_ = stepLen;
+    builtSmooth_ = smooth;
+    builtMesh_ = mesh;
+    builtMeshVersion_ = mesh->version();
+    builtBodies_ = engine::Physics::Instance().bodyKey();
 }
 
 std::vector<glm::vec3>& RenderTitlePath::PathMake(std::vector<glm::vec3>& path) {

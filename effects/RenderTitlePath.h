@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -7,6 +8,7 @@
 
 #include "core/LMonoSingleton.h"
 #include "engine/object/Handle.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 
@@ -57,7 +59,27 @@ public:
     engine::Material* material();
 
 private:
+    // PathMake, keeping the floor colliders the samples fell on and their world versions.
+    void DropOntoFloor(std::vector<glm::vec3>& path);
+    // The ribbon as last built still stands for the path: same points and settings, the same
+    // mesh unchanged since, no collider enabled, disabled or destroyed anywhere, and the floor
+    // pieces it lies on unmoved.
+    bool Unchanged(const std::vector<glm::vec3>& path) const;
     void Clear();
+
+    struct Floor {
+        engine::Handle<engine::Collider> collider;
+        std::uint64_t version;
+    };
+    bool built_ = false;
+    std::vector<glm::vec3> builtPath_;
+    glm::vec3 builtSize_{0.0f};
+    float builtStep_ = 0.0f;
+    int builtSmooth_ = 0;
+    const engine::Mesh* builtMesh_ = nullptr;
+    std::uint64_t builtMeshVersion_ = 0;
+    std::uint64_t builtBodies_ = 0;
+    std::vector<Floor> builtFloor_;
     void SetFade(float value);
     void FadeIn();
 

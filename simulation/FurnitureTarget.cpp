@@ -147,7 +147,14 @@ void FurnitureTarget::Update() {
     if (!_checkDistance) return;
     PlayerTrigger* player = PlayerTrigger::Find();
     if (!player) return;
-    _curDistance = glm::distance(transform()->position(), player->transform()->position());
+    const std::uint64_t at = transform()->worldVersion();
+    const std::uint64_t playerAt = player->transform()->worldVersion();
+    if (player != _measuredPlayer || at != _measuredAt || playerAt != _measuredPlayerAt) {
+        _curDistance = glm::distance(transform()->position(), player->transform()->position());
+        _measuredPlayer = player;
+        _measuredAt = at;
+        _measuredPlayerAt = playerAt;
+    }
     engine::SceneObject* hint = _hintObj.Get();
     if (!hint) return;
     if (_curDistance >= _distance && hint->activeSelf()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -54,4 +55,9 @@ public:
 
 private:
     void OnHintShown();
+
+    // The distance is measured again only when the slot or the player moved (or another player).
+    const void* _measuredPlayer = nullptr;
+    std::uint64_t _measuredAt = 0;
+    std::uint64_t _measuredPlayerAt = 0;
 };

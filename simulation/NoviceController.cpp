@@ -6,6 +6,7 @@
 #include "data/Port.h"
 #include "effects/RenderTitlePath.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "engine/object/Transform.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/render/HighlightEffect.h"
@@ -73,6 +74,7 @@ void NoviceController::CloseLineGuide() {
     _isGuideLine = false;
     if (engine::NavMeshAgent* agent = RidingAgent(PlayerTrigger::Find())) agent->SetEnabled(false);
     _drawnPath.clear();
+    _pathKnown = false;
     if (path) path->UpdateTitlePath();
 }
 
@@ -88,8 +90,20 @@ void NoviceController::Update() {
 void NoviceController::DrawPath() {
     PlayerTrigger* trigger = PlayerTrigger::Find();
     if (!trigger) return;
-    if (engine::NavMeshAgent* agent = RidingAgent(trigger)) agent->transform()->SetLocalPosition(glm::vec3(0.0f));
-    _drawnPath = trigger->GetPath(_target);
+    if (engine::NavMeshAgent* agent = RidingAgent(trigger))
+        if (agent->transform()->localPosition() != glm::vec3(0.0f))
+            agent->transform()->SetLocalPosition(glm::vec3(0.0f));
+    const glm::vec3 from = trigger->transform()->position();
+    const engine::NavigationSystem& nav = engine::NavigationSystem::Instance();
+    if (!_pathKnown || from != _pathFrom || _target != _pathTo || nav.mesh() != _pathMesh ||
+        nav.rebuildCount() != _pathBuilds) {
+        _drawnPath = trigger->GetPath(_target);
+        _pathKnown = true;
+        _pathFrom = from;
+        _pathTo = _target;
+        _pathMesh = nav.mesh();
+        _pathBuilds = nav.rebuildCount();
+    }
     RenderTitlePath* path = RenderTitlePath::Instance();
     if (!path) return;
     path->UpdateTitlePath(_drawnPath);

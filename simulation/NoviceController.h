@@ -46,4 +46,10 @@ private:
     bool _isGuideLine = false;
     glm::vec3 _target{0.0f};
     std::vector<glm::vec3> _drawnPath;
+    // What the drawn path was searched for: searched again only when an end or the mesh changed.
+    bool _pathKnown = false;
+    glm::vec3 _pathFrom{0.0f};
+    glm::vec3 _pathTo{0.0f};
+    const void* _pathMesh = nullptr;
+    int _pathBuilds = -1;
 };

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeindex>
 
 #include "engine/animation/AnimationSystem.h"
-#include "engine/system/Log.h"
-#include "engine/object/SceneObject.h"
 #include "engine/animation/StateMachineBehaviour.h"
 #include "engine/frame/Time.h"
+#include "engine/object/RegistryRevision.h"
+#include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/system/Log.h"
 
 namespace engine {
 
@@ -594,7 +596,7 @@ void Animator::Dispatch(const Notice& n) {
                 WarnOnce("receiver:" + e.functionName, "animation event \"" + e.functionName + "\" has no receiver");
             break;
         }
-        case NoticeKind::IK: owner->SendMessage("OnAnimatorIK", n.layer); break;
+        case NoticeKind::IK: SendIK(n.layer); break;
         case NoticeKind::Enter:
         case NoticeKind::Update:
         case NoticeKind::Exit: {
@@ -614,6 +616,42 @@ void Animator::Dispatch(const Notice& n) {
             }
             break;
         }
+    }
+}
+
+void Animator::SendIK(int layer) {
+    SceneObject* owner = gameObject();
+    // Components added or removed change the count or move Object::structureChanges on; a
+    // transform taking another's place changes the first.
+    const auto& components = owner->components();
+    const Component* first = components.empty() ? nullptr : components.front().get();
+    if (!ikKnown_ || ikCount_ != components.size() || ikFirst_ != first || ikStructure_ != Object::structureChanges() ||
+        ikRegistry_ != RegistryRevision()) {
+        ikReceivers_.clear();
+        for (const auto& c : components) {
+            const ComponentType* type = TypeRegistry::Find(std::type_index(typeid(*c)));
+            if (const auto* call = type ? TypeRegistry::FindMessage(*type, "OnAnimatorIK") : nullptr)
+                ikReceivers_.push_back({Handle<Component>(c.get()), call});
+        }
+        ikKnown_ = true;
+        ikCount_ = components.size();
+        ikFirst_ = first;
+        ikStructure_ = Object::structureChanges();
+        ikRegistry_ = RegistryRevision();
+    }
+    // A receiver adding or removing components is seen at the next step.
+    const MessageArg arg(layer);
+    for (std::size_t i = 0; i < ikReceivers_.size(); ++i) {
+        const IKReceiver r = ikReceivers_[i];
+        Component* c = r.component.Get();
+        if (!c) continue;
+        const struct {
+            const IKReceiver& receiver;
+            Component& component;
+            const MessageArg& arg;
+        } call{r, *c, arg};
+        // One reference captured: the guarded call fits in std::function without an allocation.
+        Component::Guard("message", c, [&call] { (*call.receiver.call)(call.component, call.arg); });
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <set>
@@ -198,6 +199,8 @@ private:
     bool HasBehaviours(int layer, int state) const;
     void Flush();
     void Dispatch(const Notice& n);
+    // "OnAnimatorIK" to the object's components, as SendMessage sends it.
+    void SendIK(int layer);
     void Track();
 
     std::shared_ptr<const AnimatorController> controller_;
@@ -208,6 +211,18 @@ private:
     std::vector<std::vector<std::vector<std::shared_ptr<StateMachineBehaviour>>>> behaviours_;
     std::vector<Notice> pending_;
     bool flushing_ = false;
+    // The components answering "OnAnimatorIK" (every step with an IK layer), found again only
+    // when the object's components or the type registry change.
+    struct IKReceiver {
+        Handle<Component> component;
+        const std::function<void(Component&, const MessageArg&)>* call;
+    };
+    std::vector<IKReceiver> ikReceivers_;
+    bool ikKnown_ = false;
+    std::size_t ikCount_ = 0;
+    const Component* ikFirst_ = nullptr;
+    std::uint64_t ikStructure_ = 0;
+    std::uint64_t ikRegistry_ = 0;
     IKGoal ik_[4];
     float speed_ = 1.0f;
     UpdateMode updateMode_ = UpdateMode::Normal;

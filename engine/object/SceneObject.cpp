@@ -4,11 +4,12 @@
 #include <stdexcept>
 
 #include "engine/frame/Engine.h"
-#include "engine/system/Log.h"
 #include "engine/object/ObjectCopier.h"
+#include "engine/object/ReceiverList.h"
 #include "engine/object/Scene.h"
 #include "engine/object/Transform.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/system/Log.h"
 
 namespace engine {
 
@@ -369,6 +370,8 @@ Component* SceneObject::Attach(std::unique_ptr<Component> component) {
             components_.insert(components_.begin(), std::move(component));
         }
         transform_ = t;
+        // The children's kept world poses were the old transform's.
+        t->MarkChanged();
         return raw;
     }
     components_.push_back(std::move(component));
@@ -398,11 +401,10 @@ Component* SceneObject::GetComponent(std::string_view typeName) const {
 }
 
 bool SceneObject::SendMessage(std::string_view method, const MessageArg& arg) {
-    std::vector<Handle<Component>> comps;
-    for (auto& c : components_) comps.emplace_back(c.get());
+    const ReceiverList receivers(*this);
     bool any = false;
-    for (auto& h : comps)
-        if (Component* c = h.Get()) any = c->SendMessage(method, arg) || any;
+    for (std::size_t i = 0; i < receivers.size(); ++i)
+        if (Component* c = receivers[i]) any = c->SendMessage(method, arg) || any;
     return any;
 }
 

@@ -69,42 +69,58 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
     MarkChanged();
 }
 
+void Transform::MarkChanged() {
+    version_ = ++versionCounter_;
+    worldDirty_ = true;
+    // Always down to the children: a transform that takes another's place starts dirty with
+    // children that may not be.
+    if (const SceneObject* object = gameObject())
+        for (const auto& child : object->children())
+            if (Transform* t = child->transform()) t->MarkWorldDirty();
+}
+
+void Transform::MarkWorldDirty() {
+    if (worldDirty_) return;
+    worldDirty_ = true;
+    for (const auto& child : gameObject()->children())
+        if (Transform* t = child->transform()) t->MarkWorldDirty();
+}
+
 std::uint64_t Transform::worldVersion() const {
-    // Every collider asks each physics step: between two changes anywhere the answer stands, so
-    // colliders under one parent walk the shared part of their chain once.
-    if (worldVersionAt_ == versionCounter_) return worldVersion_;
+    // Every collider asks each physics step: while nothing on the chain changed the answer stands.
+    if (!worldDirty_) return worldVersion_;
     std::uint64_t v = version_;
     if (const Transform* p = parent()) v = std::max(v, p->worldVersion());
     worldVersion_ = v;
-    worldVersionAt_ = versionCounter_;
+    worldDirty_ = false;
     return v;
 }
 
-const glm::mat4& Transform::WorldMatrix(std::uint64_t& version) const {
+const glm::mat4& Transform::WorldMatrix() const {
     // Positions are read far more often than they change (every guest, slot and collider asks
     // each frame): the product along the parent chain is kept until some transform on it moves.
-    const Transform* p = parent();
-    const glm::mat4* above = nullptr;
-    std::uint64_t v = version_;
-    if (p) {
-        std::uint64_t pv = 0;
-        above = &p->WorldMatrix(pv);
-        v = std::max(v, pv);
-    }
+    const std::uint64_t v = worldVersion();
     if (v != worldKey_) {
         const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                                 glm::scale(glm::mat4(1.0f), localScale_);
-        world_ = above ? *above * local : local;
+        const Transform* p = parent();
+        world_ = p ? p->WorldMatrix() * local : local;
         worldKey_ = v;
     }
-    version = v;
     return world_;
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-    std::uint64_t version = 0;
-    return WorldMatrix(version);
+const glm::quat& Transform::WorldRotation() const {
+    const std::uint64_t v = worldVersion();
+    if (v != rotationKey_) {
+        const Transform* p = parent();
+        worldRotation_ = p ? glm::normalize(p->WorldRotation() * localRotation_) : localRotation_;
+        rotationKey_ = v;
+    }
+    return worldRotation_;
 }
+
+glm::mat4 Transform::localToWorldMatrix() const { return WorldMatrix(); }
 
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
@@ -119,10 +135,7 @@ void Transform::SetPosition(const glm::vec3& p) {
     MarkChanged();
 }
 
-glm::quat Transform::rotation() const {
-    if (Transform* p = parent()) return glm::normalize(p->rotation() * localRotation_);
-    return localRotation_;
-}
+glm::quat Transform::rotation() const { return WorldRotation(); }
 
 void Transform::SetRotation(const glm::quat& q) {
     if (Transform* p = parent()) localRotation_ = glm::normalize(glm::inverse(p->rotation()) * q);

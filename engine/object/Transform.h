@@ -70,18 +70,23 @@ public:
     virtual void RestorePlacement(const glm::vec3&) {}
 
     // Changes whenever this transform's world pose may have changed (its own or a parent's
-    // local pose, or its place in the hierarchy); caches of world-space data compare it.
+    // local pose, or its place in the hierarchy); caches of world-space data compare it. O(1)
+    // while nothing on the parent chain changed since the last call.
     std::uint64_t worldVersion() const;
-    // Called on every local change and on reparenting.
-    void MarkChanged() { version_ = ++versionCounter_; }
+    // Called on every local change, on reparenting and when the transform takes another's place:
+    // marks this transform and its subtree for a new world version.
+    void MarkChanged();
 
     // Euler conversions used by the transform (degrees, z-x-y order).
     static glm::quat EulerToQuat(const glm::vec3& degrees);
     static glm::vec3 QuatToEuler(const glm::quat& q);
 
 private:
-    // The world matrix, kept until this transform's world version moves on; also gives that version.
-    const glm::mat4& WorldMatrix(std::uint64_t& version) const;
+    // The world matrix and rotation, kept until this transform's world version moves on.
+    const glm::mat4& WorldMatrix() const;
+    const glm::quat& WorldRotation() const;
+    // Marks the subtree; stops where a transform is marked already (its subtree is, too).
+    void MarkWorldDirty();
 
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
@@ -90,13 +95,16 @@ private:
     // any change on that chain.
     std::uint64_t version_ = ++versionCounter_;
     static inline std::uint64_t versionCounter_ = 0;
-    // worldVersion() as last found, kept while the shared counter still reads worldVersionAt_;
-    // beside version_, so a walk up the chain reads them together.
+    // worldVersion() as last found, valid while worldDirty_ is clear. A change marks the changed
+    // transform's subtree dirty (a dirty transform's descendants are all dirty), so a moving
+    // object costs nothing to transforms elsewhere.
     mutable std::uint64_t worldVersion_ = 0;
-    mutable std::uint64_t worldVersionAt_ = 0;
-    // Versions start at 1: a fresh transform computes its matrix on first use.
-    mutable glm::mat4 world_{1.0f};
+    mutable bool worldDirty_ = true;
+    // Versions start at 1: a fresh transform computes its matrix and rotation on first use.
     mutable std::uint64_t worldKey_ = 0;
+    mutable std::uint64_t rotationKey_ = 0;
+    mutable glm::mat4 world_{1.0f};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace engine

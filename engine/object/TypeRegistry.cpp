@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/object/Component.h"
+#include "engine/object/RegistryRevision.h"
 #include "engine/system/Log.h"
 
 namespace engine {
@@ -29,7 +30,10 @@ struct Tables {
     std::unordered_map<const ComponentType*, std::vector<std::pair<std::string, const TypeRegistry::MessageFn*>>>
         recentMessages;
 
+    std::uint64_t revision = 0;
+
     void Forget() {
+        ++revision;
         recentTypes.fill({});
         recentMessages.clear();
     }
@@ -118,6 +122,8 @@ const TypeRegistry::MessageFn* TypeRegistry::FindMessage(const ComponentType& ty
     if (known.size() < 64) known.emplace_back(std::string(method), found);
     return found;
 }
+
+std::uint64_t RegistryRevision() { return GetTables().revision; }
 
 const TypeRegistry::RoutineFn* TypeRegistry::FindRoutine(const ComponentType& type, std::string_view name) {
     return WalkChain(type, [name](const ComponentType& t) -> const RoutineFn* {

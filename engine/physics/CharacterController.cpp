@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/system/Log.h"
-#include "engine/object/SceneObject.h"
 #include "engine/frame/Time.h"
+#include "engine/object/ReceiverList.h"
+#include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/system/Log.h"
 
 namespace engine {
 
@@ -39,12 +40,19 @@ SceneObject* ControllerColliderHit::gameObject() const { return collider ? colli
 Transform* ControllerColliderHit::transform() const { return collider ? collider->transform() : nullptr; }
 
 struct CharacterController::MoveState {
+    // The lists are the controller's, kept from move to move to spare allocations.
+    MoveState(std::vector<Physics::Solid>& s, std::vector<Bounds>& b, std::vector<Hit>& h)
+        : solids(s), solidBounds(b), hits(h) {
+        solids.clear();
+        solidBounds.clear();
+        hits.clear();
+    }
     glm::vec3 origin{0.0f};
     glm::vec3 pos{0.0f};
     CollisionShape shape;  // at origin
-    std::vector<Physics::Solid> solids;
-    std::vector<Bounds> solidBounds;
-    std::vector<Hit> hits;
+    std::vector<Physics::Solid>& solids;
+    std::vector<Bounds>& solidBounds;
+    std::vector<Hit>& hits;
     CollisionFlags flags = CollisionFlags::None;
     float traveled = 0.0f;
     float maxPiece = 0.0f;
@@ -161,7 +169,7 @@ CollisionFlags CharacterController::Move(const glm::vec3& motion) {
         return CollisionFlags::None;
     }
     Transform* t = transform();
-    MoveState st;
+    MoveState st(moveSolids_, moveSolidBounds_, moveHits_);
     st.origin = st.pos = t->position();
     st.shape = WorldShape();
     st.maxPiece = std::max(st.shape.radius() * 0.5f, 0.005f);
@@ -170,7 +178,7 @@ CollisionFlags CharacterController::Move(const glm::vec3& motion) {
     const Bounds area = st.shape.bounds()
                             .Union(st.shape.Translated(motion).bounds())
                             .Expanded(skinWidth_ + stepOffset_ + 0.01f);
-    st.solids = Physics::Instance().SolidsIn(area, gameObject(), gameObject()->layer());
+    Physics::Instance().SolidsIn(area, gameObject(), gameObject()->layer(), st.solids);
     st.solidBounds.reserve(st.solids.size());
     for (auto& s : st.solids) st.solidBounds.push_back(s.shape.bounds());
 
@@ -203,15 +211,17 @@ CollisionFlags CharacterController::Move(const glm::vec3& motion) {
     if (!st.hits.empty()) {
         const CollisionFlags result = flags_;
         Handle<CharacterController> self(this);
-        std::vector<Handle<Component>> receivers;
-        for (auto& c : gameObject()->components()) receivers.emplace_back(c.get());
+        const ReceiverList receivers(*gameObject());
+        // Taken out while the receivers run: one of them may move this controller again.
+        std::vector<Hit> hits;
+        hits.swap(moveHits_);
         const float len = glm::length(motion);
         const glm::vec3 direction = len > 0.0f ? motion / len : glm::vec3(0.0f);
-        for (const Hit& h : st.hits) {
-            for (auto& r : receivers) {
+        for (const Hit& h : hits) {
+            for (std::size_t r = 0; r < receivers.size(); ++r) {
                 Collider* collider = h.collider.Get();
                 if (!self || !collider) break;
-                Component* c = r.Get();
+                Component* c = receivers[r];
                 if (!c || !c->isActiveAndEnabled()) continue;
                 ControllerColliderHit hit;
                 hit.controller = this;
@@ -223,6 +233,10 @@ CollisionFlags CharacterController::Move(const glm::vec3& motion) {
                 Component::Guard("OnControllerColliderHit", c, [&] { c->OnControllerColliderHit(hit); });
             }
             if (!self) break;
+        }
+        if (self) {
+            hits.clear();
+            moveHits_.swap(hits);
         }
         return result;
     }

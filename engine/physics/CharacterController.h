@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -104,6 +105,10 @@ private:
     bool isGrounded_ = false;
     CollisionFlags flags_ = CollisionFlags::None;
     glm::vec3 velocity_{0.0f};
+    // A move's lists, kept between moves.
+    std::vector<Physics::Solid> moveSolids_;
+    std::vector<Bounds> moveSolidBounds_;
+    std::vector<Hit> moveHits_;
 };
 
 }  // namespace engine

@@ -48,7 +48,10 @@ protected:
     // A negative size or radius is refused with a log line; returns the value to keep.
     float CheckedLength(float value, float current, const char* what) const;
     // Setters that change the shape call this.
-    void ShapeChanged() { shapeValid_ = false; }
+    void ShapeChanged() {
+        shapeValid_ = false;
+        ++shapeChanges_;
+    }
 
 private:
     friend class Physics;
@@ -64,6 +67,12 @@ private:
     mutable Handle<SceneObject> body_;
     // Object::structureChanges() + 1 when no object up the chain was being destroyed (0: not known).
     mutable std::uint64_t liveChainKey_ = 0;
+    // Counts shape setting changes; with the world version, what the sleeping bodies' watch saw
+    // of this collider at the last step (version 0: never seen), and its box then.
+    std::uint32_t shapeChanges_ = 0;
+    std::uint32_t watchedShape_ = 0;
+    std::uint64_t watchedVersion_ = 0;
+    Bounds watchedBounds_;
 };
 
 }  // namespace engine

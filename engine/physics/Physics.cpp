@@ -4,14 +4,15 @@
 #include <cmath>
 #include <string>
 
+#include "engine/frame/Engine.h"
+#include "engine/frame/Time.h"
+#include "engine/object/ReceiverList.h"
+#include "engine/object/SceneObject.h"
+#include "engine/object/Transform.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
-#include "engine/frame/Engine.h"
-#include "engine/system/Log.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/object/SceneObject.h"
-#include "engine/frame/Time.h"
-#include "engine/object/Transform.h"
+#include "engine/system/Log.h"
 
 namespace engine {
 
@@ -165,6 +166,12 @@ void Physics::Unregister(Rigidbody* body) {
 
 std::vector<Physics::Solid> Physics::SolidsIn(const Bounds& area, const SceneObject* body, int layer) const {
     std::vector<Solid> out;
+    SolidsIn(area, body, layer, out);
+    return out;
+}
+
+void Physics::SolidsIn(const Bounds& area, const SceneObject* body, int layer, std::vector<Solid>& out) const {
+    out.clear();
     const std::uint64_t key = bodyKey();
     for (auto& h : colliders_) {
         Collider* c = h.Get();
@@ -174,7 +181,20 @@ std::vector<Physics::Solid> Physics::SolidsIn(const Bounds& area, const SceneObj
         if (body && c->CachedBody(key) == body) continue;
         out.push_back({c, c->CachedShape()});
     }
-    return out;
+}
+
+std::size_t Physics::awakeBodyCount() const {
+    std::size_t n = 0;
+    for (auto& h : bodies_)
+        if (const Rigidbody* rb = h.Get(); rb && !rb->isKinematic() && !rb->IsSleeping()) ++n;
+    return n;
+}
+
+std::size_t Physics::sleepingBodyCount() const {
+    std::size_t n = 0;
+    for (auto& h : bodies_)
+        if (const Rigidbody* rb = h.Get(); rb && !rb->isKinematic() && rb->IsSleeping()) ++n;
+    return n;
 }
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, std::uint32_t layerMask,
@@ -260,22 +280,63 @@ void Physics::OnFixedStep() {
     StepTriggers();
 }
 
+void Physics::WakeTouchedBodies(std::uint64_t key) {
+    std::vector<Rigidbody*>& sleepers = stepSleepers_;
+    sleepers.clear();
+    bool dynamic = false;
+    for (auto& bh : bodies_) {
+        Rigidbody* rb = bh.Get();
+        if (!rb || rb->isKinematic()) continue;
+        dynamic = true;
+        if (!rb->sleeping_) continue;
+        // Placed by code (or under a parent that moved), or a collider or body came or went.
+        if (rb->restBodyKey_ != key || rb->transform()->worldVersion() != rb->restVersion_)
+            rb->WakeUp();
+        else
+            sleepers.push_back(rb);
+    }
+    // Only while there are dynamic bodies: the watch of the solids is then kept up every step, so
+    // what it sees moving moved since the last step.
+    if (!dynamic) return;
+    for (auto& h : colliders_) {
+        Collider* c = h.Get();
+        if (!c || c->isTrigger() || !Participates(*c)) continue;
+        const std::uint64_t version = c->transform()->worldVersion();
+        if (version == c->watchedVersion_ && c->shapeChanges_ == c->watchedShape_) continue;
+        const bool seen = c->watchedVersion_ != 0;
+        const Bounds before = c->watchedBounds_;
+        const Bounds& now = c->CachedBounds();
+        c->watchedVersion_ = version;
+        c->watchedShape_ = c->shapeChanges_;
+        c->watchedBounds_ = now;
+        for (Rigidbody* rb : sleepers)
+            if (rb->sleeping_ && (now.Intersects(rb->restArea_) || (seen && before.Intersects(rb->restArea_))))
+                rb->WakeUp();
+    }
+}
+
 void Physics::StepBodies(float dt) {
-    const std::vector<Handle<Rigidbody>> bodies = bodies_;
+    const std::uint64_t key = bodyKey();
+    WakeTouchedBodies(key);
+    std::vector<Handle<Rigidbody>>& bodies = stepBodies_;
+    bodies.assign(bodies_.begin(), bodies_.end());
     for (auto& bh : bodies) {
         Rigidbody* rb = bh.Get();
-        if (!rb || !rb->isActiveAndEnabled() || rb->isKinematic() || rb->IsDestroying()) continue;
+        if (!rb || !rb->isActiveAndEnabled() || rb->isKinematic() || rb->IsDestroying() || rb->sleeping_) continue;
         SceneObject* object = rb->gameObject();
         glm::vec3 v = rb->velocity();
         if (rb->useGravity()) v += gravity_ * dt;
         const glm::vec3 delta = v * dt;
 
-        std::vector<CollisionShape> own;
+        std::vector<Collider*>& ownColliders = stepOwnColliders_;
+        std::vector<CollisionShape>& own = stepOwnShapes_;
+        ownColliders.clear();
+        own.clear();
         float smallest = std::numeric_limits<float>::max();
-        const std::uint64_t key = bodyKey();
         for (auto& h : colliders_) {
             Collider* c = h.Get();
             if (!c || c->isTrigger() || !Participates(*c) || c->CachedBody(key) != object) continue;
+            ownColliders.push_back(c);
             own.push_back(c->CachedShape());
             const CollisionShape& s = own.back();
             const glm::vec3& he = s.halfExtents();
@@ -289,7 +350,8 @@ void Physics::StepBodies(float dt) {
         } else {
             Bounds area = own.front().bounds();
             for (auto& s : own) area = area.Union(s.bounds()).Union(s.Translated(delta).bounds());
-            const std::vector<Solid> solids = SolidsIn(area.Expanded(0.01f), object, object->layer());
+            std::vector<Solid>& solids = stepSolids_;
+            SolidsIn(area.Expanded(0.01f), object, object->layer(), solids);
             const float maxPiece = std::max(smallest * 0.5f, 0.005f);
             const float length = glm::length(delta);
             const int pieces = std::clamp(static_cast<int>(std::ceil(length / maxPiece)), 1, kMaxBodyPieces);
@@ -316,9 +378,31 @@ void Physics::StepBodies(float dt) {
                 }
             }
         }
+        // A resting body's step is rounding (pushed back out of what it stands on): it is not
+        // written, so bodies resting side by side do not wake each other for ever.
         Transform* t = rb->transform();
-        t->SetPosition(t->position() + offset);
-        rb->SetVelocity(v);
+        rb->velocity_ = v;
+        if (glm::length(offset) > kSleepDistance || glm::length(v) > kSleepSpeed) {
+            t->SetPosition(t->position() + offset);
+            rb->stillSteps_ = 0;
+            continue;
+        }
+        // Still for long enough: asleep, watched from where it rests.
+        if (++rb->stillSteps_ < kStepsToSleep) continue;
+        rb->sleeping_ = true;
+        rb->velocity_ = glm::vec3(0.0f);
+        rb->restVersion_ = t->worldVersion();
+        rb->restBodyKey_ = key;
+        Bounds rest{t->position(), glm::vec3(0.0f)};
+        for (std::size_t i = 0; i < ownColliders.size(); ++i) {
+            Collider* c = ownColliders[i];
+            rest = i == 0 ? c->CachedBounds() : rest.Union(c->CachedBounds());
+            // Its own last small move is no touch.
+            c->watchedVersion_ = c->transform()->worldVersion();
+            c->watchedShape_ = c->shapeChanges_;
+            c->watchedBounds_ = c->CachedBounds();
+        }
+        rb->restArea_ = rest.Expanded(0.02f);
     }
 }
 
@@ -473,28 +557,17 @@ void Physics::StepTriggers() {
 }
 
 void Physics::Send(TriggerEvent event, const Handle<Collider>& to, const Handle<Collider>& other) {
-    // Receivers are taken first (a receiver may add or remove components); most objects have
-    // a few, so they are kept on the stack.
-    constexpr std::size_t kSmall = 8;
-    Handle<Component> small[kSmall];
-    std::vector<Handle<Component>> many;
-    const auto& components = to->gameObject()->components();
-    const std::size_t count = components.size();
-    if (count <= kSmall) {
-        for (std::size_t i = 0; i < count; ++i) small[i] = components[i].get();
-    } else {
-        for (auto& c : components) many.emplace_back(c.get());
-    }
-    const Handle<Component>* receivers = count <= kSmall ? small : many.data();
+    // Receivers are taken first (a receiver may add or remove components).
+    const ReceiverList receivers(*to->gameObject());
     const char* name = event == TriggerEvent::Enter ? "OnTriggerEnter"
                        : event == TriggerEvent::Stay ? "OnTriggerStay"
                                                      : "OnTriggerExit";
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < receivers.size(); ++i) {
         // A receiver may disable or destroy either collider: the rest then hear nothing.
         Collider* self = to.Get();
         Collider* o = other.Get();
         if (!self || !o || !Participates(*self) || !Participates(*o)) return;
-        Component* c = receivers[i].Get();
+        Component* c = receivers[i];
         if (!c || !c->isActiveAndEnabled()) continue;
         // One reference captured: the guarded call fits in std::function without an allocation.
         const struct {

@@ -119,9 +119,20 @@ public:
     // Enabled non-trigger colliders whose bounds meet `area`, outside `body`, on layers that
     // collide with `layer`. Shapes are taken now; the list is valid within the call.
     std::vector<Solid> SolidsIn(const Bounds& area, const SceneObject* body, int layer) const;
+    // The same into `out` (cleared first), so a caller that keeps the vector allocates nothing.
+    void SolidsIn(const Bounds& area, const SceneObject* body, int layer, std::vector<Solid>& out) const;
 
     std::size_t colliderCount() const { return colliders_.size(); }
     std::size_t triggerContactCount() const { return contacts_.size(); }
+    // Dynamic bodies (enabled, not kinematic) awake and asleep.
+    std::size_t awakeBodyCount() const;
+    std::size_t sleepingBodyCount() const;
+
+    // A dynamic body sleeps after this many steps in a row moving less than kSleepDistance with
+    // a speed under kSleepSpeed.
+    static constexpr int kStepsToSleep = 10;
+    static constexpr float kSleepDistance = 1e-4f;
+    static constexpr float kSleepSpeed = 1e-3f;
 
 private:
     struct Contact {
@@ -133,6 +144,8 @@ private:
 
     bool HitsTriggers(QueryTriggerInteraction q) const;
     void StepBodies(float dt);
+    // Wakes the sleeping bodies that were moved, or that a solid moving or changing met.
+    void WakeTouchedBodies(std::uint64_t key);
     void StepTriggers();
     static void Send(TriggerEvent event, const Handle<Collider>& to, const Handle<Collider>& other);
 
@@ -144,6 +157,12 @@ private:
     std::vector<Contact> contacts_;
     std::vector<std::uint64_t> contactKeys_;  // sorted
     std::uint64_t bodyChanges_ = 0;
+    // Body step scratch, kept to spare allocations.
+    std::vector<Handle<Rigidbody>> stepBodies_;
+    std::vector<Collider*> stepOwnColliders_;
+    std::vector<CollisionShape> stepOwnShapes_;
+    std::vector<Solid> stepSolids_;
+    std::vector<Rigidbody*> stepSleepers_;
     // Trigger step scratch, kept to spare allocations.
     struct SweepEntry {
         Collider* collider;

@@ -17,17 +17,39 @@ const bool registered = TypeRegistry::Register<Rigidbody>("Rigidbody")
                               .Done();
 }
 
+void Rigidbody::SetIsKinematic(bool kinematic) {
+    isKinematic_ = kinematic;
+    WakeUp();
+}
+
+void Rigidbody::SetUseGravity(bool use) {
+    useGravity_ = use;
+    WakeUp();
+}
+
 void Rigidbody::SetVelocity(const glm::vec3& velocity) {
     if (!std::isfinite(velocity.x) || !std::isfinite(velocity.y) || !std::isfinite(velocity.z)) {
         Log::Error("Rigidbody: velocity must be finite; kept the old value", this);
         return;
     }
     velocity_ = velocity;
+    WakeUp();
 }
 
-void Rigidbody::MovePosition(const glm::vec3& position) { transform()->SetPosition(position); }
+void Rigidbody::MovePosition(const glm::vec3& position) {
+    transform()->SetPosition(position);
+    WakeUp();
+}
 
-void Rigidbody::OnEnable() { Physics::Instance().Register(this); }
+void Rigidbody::WakeUp() {
+    sleeping_ = false;
+    stillSteps_ = 0;
+}
+
+void Rigidbody::OnEnable() {
+    WakeUp();
+    Physics::Instance().Register(this);
+}
 
 void Rigidbody::OnDisable() {
     if (Engine* e = Engine::Get())

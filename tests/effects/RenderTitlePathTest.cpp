@@ -4,6 +4,7 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "effects/RenderTitlePath.h"
@@ -177,6 +178,37 @@ TEST_F(RenderTitlePathTest, OnlyALayerNineFloorWithinReachLiftsASample) {
     Floor(1.0f);
     RenderTitlePath::PathMake(one);
     ExpectNear(one[0], glm::vec3(0.0f, 1.1f, 0.0f));
+}
+
+// Drawn again every frame the tutorial line shows: the same path over the same floor leaves the
+// ribbon as it is, and each thing it depends on, changed, rebuilds it.
+TEST_F(RenderTitlePathTest, TheSamePathIsNotRebuiltButEveryChangeItDependsOnIs) {
+    engine::SceneObject* floor = Floor(0.0f);
+    const Points line{{0, 0, 0}, {0, 0, 3}};
+    path->UpdateTitlePath(line);
+    ASSERT_NE(Mesh(), nullptr);
+    const std::uint64_t built = Mesh()->version();
+    path->UpdateTitlePath(line);
+    EXPECT_EQ(Mesh()->version(), built) << "nothing changed";
+
+    floor->transform()->SetPosition({0, 1, 0});
+    path->UpdateTitlePath(line);
+    EXPECT_NEAR(Samples().front().y, 1.1f, 1e-4f) << "the floor moved";
+
+    path->size = {2, 1, 1};
+    path->UpdateTitlePath(line);
+    EXPECT_NEAR(Mesh()->bounds().size().x, 2.0f, 1e-4f) << "a setting changed";
+
+    path->UpdateTitlePath(Points{{0, 0, 0}, {0, 0, 5}});
+    EXPECT_EQ(Samples().size(), 6u) << "another path";
+
+    path->UpdateTitlePath();
+    path->UpdateTitlePath(Points{{0, 0, 0}, {0, 0, 5}});
+    EXPECT_EQ(Samples().size(), 6u) << "cleared in between";
+
+    Floor(3.0f);
+    path->UpdateTitlePath(Points{{0, 0, 0}, {0, 0, 5}});
+    EXPECT_NEAR(Samples().front().y, 3.1f, 1e-4f) << "a floor added above";
 }
 
 TEST_F(RenderTitlePathTest, TheFadeVariantFadesOutRebuildsAndFadesIn) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/epsilon.hpp>
@@ -9,6 +12,7 @@
 
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
+#include "engine/system/Random.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
@@ -160,6 +164,51 @@ TEST_F(Hierarchy, WorldVersionMovesOnWithEverySetterAndReparenting) {
         c.apply();
         EXPECT_NE(t->worldVersion(), before);
         EXPECT_EQ(aside->transform()->worldVersion(), asideBefore);
+    }
+}
+
+// The kept world matrices and rotations against the product of the local poses worked out
+// afresh, over a random run of moves, turns, scalings, reparentings and reads on a small forest:
+// a transform read, then left alone while something above it changes (once or many times, with
+// reads in between at other depths), must answer the new pose.
+TEST_F(Hierarchy, KeptWorldPosesFollowEveryChangeAboveThem) {
+    Random::InitState(77);
+    std::vector<SceneObject*> nodes;
+    for (int i = 0; i < 12; ++i)
+        nodes.push_back(SceneObject::Create("n" + std::to_string(i), i > 0 && i % 4 ? nodes[i - 1] : nullptr));
+    auto fresh = [](const Transform* t) {
+        glm::mat4 m(1.0f);
+        glm::quat q(1.0f, 0.0f, 0.0f, 0.0f);
+        for (const Transform* at = t; at; at = at->parent()) {
+            m = glm::translate(glm::mat4(1.0f), at->localPosition()) * glm::mat4_cast(at->localRotation()) *
+                glm::scale(glm::mat4(1.0f), at->localScale()) * m;
+            q = at->localRotation() * q;
+        }
+        return std::pair{m, q};
+    };
+    auto any = [&] { return nodes[static_cast<std::size_t>(Random::Range(0, static_cast<int>(nodes.size())))]; };
+    for (int step = 0; step < 2000; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        SceneObject* n = any();
+        Transform* t = n->transform();
+        switch (Random::Range(0, 6)) {
+            case 0: t->SetLocalPosition({Random::Range(-2.0f, 2.0f), Random::Range(-2.0f, 2.0f), 0.5f}); break;
+            case 1: t->SetLocalEulerAngles({0.0f, Random::Range(0.0f, 360.0f), Random::Range(0.0f, 30.0f)}); break;
+            case 2: t->SetLocalScale(glm::vec3(Random::Range(0.5f, 2.0f))); break;
+            case 3: {
+                SceneObject* parent = Random::Range(0, 4) == 0 ? nullptr : any();
+                if (parent != n && !(parent && parent->IsChildOf(n))) n->SetParent(parent, Random::Range(0, 2) == 0);
+                break;
+            }
+            default: {
+                const auto [m, q] = fresh(t);
+                const glm::vec3 p = t->position();
+                ExpectNear(p, glm::vec3(m[3]), 1e-3f);
+                const glm::quat r = t->rotation();
+                EXPECT_NEAR(std::abs(glm::dot(r, glm::normalize(q))), 1.0f, 1e-4f);
+                break;
+            }
+        }
     }
 }
 

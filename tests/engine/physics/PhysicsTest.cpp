@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -441,6 +442,93 @@ TEST_F(PhysicsTest, DynamicBodyFallsAndRestsOnTheFloor) {
     EXPECT_NEAR(falling->velocity().y, 0.0f, 1e-4f);
     EXPECT_FLOAT_EQ(kinematic->transform()->position().y, 3.0f);
     EXPECT_FLOAT_EQ(weightless->transform()->position().y, 3.0f);
+}
+
+// A body that came to rest sleeps: nothing writes its transform any more. Every way of touching
+// or moving it wakes it, and it then does what an awake body does; a trigger passing over it and
+// things moving elsewhere leave it asleep.
+TEST_F(PhysicsTest, RestingBodySleepsUntilTouchedOrMoved) {
+    struct Rig {
+        SceneObject* floor;
+        SceneObject* wall;  // a solid standing aside, moved in by some cases
+        Rigidbody* body;
+        SceneObject* foot;  // a small collider of the body's own, inside it
+        SceneObject* zone;  // a trigger, far away
+    };
+    auto build = [] {
+        Rig r{};
+        r.floor = SceneObject::Create("floor");
+        r.floor->transform()->SetPosition({0, -0.5f, 0});
+        r.floor->AddComponent<BoxCollider>()->SetSize({10, 1, 10});
+        r.wall = SceneObject::Create("wall");
+        r.wall->transform()->SetPosition({4, 0.5f, 0});
+        r.wall->AddComponent<BoxCollider>();
+        auto* o = SceneObject::Create("body");
+        o->transform()->SetPosition({0, 1.5f, 0});
+        o->AddComponent<BoxCollider>();
+        o->AddComponent<TriggerLog>();
+        r.body = o->AddComponent<Rigidbody>();
+        r.foot = SceneObject::Create("foot", o);
+        r.foot->AddComponent<BoxCollider>()->SetSize({0.2f, 0.2f, 0.2f});
+        r.zone = Box("zone", {-4, 0.5f, 0}, true)->gameObject();
+        return r;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Rig&)> touch;
+        bool wakes;
+        std::function<void(Rig&)> expect;  // after 100 more steps
+    };
+    auto y = [](const Rig& r) { return r.body->transform()->position().y; };
+    // One case a row.
+    // clang-format off
+    const std::vector<Case> cases = {
+        {"lifted by code", [](Rig& r) { r.body->transform()->SetPosition({0, 2, 0}); }, true,
+         [&](Rig& r) { EXPECT_NEAR(y(r), 0.5f, 1e-3f); }},
+        {"its floor switched off", [](Rig& r) { r.floor->GetComponent<BoxCollider>()->SetEnabled(false); }, true,
+         [&](Rig& r) { EXPECT_LT(y(r), -1.0f); }},
+        {"its floor lowered", [](Rig& r) { r.floor->transform()->SetPosition({0, -1.5f, 0}); }, true,
+         [&](Rig& r) { EXPECT_NEAR(y(r), -0.5f, 1e-3f); }},
+        {"gravity set off and on", [](Rig& r) { r.body->SetUseGravity(false); r.body->SetUseGravity(true); }, true,
+         [&](Rig& r) { EXPECT_NEAR(y(r), 0.5f, 1e-3f); }},
+        {"given a velocity", [](Rig& r) { r.body->SetVelocity({1, 0, 0}); }, true,
+         [](Rig& r) { EXPECT_GT(r.body->transform()->position().x, 1.0f); }},
+        {"a solid moved into its side", [](Rig& r) { r.wall->transform()->SetPosition({0.7f, 0.5f, 0}); }, true,
+         [](Rig& r) { EXPECT_NEAR(r.body->transform()->position().x, -0.3f, 1e-3f); }},
+        {"its own collider moved into the floor", [](Rig& r) { r.foot->transform()->SetLocalPosition({0, -0.8f, 0}); },
+         true, [&](Rig& r) { EXPECT_NEAR(y(r), 0.9f, 1e-3f); }},
+        {"a solid moved far away", [](Rig& r) { r.wall->transform()->SetPosition({5, 0.5f, 2}); }, false,
+         [&](Rig& r) { EXPECT_NEAR(y(r), 0.5f, 1e-3f); }},
+        {"a trigger moved over it", [](Rig& r) { r.zone->transform()->SetPosition({0, 0.5f, 0}); }, false,
+         [](Rig&) {
+             std::vector<std::string> enters = Texts();
+             enters.erase(std::remove_if(enters.begin(), enters.end(),
+                                         [](const std::string& t) { return t.find("Stay") != std::string::npos; }),
+                          enters.end());
+             EXPECT_EQ(enters, (std::vector<std::string>{"body Enter zone", "zone Enter body", "zone Enter foot"}));
+         }},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        Rig r = build();
+        FixedSteps(150);
+        ASSERT_TRUE(r.body->IsSleeping());
+        EXPECT_NEAR(y(r), 0.5f, 1e-3f);
+        EXPECT_EQ(r.body->velocity(), glm::vec3(0.0f));
+        EXPECT_EQ(Physics::Instance().sleepingBodyCount(), 1u);
+        const std::uint64_t rested = r.body->transform()->worldVersion();
+        FixedSteps(20);
+        EXPECT_EQ(r.body->transform()->worldVersion(), rested) << "a sleeping body is not written";
+        heard.clear();
+        c.touch(r);
+        FixedSteps(1);
+        // Awake now, or rests again within kStepsToSleep steps of its new move.
+        EXPECT_EQ(!r.body->IsSleeping(), c.wakes);
+        FixedSteps(99);
+        c.expect(r);
+    }
 }
 
 }  // namespace
