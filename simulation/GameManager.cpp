@@ -7,7 +7,6 @@
 #include "core/DateTime.h"
 #include "core/Fun.h"
 #include "core/PrefabContainer.h"
-#include "core/ToolClass.h"
 #include "data/Common.h"
 #include "data/GameData.h"
 #include "data/Port.h"
@@ -684,12 +683,11 @@ void GameManager::EnterRestaurant(Entry entry) {
         const configJson* config = RunState::Current().config.get();
         const float catAfter = static_cast<float>(config ? config->offlineCatShowInterval : 300);
         const float heapAfter = static_cast<float>(config ? config->moneyHeapShowInterval : 120);
-        ToolClass::DTDelayMethod(catAfter, [] {
-            if (ExtraRewardByScene* extras = ExtraRewardByScene::Instance()) extras->GenerateCat();
-        });
-        ToolClass::DTDelayMethod(heapAfter, [] {
-            if (ExtraRewardByScene* extras = ExtraRewardByScene::Instance()) extras->GenerateMoneyHeap();
-        });
+        // Cancelled when the restaurant is left before they are due (ClearSceneExtras).
+        if (ExtraRewardByScene* extras = ExtraRewardByScene::Instance()) {
+            extras->ScheduleCat(catAfter);
+            extras->ScheduleMoneyHeap(heapAfter);
+        }
     } else if (ExtraRewardByScene* extras = ExtraRewardByScene::Instance()) {
         extras->Init();
     }

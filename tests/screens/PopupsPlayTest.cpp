@@ -141,6 +141,37 @@ TEST_F(LevelUpPlayTest, ASwitchBeforeTheirTimeCancelsTheHeapAndTheCat) {
     EXPECT_NE(Cat(), nullptr) << "the entry's own cat";
 }
 
+// Entering from the street brings a heap and a cat later; leaving again before they are due
+// cancels them, and only the last entry's come.
+TEST_F(LevelUpPlayTest, TheStreetEntrysHeapIsCancelledByTheNextSwitch) {
+    ASSERT_TRUE(OpenRestaurant({1, 2, 3, 4, 5}, {EFoodType::Insalata}));
+    ledger.watching = false;
+    GameManager* flow = GameManager::Instance();
+    const auto outAndBackIn = [&]() -> ::testing::AssertionResult {
+        engine::SceneObject* door = Find(Common::GetCurSceneName() + "/OutDoor");
+        if (!door) return ::testing::AssertionFailure() << "no street door";
+        if (!WalkTo(door->transform()->position(), 0.3f)) return ::testing::AssertionFailure() << lastFailure;
+        if (auto out = StepUntil([&] { return flow->_outScene.Get() && !flow->switching() && PlayerCanMove(); },
+                                 60 * 10, "in the street");
+            !out)
+            return out;
+        engine::SceneObject* back = Find("scene0/Doors/outscene1");
+        if (!back) return ::testing::AssertionFailure() << "no restaurant door in the street";
+        if (!WalkTo(back->transform()->position(), 0.3f)) return ::testing::AssertionFailure() << lastFailure;
+        return StepUntil([&] { return flow->house() && !flow->switching() && PlayerCanMove(); }, 60 * 10,
+                         "back in the restaurant");
+    };
+    ASSERT_TRUE(outAndBackIn());
+    const double first = gameTime();
+    ASSERT_TRUE(outAndBackIn());
+    const double second = gameTime();
+    ASSERT_LT(second - first, kHeapAfter - 10) << "the second entry came after the first's heap";
+    StepSeconds(first + kHeapAfter + 2 - gameTime());
+    EXPECT_EQ(Heap(), nullptr) << "the first entry's heap was cancelled by leaving";
+    StepSeconds(second + kHeapAfter + 2 - gameTime());
+    EXPECT_NE(Heap(), nullptr) << "the last entry's heap";
+}
+
 using PassScenePlayTest = PopupsPlay;
 
 TEST_F(PassScenePlayTest, OkOpensTheStreetDoorAndDrawsThePathToIt) {
