@@ -6,17 +6,14 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "support/DataFixture.h"
 #include "data/OfflineCollect.h"
 #include "data/RunState.h"
 #include "engine/system/Random.h"
 #include "support/KillAtRandom.h"
-
-namespace fs = std::filesystem;
+#include "support/MemoryDataFixture.h"
 
 namespace {
 
@@ -43,15 +40,10 @@ int Money(const UserData& saved) {
     }
 }
 
-class OfflineCollectCrash : public DataFixture {
+class OfflineCollectCrash : public MemoryDataFixture {
 protected:
     void SetUp() override {
-        if (fs::is_directory("/dev/shm")) {
-            char pattern[] = "/dev/shm/restaurant-offline-XXXXXX";
-            if (mkdtemp(pattern)) memoryFolder_ = pattern;
-        }
-        DataFixture::SetUp();
-        if (!memoryFolder_.empty()) engine::AppPaths::SetDataFolder(memoryFolder_);
+        SetUpIn("offline");
         MakeStore().initDB();
         EnterRestaurant("scene1");
         RunState::Current().firstSceneName = "scene1";
@@ -59,18 +51,6 @@ protected:
         UserData::inst()->SetNeedsave(true);
         ASSERT_TRUE(UserData::saveuserData());
     }
-    void TearDown() override {
-        DataFixture::TearDown();
-        std::error_code ec;
-        if (!memoryFolder_.empty()) fs::remove_all(memoryFolder_, ec);
-    }
-    // A new start on what is on disk.
-    void Restart() {
-        UserData::inst() = Saved();
-        ASSERT_TRUE(UserData::inst());
-        GameData::Instance()->Init();
-    }
-    fs::path memoryFolder_;
 };
 
 TEST_F(OfflineCollectCrash, AKillLeavesTheOfflineMoneyCollectedWholeOrNotAtAll) {
