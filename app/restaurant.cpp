@@ -13,28 +13,31 @@
 #include <string>
 #include <vector>
 
-#include "engine/system/AppPaths.h"
-#include "engine/system/DataFolderLock.h"
-#include "engine/system/Application.h"
-#include "engine/content/ContentLoader.h"
-#include "engine/frame/Engine.h"
-#include "engine/input/InputScript.h"
-#include "engine/input/InputScriptPlayer.h"
-#include "engine/system/Log.h"
-#include "engine/native/NativeBridge.h"
-#include "engine/system/Random.h"
-#include "engine/frame/RealClock.h"
-#include "engine/system/StoredSettings.h"
-#include "engine/frame/Time.h"
-#include "engine/frame/VirtualClock.h"
-#include "engine/web/Url.h"
-#include "engine/web/WebRequests.h"
+#include "app/run/RecordDump.h"
 #include "app/run/RunSummary.h"
 #include "data/RunState.h"
+#include "engine/content/ContentLoader.h"
+#include "engine/frame/DeviceClock.h"
+#include "engine/frame/Engine.h"
+#include "engine/frame/RealClock.h"
+#include "engine/frame/Time.h"
+#include "engine/frame/VirtualClock.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputScriptPlayer.h"
+#include "engine/native/NativeBridge.h"
+#include "engine/navigation/NavMeshCache.h"
+#include "engine/system/AppPaths.h"
+#include "engine/system/Application.h"
+#include "engine/system/DataFolderLock.h"
+#include "engine/system/Log.h"
+#include "engine/system/Random.h"
+#include "engine/system/StoredSettings.h"
+#include "engine/web/Url.h"
+#include "engine/web/WebRequests.h"
 #include "platform/HeadlessOptions.h"
 #include "platform/Platform.h"
-#include "startup/gameRoot.h"
 #include "startup/XMLRoot.h"
+#include "startup/gameRoot.h"
 #include "startup/globalData.h"
 
 namespace {
@@ -161,6 +164,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::Random::InitState(options->seed);
+    // Navigation meshes are built once per floor and furniture, not at every start.
+    engine::NavMeshCache::UseFolder(engine::AppPaths::DataFolder() / "navmesh");
 
     CatchStopSignals();
     const bool virtualClock = !options->realtime;
@@ -170,6 +175,19 @@ int main(int argc, char** argv) {
     if (options->realtime) clock = std::make_unique<engine::RealClock>();
     else clock = std::make_unique<engine::VirtualClock>();
     engine::Engine game(std::move(clock));
+    // Declared after the engine, so the clock is back to real before the engine it reads is gone.
+    struct RealClockAtEnd {
+        ~RealClockAtEnd() { engine::DeviceClock::ResetToReal(); }
+    } realClockAtEnd;
+    if (options->clockStart) {
+        // The device clock starts where asked and goes on with the run's unscaled clock.
+        const auto start = std::chrono::system_clock::time_point(std::chrono::seconds(*options->clockStart));
+        const auto& times = game.timeState();
+        engine::DeviceClock::SetTimeSource([start, &times] {
+            return start + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                               std::chrono::duration<double>(times.unscaledTime));
+        });
+    }
     engine::StoredSettings::Load();
     // What the game asks of the phone's native layer, for a person to read after the run.
     engine::NativeBridge::Instance().callLog().WriteToDataFolder();
@@ -240,6 +258,12 @@ int main(int argc, char** argv) {
         status = 1;
     }
     if (noConfiguration) status = 1;
+    if (!options->dumpFile.empty()) {
+        if (std::string why; !RecordDump::Write(options->dumpFile, &why)) {
+            engine::Log::Error("restaurant: --dump " + options->dumpFile + " could not be written: " + why);
+            status = 1;
+        }
+    }
     summary.Write(game);
     if (options->strict) {
         const int warnings = engine::Log::Count(engine::LogType::Warning);

@@ -1,8 +1,10 @@
 // One save of both records (player state and login record) as the game's auto-save does it: one
 // batch through tbl_db::save, each file atomic with its last good copy kept, one folder flush for
 // both. "save_ms" is that time beside "target_ms" (1 ms on a quiet disk), "vs_1ms_target" the ratio;
-// "separate_ms" is the same two records saved one after the other (a flush of the folder each). RESTAURANT_SAVE_DIR names the folder to save into (a quiet disk);
-// by default a fresh folder under the working directory.
+// "separate_ms" is the same two records saved one after the other (a flush of the folder each).
+// "syscalls_per_save", "stats_per_save" (of them the failing ones, "failed_stats_per_save") and
+// "flushes_per_save" count the system calls of one save of both. RESTAURANT_SAVE_DIR names the
+// folder to save into (a quiet disk); by default a fresh folder under the working directory.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bench/SyscallCounter.h"
 #include "data/UserData.h"
 #include "data/tbl_db.h"
 #include "data/tbl_user.h"
@@ -85,6 +88,13 @@ void BM_SaveBothRecords(benchmark::State& state) {
     state.counters["separate_ms"] = separate;
     state.counters["player_bytes"] = static_cast<double>(data.ToString().size());
     state.counters["login_bytes"] = static_cast<double>(user.ToString().size());
+    // Last: the traced copy's saves leave the files as this process did not write them.
+    if (const auto calls = bench::SyscallCounter::Count(20, saveBoth)) {
+        state.counters["syscalls_per_save"] = calls->total;
+        state.counters["stats_per_save"] = calls->stats;
+        state.counters["failed_stats_per_save"] = calls->failedStats;
+        state.counters["flushes_per_save"] = calls->flushes;
+    }
 
     tbl_db::ResetRun();
     engine::AppPaths::SetDataFolder({});

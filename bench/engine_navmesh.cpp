@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -91,6 +92,50 @@ void BM_PathAcrossTheRoom(benchmark::State& state) {
     state.counters["corners"] = static_cast<double>(corners.size());
 }
 BENCHMARK(BM_PathAcrossTheRoom)->Unit(benchmark::kMicrosecond);
+
+// The tiled mesh beside a single tile over the same floor (as the mesh was built before it was
+// tiled): a build from nothing and the path across the room on each. Target: neither slower than
+// the single tile, "build_vs_single" and "path_vs_single" <= 1. CPU time, on a machine that may be
+// shared; interleaved rounds, the best of each.
+void BM_TiledBesideSingleTile(benchmark::State& state) {
+    const engine::NavMeshBuildInput tiled = Restaurant(0.05f);
+    engine::NavMeshBuildInput single = tiled;
+    single.tileSize = 240;  // the whole 12 m floor
+    engine::NavMesh tiledMesh, singleMesh;
+    if (!tiledMesh.Build(tiled) || !singleMesh.Build(single)) {
+        state.SkipWithError("build failed");
+        return;
+    }
+    std::vector<glm::vec3> corners;
+    auto path = [&](const engine::NavMesh& mesh) {
+        return [&] { benchmark::DoNotOptimize(mesh.CalculatePath({-5.5f, 0.0f, -5.5f}, {5.5f, 0.0f, 3.0f}, corners)); };
+    };
+    auto build = [](const engine::NavMeshBuildInput& in) {
+        return [&in] {
+            engine::NavMesh mesh;
+            benchmark::DoNotOptimize(mesh.Build(in));
+        };
+    };
+    double buildUs = 1e18, singleBuildUs = 1e18, pathUs = 1e18, singlePathUs = 1e18;
+    for (auto _ : state) {
+        for (int round = 0; round < 5; ++round) {
+            buildUs = std::min(buildUs, bench::MicrosPer(3, build(tiled)));
+            singleBuildUs = std::min(singleBuildUs, bench::MicrosPer(3, build(single)));
+            pathUs = std::min(pathUs, bench::MicrosPer(2000, path(tiledMesh)));
+            singlePathUs = std::min(singlePathUs, bench::MicrosPer(2000, path(singleMesh)));
+        }
+    }
+    state.counters["build_ms"] = buildUs / 1000.0;
+    state.counters["single_build_ms"] = singleBuildUs / 1000.0;
+    state.counters["build_vs_single"] = buildUs / singleBuildUs;
+    state.counters["path_us"] = pathUs;
+    state.counters["single_path_us"] = singlePathUs;
+    state.counters["path_vs_single"] = pathUs / singlePathUs;
+    state.counters["target_vs_single"] = 1.0;
+    state.counters["polygons"] = tiledMesh.PolygonCount();
+    state.counters["single_polygons"] = singleMesh.PolygonCount();
+}
+BENCHMARK(BM_TiledBesideSingleTile)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_SamplePosition(benchmark::State& state) {
     engine::NavMesh mesh;

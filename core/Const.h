@@ -22,6 +22,8 @@ public:
     static constexpr const char* Tag_VipNpc = "VipNpc";
     static constexpr const char* Tag_NoTag = "Untagged";
     static constexpr const char* Layer_SceneUI = "SceneUI";
+    // The layer that name stands for; the interaction hint's content puts its collider there.
+    static constexpr int kSceneUILayer = 8;
 
     // ---- Resource paths and object names ----
     static constexpr const char* _furnitureIconPrefix = "CardIcon/Item/";

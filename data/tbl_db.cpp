@@ -99,21 +99,37 @@ bool IsGoodSave(const std::vector<std::uint8_t>& bytes) {
     return text && RecordJson::ParseObject(*text, nullptr).has_value();
 }
 
+// Opens the temporary file for writing, without a stat on the way: a temporary left by a crash is
+// ours to replace (anything else there, a folder say, makes us fail), and a missing folder is made
+// again. -1 with the reason.
+int OpenTemporary(const std::string& temp, std::string& error) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        // O_EXCL also refuses to follow a symlink planted at the temporary path.
+        // The owner's alone (the login record holds the password), whatever the umask.
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) return fd;
+        const int err = errno;
+        struct stat info {};
+        if (err == EEXIST && ::lstat(temp.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) &&
+            ::unlink(temp.c_str()) == 0) {
+            continue;
+        }
+        if (err == ENOENT && attempt == 0 &&
+            engine::FileIO::CreatePrivateDirectories(fs::path(temp).parent_path(), &error)) {
+            continue;
+        }
+        if (err != ENOENT || error.empty()) error = "cannot create temporary file " + temp + ": " + std::strerror(err);
+        return -1;
+    }
+    error = "cannot create temporary file " + temp + ": something keeps taking its place";
+    return -1;
+}
+
 // The bytes under the temporary name, the file left open for its flush; -1 with the reason (and
 // nothing left behind).
 int WriteTemporary(const std::string& temp, const std::vector<std::uint8_t>& bytes, std::string& error) {
-    // A temporary left by a crash is ours to replace; anything else there (a folder) makes us fail.
-    struct stat info {};
-    if (::lstat(temp.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))) {
-        ::unlink(temp.c_str());
-    }
-    // O_EXCL also refuses to follow a symlink planted at the temporary path.
-    // The owner's alone (the login record holds the password), whatever the umask.
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        error = "cannot create temporary file " + temp + ": " + std::strerror(errno);
-        return -1;
-    }
+    const int fd = OpenTemporary(temp, error);
+    if (fd < 0) return -1;
     ::fchmod(fd, 0600);
     const std::uint8_t* p = bytes.data();
     std::size_t left = bytes.size();
@@ -324,7 +340,6 @@ std::vector<bool> tbl_db::save(std::span<const SaveItem> items) {
         int fd = -1;  // open until flushed; then 0, or -1 when the flush failed
     };
     std::vector<Written> written;
-    bool folderChecked = false;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const SaveItem& item = items[i];
         const std::string name = FileName(item.type);
@@ -346,10 +361,6 @@ std::vector<bool> tbl_db::save(std::span<const SaveItem> items) {
         file.temp = engine::FileIO::AtomicTempPath(file.path).string();
         file.bytes = FileBytes(item.data);
         std::string why;
-        if (!folderChecked) {
-            folderChecked = true;
-            engine::FileIO::CreatePrivateDirectories(fs::path(file.path).parent_path(), &why);
-        }
         file.fd = WriteTemporary(file.temp, file.bytes, why);
         if (file.fd < 0) {
             Fun::LogError("文件写入失败:" + file.path + " Error:" + why);

@@ -1,7 +1,10 @@
 #include "platform/HeadlessOptions.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
+
+#include "engine/frame/DeviceClock.h"
 
 namespace platform {
 
@@ -79,6 +82,15 @@ std::optional<HeadlessOptions> HeadlessOptions::Parse(const std::vector<std::str
             if (!nonEmpty(o.inputFile)) return std::nullopt;
         } else if (name == "--server") {
             if (!nonEmpty(o.serverBase)) return std::nullopt;
+        } else if (name == "--dump") {
+            if (!nonEmpty(o.dumpFile)) return std::nullopt;
+        } else if (name == "--clock-start") {
+            if (!value(v)) return std::nullopt;
+            o.clockStart = ParseClockStart(v);
+            if (!o.clockStart) {
+                error = "--clock-start takes a UTC time (2026-12-28T09:30:00Z) or Unix seconds >= 0, not \"" + v + "\"";
+                return std::nullopt;
+            }
         } else if (name == "--seconds") {
             double s = 0;
             if (!value(v)) return std::nullopt;
@@ -111,6 +123,31 @@ std::optional<HeadlessOptions> HeadlessOptions::Parse(const std::vector<std::str
     return o;
 }
 
+std::optional<std::int64_t> HeadlessOptions::ParseClockStart(const std::string& text) {
+    std::int64_t seconds = 0;
+    if (ParseNumber(text, seconds)) return seconds >= 0 ? std::optional(seconds) : std::nullopt;
+    // YYYY-MM-DDTHH:MM:SSZ, every field its exact width.
+    if (text.size() != 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+        text[16] != ':' || text[19] != 'Z')
+        return std::nullopt;
+    auto field = [&](std::size_t at, std::size_t width, int& out) {
+        const std::string part = text.substr(at, width);
+        return part.find_first_not_of("0123456789") == std::string::npos && ParseNumber(part, out);
+    };
+    engine::DateTimeParts utc;
+    if (!field(0, 4, utc.year) || !field(5, 2, utc.month) || !field(8, 2, utc.day) || !field(11, 2, utc.hour) ||
+        !field(14, 2, utc.minute) || !field(17, 2, utc.second))
+        return std::nullopt;
+    if (utc.year < 1970 || utc.month < 1 || utc.month > 12 || utc.day < 1 || utc.hour > 23 || utc.minute > 59 ||
+        utc.second > 59)
+        return std::nullopt;
+    const auto time = engine::DeviceClock::FromUtc(utc);
+    // A day beyond its month would roll over into the next: refused instead.
+    const engine::DateTimeParts back = engine::DeviceClock::ToUtc(time);
+    if (back.month != utc.month || back.day != utc.day) return std::nullopt;
+    return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
+}
+
 std::string HeadlessOptions::Usage(const std::string& program) {
     return "Usage: " + program +
            " [options]\n"
@@ -121,6 +158,11 @@ std::string HeadlessOptions::Usage(const std::string& program) {
            "                   that a run ends even while game time stands still\n"
            "  --frames N       run for N frames instead (wins over --seconds)\n"
            "  --seed N         seed of the random generator (default 1): same seed and input, same run\n"
+           "  --clock-start T  the device clock reads T at the start (2026-12-28T09:30:00Z or Unix\n"
+           "                   seconds) and then goes on with the run's clock, so two runs see the\n"
+           "                   same dates (offline time included)\n"
+           "  --dump FILE      at the end, write the player's saved records to FILE, unscrambled and\n"
+           "                   with sorted members, for comparing two runs\n"
            "  --realtime       pace frames on the wall clock instead of the virtual 1/60 s clock\n"
            "  --input FILE     play a scripted input file\n"
            "  --server URL     content-server base address (overrides the built-in " +

@@ -180,59 +180,6 @@ void Raise(engine::RectTransform* panel, bool raised) {
 std::string Percent(long long value) { return std::to_string(value) + "%"; }
 
 int CeilToInt(float value) { return SafeMath::TruncToInt(std::ceil(value)); }
-
-// The upgrade record's next-level cost, when its card and table rows are found.
-std::optional<int> NextCost(const UpDataBase& record, const std::string& scene) {
-    const RunState* tables = RunState::Tables();
-    if (!tables) return std::nullopt;
-    const std::string next = std::to_string(record._level + 1);
-    const std::optional<Card> card = Common::GetCardByName(record._name);
-    auto costOf = [&](const auto& levels) -> std::optional<int> {
-        for (const auto& level : levels)
-            if (level.level == next) return CFunc::ParseInt32(level.cost);
-        return std::nullopt;
-    };
-    switch (record._dataType) {
-        case EUpDataType::Fur: {
-            if (!card) return std::nullopt;
-            GameData* economy = Economy();
-            const auto* placed = economy ? economy->_unlockFurnitureDic->get(scene) : nullptr;
-            const auto id = CFunc::ParseInt32(card->id);
-            if (!placed || !id || std::find(placed->begin(), placed->end(), *id) == placed->end()) return std::nullopt;
-            const SceneBuildLevel* table = tables->buildLevelDic.get(scene);
-            if (!table) return std::nullopt;
-            for (const auto& row : table->BuildData)
-                if (row.LEVEL == card->LEVEL && row.rare == card->rare) return costOf(row.levelData);
-            return std::nullopt;
-        }
-        case EUpDataType::Npc: {
-            if (!card) return std::nullopt;
-            const SceneHireLevel* table = tables->hireLevelDic.get(scene);
-            if (!table) return std::nullopt;
-            for (const auto& row : table->HireData)
-                if (row.name == card->name) return costOf(row.levelData);
-            return std::nullopt;
-        }
-        case EUpDataType::Food: {
-            const SceneFoodLevel* table = tables->foodLevelDic.get(scene);
-            if (!table) return std::nullopt;
-            std::string name;
-            if (card) {
-                name = card->name;
-            } else {
-                // The first dish has no card; its row stands for it.
-                for (const auto& row : table->foodData)
-                    if (row.id == "1" && row.name == record._name) name = row.name;
-                if (name.empty()) return std::nullopt;
-            }
-            for (const auto& row : table->foodData)
-                if (row.name == name) return costOf(row.levelData);
-            return std::nullopt;
-        }
-        case EUpDataType::None: break;
-    }
-    return std::nullopt;
-}
 }  // namespace
 
 // ---- Texts ----
@@ -415,8 +362,7 @@ void UIGame::RefreshRedPoint() {
                 case EUpDataType::None: break;
             }
             if (!flag || *flag || record->_level > maxLevel) continue;
-            const std::optional<int> cost = NextCost(*record, scene);
-            if (!cost || !UpgradePay::CanPay(*cost)) continue;
+            if (!UpgradePay::Payable(*record, scene)) continue;
             *flag = true;
             switch (record->_dataType) {
                 case EUpDataType::Fur: StartPulse(_furBtn.Get(), _furTweener); break;

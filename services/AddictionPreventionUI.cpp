@@ -6,6 +6,8 @@
 #include "core/CFunc.h"
 #include "core/DateTime.h"
 #include "core/Fun.h"
+#include "data/GameRootPort.h"
+#include "data/LocalText.h"
 #include "data/Port.h"
 #include "data/UserData.h"
 #include "engine/object/TypeRegistry.h"
@@ -14,8 +16,6 @@
 #include "engine/web/Url.h"
 #include "engine/web/WebRequest.h"
 #include "engine/web/WebRequests.h"
-#include "data/GameRootPort.h"
-#include "services/LocalizeMgrPort.h"
 #include "services/MinorGate.h"
 #include "services/UIMainPort.h"
 
@@ -32,9 +32,7 @@ const bool registered = engine::TypeRegistry::Register<AddictionPreventionUI>("A
                             .Message("LoadingText", &AddictionPreventionUI::LoadingText)
                             .Done();
 
-std::string Text(int key, std::vector<std::string> values = {}) {
-    return Port<LocalizeMgrPort>::Get().LocalizedText(key, values);
-}
+std::string Text(int key, const std::vector<std::string>& values = {}) { return LocalText::Get(key, values); }
 
 void Toast(const std::string& text) { Port<UIMainPort>::Get().ShowHint(text); }
 

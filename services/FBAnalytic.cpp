@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "data/GameRootPort.h"
+#include "data/Port.h"
 #include "engine/frame/Time.h"
 #include "services/TAManager.h"
 #include "services/TDAnalytic.h"
@@ -17,7 +19,7 @@ void FBAnalytic::SetFBAnalytic(std::string_view name, const AnalyticsParams& pro
 
 void FBAnalytic::FirstShowMainUI() {
     if (!TDAnalytic::isNewPlayer()) return;
-    const float pause = TDAnalytic::pauseLongTime ? TDAnalytic::pauseLongTime() : 0.0f;
+    const float pause = Port<GameRootPort>::Get().PauseLongTime();
     const double seconds = std::ceil(static_cast<double>(engine::Time::realtimeSinceStartup()) - pause);
     const double limit = std::numeric_limits<int>::max();
     _tempDic.Clear();

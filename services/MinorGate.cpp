@@ -5,20 +5,20 @@
 
 #include "core/CFunc.h"
 #include "core/Fun.h"
+#include "data/DeviceUtil.h"
+#include "data/GameRootPort.h"
+#include "data/LocalText.h"
 #include "data/Port.h"
 #include "data/RunState.h"
 #include "data/UserData.h"
 #include "engine/object/SceneObject.h"
 #include "engine/system/BoundedJson.h"
 #include "services/AddictionPreventionUI.h"
-#include "data/DeviceUtil.h"
-#include "data/GameRootPort.h"
-#include "services/LocalizeMgrPort.h"
 #include "services/UIMainPort.h"
 
 namespace {
 
-std::string Text(int key) { return Port<LocalizeMgrPort>::Get().LocalizedText(key, {}); }
+std::string Text(int key) { return LocalText::Get(key); }
 
 // The accepted configuration, or the record's defaults before one is accepted.
 const configJson& Config() {

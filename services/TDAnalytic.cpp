@@ -3,12 +3,14 @@
 #include "core/DateTime.h"
 #include "data/ABData.h"
 #include "data/Common.h"
+#include "data/DeviceUtil.h"
 #include "data/GameData.h"
+#include "data/GameRootPort.h"
+#include "data/Port.h"
 #include "data/RunState.h"
 #include "data/SceneCard.h"
 #include "data/UserData.h"
 #include "engine/frame/Time.h"
-#include "data/DeviceUtil.h"
 #include "services/TAManager.h"
 
 namespace {
@@ -103,7 +105,7 @@ void TDAnalytic::NewPlayer() {
 }
 
 void TDAnalytic::EnterGame() {
-    const float start = gameStartTime ? gameStartTime() : 0.0f;
+    const float start = Port<GameRootPort>::Get().GameStartTime();
     _tempDic.Clear();
     _tempDic.Add("loading_time", engine::Time::time() - start);
     Track("Game_Start");

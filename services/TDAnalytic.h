@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,8 +15,6 @@ class Card;
 class TDAnalytic {
 public:
     // The root object's start time and last pause length; the root binds them (0 when unbound).
-    static inline std::function<float()> gameStartTime;
-    static inline std::function<float()> pauseLongTime;
 
     // ---- User properties ----
     // login_time, current_version, cashnum, diamond, time_sum, reward_sum, interstital_sum, ab_view.

@@ -35,6 +35,7 @@
 #include "simulation/GeneratePoint.h"
 #include "simulation/Guest.h"
 #include "simulation/GuestController.h"
+#include "simulation/InputRoot.h"
 #include "simulation/MenuController.h"
 #include "simulation/NPCManager.h"
 #include "simulation/NoviceController.h"
@@ -136,40 +137,44 @@ void GameManager::GameInit() {
         Fun::LogError("GameManager.GameInit: the loaded scene has no root object named \"" + _sceneName + "\"");
         return;
     }
-    // The content is checked before anything relies on it; each miss is an error line and the
-    // set-up goes on with what there is.
-    SceneContentCheck::CheckAndLog(root, SceneContentCheck::TablesOf(_sceneName), PrefabContainer::Instance());
-
-    House* newHouse = root->AddComponent<House>();
-    houseHandle() = newHouse;
-    newHouse->HouseInit();
+    SetUpRestaurant(*root);
     ColorDebug::LogByGreen("餐厅场景初始化完成");
     GameData* data = GameData::Instance();
     if (data) data->GetNewVersionScore();
-    if (GeneratePoint* points = GeneratePoint::Instance()) points->Init();
-    StationSwitch* stations = StationSwitch::Instance();
-    if (stations) stations->SceneStationInit(root->name());
-    if (GuestController* guests = GuestController::Instance()) {
-        guests->GetTableChairPair();
-        guests->_lastGuestTime = 0.0f;
-    }
-    Station* checkout = stations ? stations->GetRequestStation(EStationType::CheckOut) : nullptr;
-    if (checkout) {
-        checkout->gameObject()->AddComponent<CheckOutManager>()->Init();
-    } else {
-        // The content check names a checkout missing from the content; this is the station
-        // registry not knowing one.
-        Fun::LogWarning("GameManager.GameInit: \"" + _sceneName + "\" has no checkout station registered");
-    }
-    if (UpgradeData* upgrades = UpgradeData::Instance()) upgrades->InitUpgrateData();
-    if (NPCManager* staff = NPCManager::Instance()) staff->Init();
     if (ExtraRewardByScene* extras = ExtraRewardByScene::Instance()) extras->Init();
+    // Taps on the restaurant reach its furniture through the gesture recognisers.
+    InputRoot::Ensure();
     _gameInit = true;
     TDAnalytic::SetUserProperties();
     if (data) data->_startTimer = true;
     TDAnalytic::EnterGame();
     if (MyAds* ads = MyAds::Existing()) ads->ShowBannerAds();
     CheckDownloadScene();
+}
+
+void GameManager::SetUpRestaurant(engine::SceneObject& root) {
+    // The content is checked before anything relies on it; each miss is an error line and the
+    // set-up goes on with what there is.
+    SceneContentCheck::CheckAndLog(&root, SceneContentCheck::TablesOf(_sceneName), PrefabContainer::Instance());
+    House* newHouse = root.AddComponent<House>();
+    houseHandle() = newHouse;
+    newHouse->HouseInit();
+    if (GeneratePoint* points = GeneratePoint::Instance()) points->Init();
+    StationSwitch* stations = StationSwitch::Instance();
+    if (stations) stations->SceneStationInit(root.name());
+    if (GuestController* guests = GuestController::Instance()) {
+        guests->GetTableChairPair();
+        guests->_lastGuestTime = 0.0f;
+    }
+    if (Station* checkout = stations ? stations->GetRequestStation(EStationType::CheckOut) : nullptr) {
+        checkout->gameObject()->AddComponent<CheckOutManager>()->Init();
+    } else {
+        // The content check names a checkout missing from the content; this is the station
+        // registry not knowing one.
+        Fun::LogWarning("GameManager: \"" + _sceneName + "\" has no checkout station registered");
+    }
+    if (UpgradeData* upgrades = UpgradeData::Instance()) upgrades->InitUpgrateData();
+    if (NPCManager* staff = NPCManager::Instance()) staff->Init();
 }
 
 void GameManager::GameStart(bool isStart) {
@@ -622,6 +627,8 @@ void GameManager::LoadNextScene() {
     _switchBusy = true;
     _sceneInitFinish = false;
     StartChangeScene();
+    // From the street into a restaurant, maybe another than the one left.
+    Port<ItemUpgratePort>::Get().ClearPreSceneData();
     Port<OutSceneHudPort>::Get().Hide();
     if (NoviceController* novice = NoviceController::Instance()) novice->CloseLineGuide();
     SetPlayerController(false);
@@ -673,23 +680,7 @@ void GameManager::EnterRestaurant(Entry entry) {
         SwitchFailed(_sceneName);
         return;
     }
-    SceneContentCheck::CheckAndLog(root, SceneContentCheck::TablesOf(_sceneName), PrefabContainer::Instance());
-    House* newHouse = root->AddComponent<House>();
-    houseHandle() = newHouse;
-    newHouse->HouseInit();
-    if (GuestController* guests = GuestController::Instance()) {
-        guests->GetTableChairPair();
-        guests->_lastGuestTime = 0.0f;
-    }
-    if (GeneratePoint* points = GeneratePoint::Instance()) points->Init();
-    StationSwitch* stations = StationSwitch::Instance();
-    if (stations) stations->SceneStationInit(root->name());
-    if (Station* checkout = stations ? stations->GetRequestStation(EStationType::CheckOut) : nullptr)
-        checkout->gameObject()->AddComponent<CheckOutManager>()->Init();
-    else
-        Fun::LogWarning("GameManager: \"" + _sceneName + "\" has no checkout station registered");
-    if (UpgradeData* upgrades = UpgradeData::Instance()) upgrades->InitUpgrateData();
-    if (NPCManager* staff = NPCManager::Instance()) staff->Init();
+    SetUpRestaurant(*root);
     if (PlayerTrigger* trigger = PlayerTrigger::Find()) trigger->ClearProgressState();
     GameStart(false);
     if (entry == Entry::Street) {

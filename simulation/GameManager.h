@@ -123,6 +123,10 @@ private:
     std::string _returnScene;
     // The restaurant's root object in its loaded scene; null (with an error) when it is missing.
     engine::SceneObject* FindRestaurantRoot() const;
+    // What the first start and a switch both set up in a loaded restaurant: the content check,
+    // the house, the stand points, the stations and the checkout, the tables, the upgrade data
+    // and the staff.
+    void SetUpRestaurant(engine::SceneObject& root);
     // The tutorial's draw dialogue is up and not dismissed yet.
     bool _drawGuidePending = false;
 };

@@ -12,9 +12,6 @@
 #include "data/GameData.h"
 #include "data/Port.h"
 #include "data/UserData.h"
-#include "engine/content/AssetBundle.h"
-#include "engine/content/AssetRegistry.h"
-#include "engine/frame/Engine.h"
 #include "engine/object/EnumNames.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/system/Log.h"
@@ -23,6 +20,7 @@
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/tween/Tweens.h"
 #include "services/TDAnalytic.h"
+#include "simulation/ActorAnimator.h"
 #include "simulation/AudioManager.h"
 #include "simulation/CameraController.h"
 #include "simulation/Chair.h"
@@ -118,28 +116,12 @@ engine::Transform* SeatChild(const Chair* chair, const char* name) {
 
 void Guest::Awake() {
     // The model's controller comes from the actors' bundle; load it the first time it is missing.
-    engine::Animator* animator = _animator.Get();
-    engine::Engine* running = engine::Engine::Get();
-    if (!animator || animator->controller() || _controllerName.empty() || !running) return;
-    auto& assets = engine::AssetRegistry::Of(*running);
-    auto controller = assets.Find<engine::AnimatorController>(_controllerName);
-    if (!controller) {
-        std::string error;
-        if (engine::AssetBundle::LoadFromFile("ab/actors.json", &error))
-            controller = assets.Find<engine::AnimatorController>(_controllerName);
-    }
-    if (controller) animator->SetController(controller);
+    ActorAnimator::Bind(_animator.Get(), _controllerName, true);
 }
 
-void Guest::SetBool(const char* name, bool value) {
-    engine::Animator* animator = _animator.Get();
-    if (animator && animator->HasParameter(name) && animator->GetBool(name) != value) animator->SetBool(name, value);
-}
+void Guest::SetBool(const char* name, bool value) { ActorAnimator::SetBool(_animator.Get(), name, value); }
 
-bool Guest::GetBool(const char* name) const {
-    const engine::Animator* animator = _animator.Get();
-    return animator && animator->HasParameter(name) && animator->GetBool(name);
-}
+bool Guest::GetBool(const char* name) const { return ActorAnimator::GetBool(_animator.Get(), name); }
 
 void Guest::SetBubble(bool shown) {
     SetActive(_bubble ? _bubble : _menuSprite, shown);

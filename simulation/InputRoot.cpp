@@ -1,5 +1,6 @@
 #include "simulation/InputRoot.h"
 
+#include "engine/frame/Engine.h"
 #include "engine/input/DoubleTapGestureRecognizer.h"
 #include "engine/input/GestureService.h"
 #include "engine/input/LongPressGestureRecognizer.h"
@@ -7,6 +8,8 @@
 #include "engine/input/ScaleGestureRecognizer.h"
 #include "engine/input/SwipeGestureRecognizer.h"
 #include "engine/input/TapGestureRecognizer.h"
+#include "engine/object/SceneManager.h"
+#include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -31,6 +34,18 @@ void InputRoot::InitInputRoot() {
         service->AddComponentTypeToDenyPassThrough<engine::Image>("Image");
         service->AddComponentTypeToDenyPassThrough<engine::Text>("Text");
     }
+}
+
+InputRoot* InputRoot::Ensure() {
+    engine::Engine* running = engine::Engine::Get();
+    if (!running) return nullptr;
+    for (InputRoot* found : running->scenes().FindObjectsOfType<InputRoot>())
+        if (found->tapGesture) return found;
+    engine::SceneObject* host = engine::SceneObject::Create("InputRoot");
+    engine::SceneObject::DontDestroyOnLoad(host);
+    InputRoot* root = host->AddComponent<InputRoot>();
+    root->InitInputRoot();
+    return root;
 }
 
 void InputRoot::CreateTapGesture() {

@@ -15,8 +15,8 @@ class DoubleTapGestureRecognizer;
 }  // namespace engine
 
 // Creates the gesture recognisers on the restaurant and hands their state changes to the
-// InputManager. Nothing runs until InitInputRoot is called (by the scene, once the gesture
-// service runs); of the recognisers only tap, pan and scale are made.
+// InputManager. Nothing runs until InitInputRoot is called; the restaurant's set-up does it once
+// per run through Ensure. Of the recognisers only tap, pan and scale are made.
 class InputRoot : public engine::Component {
 public:
     std::shared_ptr<engine::TapGestureRecognizer> tapGesture;
@@ -31,6 +31,10 @@ public:
     // Tap, pan and scale; pan and scale may run together; touches over a UI image or text are
     // kept from the gestures.
     void InitInputRoot();
+    // The run's input root with its recognisers made: the one already there, else a new one on an
+    // object kept across scene loads. The gesture service keeps recognisers for good, so making
+    // them again at every restaurant would hand each tap on twice.
+    static InputRoot* Ensure();
     void CreateTapGesture();
     void CreatePanGesture();
     void CreateScaleGesture();

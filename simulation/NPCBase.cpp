@@ -9,14 +9,12 @@
 #include "data/Port.h"
 #include "data/RunState.h"
 #include "data/UserData.h"
-#include "engine/content/AssetBundle.h"
-#include "engine/content/AssetRegistry.h"
-#include "engine/frame/Engine.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/system/Log.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
+#include "simulation/ActorAnimator.h"
 #include "simulation/FurnitureTarget.h"
 #include "simulation/GeneratePoint.h"
 #include "simulation/Guest.h"
@@ -52,15 +50,9 @@ ENpcType NpcTypeOfName(const std::string& name) {
     return ENpcType::None;
 }
 
-void NPCBase::SetBool(const char* name, bool value) {
-    engine::Animator* animator = _animator.Get();
-    if (animator && animator->HasParameter(name)) animator->SetBool(name, value);
-}
+void NPCBase::SetBool(const char* name, bool value) { ActorAnimator::SetBool(_animator.Get(), name, value); }
 
-bool NPCBase::GetBool(const char* name) const {
-    const engine::Animator* animator = _animator.Get();
-    return animator && animator->HasParameter(name) && animator->GetBool(name);
-}
+bool NPCBase::GetBool(const char* name) const { return ActorAnimator::GetBool(_animator.Get(), name); }
 
 void NPCBase::RecordBools(std::initializer_list<const char*> names) {
     if (!isWorking) return;
@@ -127,15 +119,7 @@ int NPCBase::UpgradeLevel() const {
 void NPCBase::Awake() {
     // Both skins run the staff controller from the actors' bundle, loaded the first time it is
     // missing.
-    engine::Engine* running = engine::Engine::Get();
-    if (_controllerName.empty() || !running) return;
-    auto& assets = engine::AssetRegistry::Of(*running);
-    auto controller = assets.Find<engine::AnimatorController>(_controllerName);
-    if (!controller) {
-        std::string error;
-        if (engine::AssetBundle::LoadFromFile("ab/actors.json", &error))
-            controller = assets.Find<engine::AnimatorController>(_controllerName);
-    }
+    const auto controller = ActorAnimator::Controller(_controllerName, true);
     if (!controller) return;
     std::vector<engine::Animator*> animators;
     if (engine::Animator* own = _animator.Get()) animators.push_back(own);

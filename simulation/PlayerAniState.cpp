@@ -1,11 +1,10 @@
 #include "simulation/PlayerAniState.h"
 
 #include "core/ToolClass.h"
-#include "engine/content/AssetBundle.h"
-#include "engine/content/AssetRegistry.h"
 #include "engine/object/EnumNames.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/system/Log.h"
+#include "simulation/ActorAnimator.h"
 #include "simulation/AudioManager.h"
 #include "simulation/GameManager.h"
 #include "simulation/PlayerTrigger.h"
@@ -41,22 +40,11 @@ void PlayerAniState::Awake() {
 void PlayerAniState::Start() { BindController(true); }
 
 void PlayerAniState::BindController(bool loadBundle) {
-    engine::Animator* animator = _animator.Get();
-    if (!animator || animator->controller() || _controllerName.empty()) return;
-    engine::Engine* running = engine::Engine::Get();
-    if (!running) return;
     // The actors' bundle may come after the scene: tried again at Start and at the first writes.
-    auto& assets = engine::AssetRegistry::Of(*running);
-    auto controller = assets.Find<engine::AnimatorController>(_controllerName);
     // The lift and the set-down end with their clips: without the state machine the first
     // pieces of a new restaurant, carried before any guest has brought the bundle, would not
     // be animated at all.
-    if (!controller && loadBundle) {
-        std::string error;
-        if (engine::AssetBundle::LoadFromFile("ab/actors.json", &error))
-            controller = assets.Find<engine::AnimatorController>(_controllerName);
-    }
-    if (controller) animator->SetController(controller);
+    ActorAnimator::Bind(_animator.Get(), _controllerName, loadBundle);
 }
 
 engine::Animator* PlayerAniState::Bound() {

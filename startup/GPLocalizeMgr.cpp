@@ -4,7 +4,6 @@
 #include "core/TextFormat.h"
 #include "data/RunState.h"
 #include "engine/system/Application.h"
-#include "data/Port.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/system/Application.h"
 
@@ -51,18 +50,6 @@ std::string WithLineBreaks(std::string_view cell) {
 }
 
 }  // namespace
-
-void GPLocalizeMgr::Awake() { Port<LocalizeMgrPort>::Bind(*this); }
-
-void GPLocalizeMgr::OnDestroy() { Port<LocalizeMgrPort>::Unbind(*this); }
-
-std::string GPLocalizeMgr::LocalizedText(int key, const std::vector<std::string>& values) {
-    // The run's one table, as LocalText reads it.
-    const auto& table = localizedText();
-    auto found = table.find(key);
-    if (found == table.end()) return missingTextString;
-    return Format(found->second, values);
-}
 
 GPLocalizeMgr* GPLocalizeMgr::OnInit() {
     _instance = this;

@@ -8,19 +8,13 @@
 #include "core/CFunc.h"
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
-#include "services/LocalizeMgrPort.h"
 
 // The localisation loader on the root object: a tab-separated text with a key column and one
 // column per language (header cells start with the engine's language name). The table it reads
 // is the run's (RunState::localizedText), so the screens read it as data (LocalText); lookups by
 // integer key with numbered placeholders ("{0}", "{1}"...).
-class GPLocalizeMgr : public engine::Component, public LocalizeMgrPort {
+class GPLocalizeMgr : public engine::Component {
 public:
-    // Binds the services' port to the table.
-    void Awake() override;
-    void OnDestroy() override;
-    std::string LocalizedText(int key, const std::vector<std::string>& values) override;
-
     static GPLocalizeMgr* inst() { return _instance.Get(); }
     static void SetInst(GPLocalizeMgr* mgr) { _instance = mgr; }
     GPLocalizeMgr* OnInit();

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "data/DeviceUtil.h"
+#include "core/Const.h"
 #include "core/Fun.h"
 #include "core/FunManager.h"
 #include "data/CWebRequest.h"
@@ -14,6 +15,7 @@
 #include "data/configJson.h"
 #include "engine/system/Application.h"
 #include "engine/system/Log.h"
+#include "engine/object/LayerMask.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
 #include "engine/object/TypeRegistry.h"
@@ -61,7 +63,6 @@ const bool registered = engine::TypeRegistry::Register<gameRoot>("gameRoot")
                             .Routine("AsyncLoading", &gameRoot::AsyncLoading)
                             .Routine("CheckInitTip", &gameRoot::CheckInitTip)
                             .Done();
-const bool hooksBound = gameRoot::BindHooks();
 
 std::string Seconds(float value) {
     char buf[32];
@@ -80,6 +81,8 @@ void gameRoot::Awake() {
     _instance = this;
     Port<GameRootPort>::Bind(*this);
     engine::Time::SetTargetFrameRate(60);
+    // The game's own layer: what a tap on the restaurant may hit.
+    engine::LayerMask::SetLayerName(Const::kSceneUILayer, Const::Layer_SceneUI);
     Fun::Log("graphicsMemorySize:" + std::to_string(engine::Application::graphicsMemorySize()));
     Fun::Log("systemMemorySize:" + std::to_string(engine::Application::systemMemorySize()));
     mem = engine::Application::systemMemorySize();
@@ -309,18 +312,6 @@ void gameRoot::SetMainCamFOV() {
 
 void gameRoot::showMainUI() {
     if (UIMain* ui = UIMain::inst()) ui->InitUIMain();
-}
-
-bool gameRoot::BindHooks() {
-    TDAnalytic::gameStartTime = [] {
-        const gameRoot* root = inst();
-        return root ? root->_gameStartTime : 0.0f;
-    };
-    TDAnalytic::pauseLongTime = [] {
-        const gameRoot* root = inst();
-        return root ? root->pauseLongTime : 0.0f;
-    };
-    return true;
 }
 
 void gameRoot::ResetRunState() {

@@ -25,7 +25,6 @@ public:
     static gameRoot* inst() { return _instance.Get(); }
     // Gives the analytics its two clocks (the game's start and the last pause's length). Runs
     // when the program starts, so that every run, tool and test has them.
-    static bool BindHooks();
     // One reset of the whole per-run state: RunState (data, the game clock, the economy, the
     // addresses, the account, the clients' flags, the device bridge) and the analytics scratch map
     // the services keep beside it.
@@ -46,6 +45,8 @@ public:
     void OnApplicationFocus(bool focused) override;
     // ---- GameRootPort (bound from Awake) ----
     engine::SceneObject* SoundContainer() const override { return soundContainer.Get(); }
+    float GameStartTime() const override { return _gameStartTime; }
+    float PauseLongTime() const override { return pauseLongTime; }
     void OnApplicationPause(bool paused) override;
 
     // Off for a root that tests drive by hand: no services, no loading, no auto-save.

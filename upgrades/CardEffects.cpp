@@ -17,12 +17,14 @@
 #include "engine/system/StoredSettings.h"
 #include "screens/UIGame.h"
 #include "services/TDAnalytic.h"
+#include "simulation/AudioManager.h"
 #include "simulation/CreateExpressBox.h"
 #include "simulation/ExtraRewardByScene.h"
 #include "simulation/NPCManager.h"
 #include "simulation/ports/GuidePort.h"
 #include "simulation/ports/HudPort.h"
 #include "upgrades/CardDraw.h"
+#include "upgrades/UIItemUpgrate.h"
 
 namespace {
 
@@ -213,6 +215,7 @@ void CardEffects::ShowInScene(const std::vector<Outcome>& outcomes, const AddHin
     };
     int boxes = 0;
     for (const Outcome& out : outcomes) {
+        if (AudioManager* audio = AudioManager::Instance()) audio->PlayAudioClip("click_card", false, 20.0f);
         if (out.newFurniture) ++boxes;
         if (!out.newStaff.empty()) {
             if (NPCManager* staff = NPCManager::Instance()) staff->GenerateNpcByName(out.newStaff);
@@ -233,6 +236,8 @@ void CardEffects::ShowInScene(const std::vector<Outcome>& outcomes, const AddHin
         if (out.luckyCat)
             if (ExtraRewardByScene* extras = ExtraRewardByScene::Instance()) extras->GenerateBuffCat();
         if (out.buttons == Buttons::StaffButton) {
+            // The upgrade screen gets its staff tab now that there is staff.
+            if (UIItemUpgrate* upgrade = UIItemUpgrate::Registered()) upgrade->AddNpcData();
             const bool staffToUpgrade = Common::HasUpNpc();
             UIGame* hud = UIGame::Registered();
             if (engine::Button* staff = hud ? hud->_npcUpgradeBtn.Get() : nullptr)

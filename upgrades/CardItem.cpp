@@ -237,14 +237,23 @@ void CardItem::KillBreathAni() {
     if (engine::RectTransform* rect = Rect()) rect->SetLocalScale(glm::vec3(1.0f));
 }
 
-void CardItem::SortAboveSiblings() {
+engine::Canvas* CardItem::OwnCanvas() {
     engine::SceneObject* self = gameObject();
     engine::SceneObject* parent = self->parent();
     const engine::Canvas* above = parent ? engine::Canvas::Of(parent) : nullptr;
     engine::Canvas* canvas = GetComponent<engine::Canvas>();
     // Outside any canvas the card isn't drawn, and a canvas of its own would cover the screen.
-    if (!canvas && !above) return;
+    if (!canvas && !above) return nullptr;
     if (!canvas) canvas = self->AddComponent<engine::Canvas>();
+    return canvas;
+}
+
+void CardItem::SortAboveSiblings() {
+    engine::Canvas* canvas = OwnCanvas();
+    if (!canvas) return;
+    engine::SceneObject* self = gameObject();
+    engine::SceneObject* parent = self->parent();
+    const engine::Canvas* above = parent ? engine::Canvas::Of(parent) : nullptr;
     int top = above ? above->effectiveSortingOrder() : 0;
     if (parent) {
         for (const auto& sibling : parent->children()) {
@@ -256,6 +265,13 @@ void CardItem::SortAboveSiblings() {
     }
     canvas->SetOverrideSorting(true);
     canvas->SetSortingOrder(top + 1);
+}
+
+void CardItem::SortAbove(const engine::Canvas& spotlight) {
+    engine::Canvas* canvas = OwnCanvas();
+    if (!canvas) return;
+    canvas->SetOverrideSorting(true);
+    canvas->SetSortingOrder(spotlight.effectiveSortingOrder() + 1);
 }
 
 void CardItem::PlayFadeAni() {
@@ -291,10 +307,29 @@ void CardItem::PlayShiny() {
     StartRoutine(PlayShinyCor(), "PlayShinyCor");
 }
 
+void CardItem::PlaceShine(float location) {
+    _shinyLocation = location;
+    engine::SceneObject* shiny = _uiShiny.Get();
+    auto* band = shiny ? dynamic_cast<engine::RectTransform*>(shiny->transform()) : nullptr;
+    if (!band) return;
+    band->SetAnchorMin(glm::vec2(location, band->anchorMin().y));
+    band->SetAnchorMax(glm::vec2(location, band->anchorMax().y));
+}
+
 engine::Routine CardItem::PlayShinyCor() {
     shining_ = true;
+    engine::Handle<CardItem> self = this;
     while (gameObject() && gameObject()->activeInHierarchy()) {
+        // One sweep across the card, then the pause.
+        PlaceShine(0.0f);
         if (engine::SceneObject* shiny = _uiShiny.Get()) shiny->SetActive(true);
+        engine::Tweens::Float(0.0f, 1.0f, _shinyTime,
+                              [self](float v) {
+                                  if (CardItem* card = self.Get()) card->PlaceShine(v);
+                              })
+            .SetEase(engine::Ease::Linear)
+            .SetUnscaled()
+            .SetTarget(engine::Handle<engine::Object>(this));
         co_await engine::WaitForSecondsRealtime{_shinyTime};
         if (engine::SceneObject* shiny = _uiShiny.Get()) shiny->SetActive(false);
         co_await engine::WaitForSecondsRealtime{_loopInterval};

@@ -12,6 +12,7 @@
 #include "engine/object/SceneObject.h"
 #include "engine/render/Material.h"
 #include "engine/tween/TweenHandle.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -32,7 +33,7 @@ public:
     engine::Handle<engine::Image> _iconImage;
     engine::Handle<engine::Text> _titleText;
     engine::Handle<engine::Text> _cardDescText;
-    // The shine over the front; off while idle.
+    // The shine over the front: a band that sweeps from the left edge to the right; off while idle.
     engine::Handle<engine::SceneObject> _uiShiny;
     // One star per rarity step, in order.
     std::vector<engine::Handle<engine::Image>> _starImageList;
@@ -61,6 +62,8 @@ public:
     int starCount = 0;
     glm::vec3 _initPos{0.0f};
     float _tempAmount = 0.0f;
+    // Where the shine's sweep is across the card, 0 (left edge) to 1 (right edge).
+    float _shinyLocation = 0.0f;
 
     // Renders the card; the screen calls it right after cloning the template.
     void Init(const Card& card, int cardIndex, UIDrawCard* owner);
@@ -72,6 +75,9 @@ public:
     void PlayFadeAni();
     void PlayGetAni();
     void PlayShiny();
+    // Draws this card above the tutorial's spotlight (the guide's canvas), so it shows through
+    // the dimmed screen.
+    void SortAbove(const engine::Canvas& spotlight);
 
     int titleKey() const { return titleKey_; }
 
@@ -91,6 +97,9 @@ private:
     void SetFace(bool front);
     // Gives this card's canvas a sorting order above the cards beside it.
     void SortAboveSiblings();
+    // The card's own canvas, added (inside the screen's canvas) when the template has none.
+    engine::Canvas* OwnCanvas();
+    void PlaceShine(float location);
 
     engine::Handle<UIDrawCard> _owner;
     engine::TweenHandle _breathTw;

@@ -9,6 +9,7 @@
 #include "data/Port.h"
 #include "data/LocalText.h"
 #include "data/RunState.h"
+#include "data/UpgradeLevels.h"
 #include "data/UserData.h"
 #include "engine/frame/Time.h"
 #include "engine/layout/ContentSizeFitter.h"
@@ -17,8 +18,10 @@
 #include "engine/object/TypeRegistry.h"
 #include "engine/system/StoredSettings.h"
 #include "engine/ui/Canvas.h"
+#include "screens/PlayerFreeze.h"
 #include "screens/UIFailHint.h"
 #include "screens/UIGame.h"
+#include "screens/UIMain.h"
 #include "services/AdsManager.h"
 #include "services/MyAds.h"
 #include "services/TDAnalytic.h"
@@ -40,6 +43,7 @@ const bool registered = engine::TypeRegistry::Register<UIDrawCard>("UIDrawCard")
                             .Field("_btnAdsRect", &UIDrawCard::_btnAdsRect)
                             .Field("_btnGetRect", &UIDrawCard::_btnGetRect)
                             .Field("_refuseBtn", &UIDrawCard::_refuseBtn)
+                            .Field("_bottomAdaptiveArea", &UIDrawCard::_bottomAdaptiveArea)
                             .Field("_cardItem", &UIDrawCard::_cardItem)
                             .Done();
 
@@ -90,6 +94,7 @@ void UIDrawCard::OnInit() {
     if (engine::Button* get = _getBtn.Get()) get->onClick().AddListener([this] { ClickGetBtn(); });
     if (engine::Text* label = _clickDrawCardText.Get()) label->SetText(LocalText::Get(1001));
     if (engine::Text* label = _chooseCardText.Get()) label->SetText(LocalText::Get(1002));
+    if (engine::RectTransform* area = _bottomAdaptiveArea.Get()) _frameDefPos = area->localPosition();
 }
 
 CardDraw::State UIDrawCard::CurrentState() {
@@ -119,6 +124,12 @@ void UIDrawCard::OnShow(const std::any& tuple) {
     }
     const int* boxed = std::any_cast<int>(&tuple);
     const int score = boxed ? *boxed : 0;
+    // The bottom banner opens after a few closed draws; the buttons stand clear of it.
+    if (engine::RectTransform* area = _bottomAdaptiveArea.Get()) {
+        const MyAds* ads = MyAds::Existing();
+        const bool banner = ads && ads->_gameOpenBanner;
+        area->SetLocalPosition(_frameDefPos + glm::vec3(0.0f, banner ? static_cast<float>(UIMain::bannerHeight) : 0.0f, 0.0f));
+    }
     BaseUI::OnShow(tuple);
     clickBtn = false;
     if (UserData::inst()) UserData::inst()->SetLaunchDrawCard(true);
@@ -138,7 +149,7 @@ void UIDrawCard::OnShow(const std::any& tuple) {
     SetShown(_getBtn, false);
     SetShown(_refuseBtn, false);
     SetShown(choosePanel, false);
-    if (GameManager* flow = GameManager::Instance()) flow->SetPanGustureState(false);
+    PlayerFreeze::Hold(*this);
 
     const GameData* data = GameData::Instance();
     if (NoviceOn() && FirstScene() && data && data->CardNum() == 5 &&
@@ -243,8 +254,10 @@ void UIDrawCard::AniFinish() {
     if (_draw.kind == CardDraw::Kind::FirstGuide) {
         Port<GuidePort>::Get().OpenGuideMask(1, _getBtn ? _getBtn->GetComponent<engine::RectTransform>() : nullptr);
         Port<GuidePort>::Get().ShowDialogue(glm::vec3(0.0f, 500.0f, 0.0f), 1002, {}, true);
+        SortCardsAboveSpotlight(1);
     } else if (_draw.kind == CardDraw::Kind::SecondGuide) {
         Port<GuidePort>::Get().OpenGuideMask(1, _getBtn ? _getBtn->GetComponent<engine::RectTransform>() : nullptr);
+        SortCardsAboveSpotlight(_curCardItemList.size());
     } else if (_draw.kind != CardDraw::Kind::SceneKey) {
         // A normal draw (and the third tutorial draw): the advert face and the free card.
         plain = false;
@@ -255,6 +268,15 @@ void UIDrawCard::AniFinish() {
     SetShown(_refuseBtn, !plain);
     SetShown(_getBtn, true);
     stage_ = Stage::Choosing;
+}
+
+void UIDrawCard::SortCardsAboveSpotlight(std::size_t count) {
+    const UIMain* main = UIMain::inst();
+    const UIGuide* guide = main ? main->_uiGuide.Get() : nullptr;
+    const engine::Canvas* spotlight = guide ? guide->GetComponent<engine::Canvas>() : nullptr;
+    if (!spotlight) return;
+    for (std::size_t i = 0; i < count && i < _curCardItemList.size(); ++i)
+        if (CardItem* card = _curCardItemList[i].Get()) card->SortAbove(*spotlight);
 }
 
 void UIDrawCard::ClickGetBtn() {
@@ -404,7 +426,8 @@ void UIDrawCard::OnHide() {
         Port<HudPort>::Get().RefreshLevelProgress(ratio);
     }
     ClearCards();
-    if (GameManager* flow = GameManager::Instance()) flow->SetPanGustureState(true);
+    // Another open screen (the cooking list, a forced dialogue) keeps the player where it is.
+    PlayerFreeze::Release(*this);
     engine::Time::SetTimeScale(_timeScale);
     if (MyAds* ads = MyAds::Existing()) ads->SetRewardHandler(ERewardAdsCallBack::ExtraCard, {});
     if (UserData::inst()) UserData::inst()->SetDrawCard(UserData::inst()->drawCard() + 1);
@@ -431,6 +454,9 @@ void UIDrawCard::CheckTables() {
         std::vector<std::string> problems = CardDraw::CheckLevels(CardDraw::LevelsOf(table.cardData), scene == first);
         std::vector<std::string> rows = CardEffects::CheckRows(scene);
         problems.insert(problems.end(), rows.begin(), rows.end());
+        // Level rows that cannot be bought are never offered; said once here.
+        std::vector<std::string> levels = UpgradeLevels::CheckRows(scene);
+        problems.insert(problems.end(), levels.begin(), levels.end());
         for (const std::string& problem : problems) Fun::LogError("Card table of " + scene + ": " + problem);
     }
 }

@@ -37,6 +37,10 @@ public:
     engine::Handle<engine::SceneObject> _btnAdsRect;
     engine::Handle<engine::SceneObject> _btnGetRect;
     engine::Handle<engine::Button> _refuseBtn;
+    // The area of the get and refuse buttons, raised above the bottom banner while it shows, and
+    // its place without the banner (read at the first opening).
+    engine::Handle<engine::RectTransform> _bottomAdaptiveArea;
+    glm::vec3 _frameDefPos{0.0f};
     // The card template (carries a CardItem).
     engine::Handle<engine::SceneObject> _cardItem;
 
@@ -108,6 +112,8 @@ private:
     engine::Routine GetAllCardCor();
     engine::Routine GetFreeCardCor();
     void ClearCards();
+    // The tutorial draws show the first `count` cards through the spotlight's dimmed screen.
+    void SortCardsAboveSpotlight(std::size_t count);
     // Switches the card area's layout group and size fitter: on while the cards are laid out,
     // off while they fly so that the layout leaves them where they are.
     void SetCardLayout(bool on);

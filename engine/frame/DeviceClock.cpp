@@ -3,8 +3,12 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace engine {
@@ -17,6 +21,9 @@ struct ClockState {
     std::mutex mutex;
     DeviceClock::TimeSource time;  // empty: the real clock
     DeviceClock::TickSource ticks;
+    // The TZ variable as the zone rules were last read for (nothing: not read yet, or unset).
+    bool zoneRead = false;
+    std::optional<std::string> zone;
 };
 
 ClockState& State() {
@@ -54,6 +61,18 @@ DeviceClock::TimePoint FromSeconds(std::int64_t secs, int millisecond) {
     return DeviceClock::TimePoint{} + seconds{secs} + milliseconds{std::clamp(millisecond, 0, 999)};
 }
 
+// localtime_r reads the zone rules once; tzset makes a changed TZ count. Only when TZ changed,
+// though: with TZ unset every tzset looks at /etc/localtime again, a stat for each date written.
+void ReadZoneIfChanged() {
+    const char* tz = std::getenv("TZ");
+    std::lock_guard lock(State().mutex);
+    ClockState& state = State();
+    if (state.zoneRead && (tz ? state.zone == std::string_view(tz) : !state.zone)) return;
+    ::tzset();
+    state.zoneRead = true;
+    state.zone = tz ? std::optional<std::string>(tz) : std::nullopt;
+}
+
 }  // namespace
 
 DeviceClock::TimePoint DeviceClock::UtcNow() {
@@ -72,8 +91,7 @@ std::int64_t DeviceClock::UnixSeconds() { return floor<seconds>(UtcNow()).time_s
 
 DateTimeParts DeviceClock::ToLocal(TimePoint time) {
     auto [secs, ms] = SplitSeconds(time);
-    // localtime_r need not look at TZ again by itself; tzset makes a changed TZ count.
-    ::tzset();
+    ReadZoneIfChanged();
     std::tm tm{};
     DateTimeParts parts;
     if (::localtime_r(&secs, &tm) == nullptr) return ToUtc(time);
@@ -118,8 +136,7 @@ DeviceClock::TimePoint DeviceClock::FromLocal(const DateTimeParts& local) {
     tm.tm_hour = local.hour;
     tm.tm_min = local.minute;
     tm.tm_sec = local.second;
-    tm.tm_isdst = -1;  // let the zone rules decide
-    ::tzset();
+    tm.tm_isdst = -1;  // let the zone rules decide (mktime reads a changed TZ itself)
     const std::time_t secs = std::mktime(&tm);
     if (secs == static_cast<std::time_t>(-1) && tm.tm_year < 0) return FromSeconds(kMinSeconds, 0);
     return FromSeconds(static_cast<std::int64_t>(secs), local.millisecond);

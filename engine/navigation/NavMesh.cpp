@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
@@ -703,6 +704,247 @@ bool NavMesh::Raycast(const glm::vec3& from, const glm::vec3& to, NavRaycastHit&
     hit.position = origin + (to - origin) * ray.t;
     hit.normal = glm::vec3(ray.hitNormal[0], ray.hitNormal[1], ray.hitNormal[2]);
     hit.distance = glm::distance(origin, hit.position);
+    return true;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+namespace {
+
+// Byte form: "NVMS", the format and Detour versions, the input, the Detour mesh parameters, the
+// tiles (grid position, size, data), then an FNV-1a checksum of everything before it.
+constexpr std::uint32_t kFileMagic = 'N' | 'V' << 8 | 'M' << 16 | 'S' << 24;
+constexpr std::uint32_t kFileVersion = 1;
+constexpr std::size_t kChecksumBytes = 8;
+
+class ByteWriter {
+public:
+    explicit ByteWriter(std::vector<std::uint8_t>& out) : out_(out) {}
+    template <typename T>
+    void Put(const T& value) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        const auto* p = reinterpret_cast<const std::uint8_t*>(&value);
+        out_.insert(out_.end(), p, p + sizeof(T));
+    }
+    void Bytes(const std::uint8_t* data, std::size_t size) { out_.insert(out_.end(), data, data + size); }
+
+private:
+    std::vector<std::uint8_t>& out_;
+};
+
+class ByteReader {
+public:
+    explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    template <typename T>
+    bool Get(T& value) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        if (bytes_.size() - at_ < sizeof(T)) return false;
+        std::memcpy(&value, bytes_.data() + at_, sizeof(T));
+        at_ += sizeof(T);
+        return true;
+    }
+    // The next `size` bytes, or none when fewer are left.
+    std::span<const std::uint8_t> Take(std::size_t size) {
+        if (bytes_.size() - at_ < size) return {};
+        const auto part = bytes_.subspan(at_, size);
+        at_ += size;
+        return part;
+    }
+    std::size_t Left() const { return bytes_.size() - at_; }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+    std::size_t at_ = 0;
+};
+
+void WriteInput(ByteWriter& w, const NavMeshBuildInput& in) {
+    w.Put<std::uint64_t>(in.vertices.size());
+    for (const glm::vec3& v : in.vertices) w.Put(v);
+    w.Put<std::uint64_t>(in.indices.size());
+    for (std::uint32_t i : in.indices) w.Put(i);
+    w.Put<std::uint64_t>(in.obstacles.size());
+    for (const NavObstacle& o : in.obstacles) {
+        w.Put(o.center);
+        w.Put(o.size);
+        w.Put(o.yawDegrees);
+    }
+    for (float v :
+         {in.agentRadius, in.agentHeight, in.agentMaxClimb, in.agentMaxSlopeDegrees, in.cellSize, in.cellHeight})
+        w.Put(v);
+    w.Put<std::int32_t>(in.tileSize);
+}
+
+std::uint64_t Checksum(std::span<const std::uint8_t> bytes) {
+    Hasher h;
+    h.Bytes(bytes.data(), bytes.size());
+    return h.Value();
+}
+
+// A Detour tile's data is read through the counts in its header; a tile whose counts or indices
+// point outside its data would have the queries read beyond it.
+bool TileDataSound(const std::uint8_t* data, std::size_t size, int x, int z, std::string& why) {
+    if (size < sizeof(dtMeshHeader) || size > static_cast<std::size_t>(INT32_MAX)) {
+        why = "a tile is too small or too large";
+        return false;
+    }
+    dtMeshHeader header;
+    std::memcpy(&header, data, sizeof(header));
+    if (header.magic != DT_NAVMESH_MAGIC || header.version != DT_NAVMESH_VERSION || header.x != x || header.y != z ||
+        header.layer != 0) {
+        why = fmt::format("tile {}, {} has a foreign header", x, z);
+        return false;
+    }
+    const int counts[] = {header.vertCount,       header.polyCount,      header.maxLinkCount, header.detailMeshCount,
+                          header.detailVertCount, header.detailTriCount, header.bvNodeCount,  header.offMeshConCount};
+    for (int c : counts) {
+        if (c < 0 || c > (1 << 20)) {
+            why = fmt::format("tile {}, {} has a count out of range", x, z);
+            return false;
+        }
+    }
+    auto part = [](std::size_t unit, int count) {
+        return (unit * static_cast<std::size_t>(count) + 3) & ~std::size_t{3};
+    };
+    const std::size_t needed = part(sizeof(dtMeshHeader), 1) + part(sizeof(float) * 3, header.vertCount) +
+                               part(sizeof(dtPoly), header.polyCount) + part(sizeof(dtLink), header.maxLinkCount) +
+                               part(sizeof(dtPolyDetail), header.detailMeshCount) +
+                               part(sizeof(float) * 3, header.detailVertCount) + part(4, header.detailTriCount) +
+                               part(sizeof(dtBVNode), header.bvNodeCount) +
+                               part(sizeof(dtOffMeshConnection), header.offMeshConCount);
+    if (needed > size || header.offMeshConCount != 0 || header.detailMeshCount != header.polyCount) {
+        why = fmt::format("tile {}, {} does not hold what its header counts", x, z);
+        return false;
+    }
+    // The parts in Detour's order after the header.
+    const std::uint8_t* at = data + part(sizeof(dtMeshHeader), 1);
+    at += part(sizeof(float) * 3, header.vertCount);
+    std::vector<dtPoly> polys(static_cast<std::size_t>(header.polyCount));
+    if (!polys.empty()) std::memcpy(polys.data(), at, sizeof(dtPoly) * polys.size());
+    at += part(sizeof(dtPoly), header.polyCount) + part(sizeof(dtLink), header.maxLinkCount);
+    std::vector<dtPolyDetail> details(static_cast<std::size_t>(header.detailMeshCount));
+    if (!details.empty()) std::memcpy(details.data(), at, sizeof(dtPolyDetail) * details.size());
+    at += part(sizeof(dtPolyDetail), header.detailMeshCount) + part(sizeof(float) * 3, header.detailVertCount);
+    const std::uint8_t* tris = at;
+    at += part(4, header.detailTriCount);
+    std::vector<dtBVNode> nodes(static_cast<std::size_t>(header.bvNodeCount));
+    if (!nodes.empty()) std::memcpy(nodes.data(), at, sizeof(dtBVNode) * nodes.size());
+
+    auto bad = [&](const char* what) {
+        why = fmt::format("tile {}, {} has {} out of range", x, z, what);
+        return false;
+    };
+    for (std::size_t p = 0; p < polys.size(); ++p) {
+        const dtPoly& poly = polys[p];
+        if (poly.vertCount > DT_VERTS_PER_POLYGON || poly.getType() != DT_POLYTYPE_GROUND) return bad("a polygon");
+        for (int j = 0; j < poly.vertCount; ++j) {
+            if (poly.verts[j] >= header.vertCount) return bad("a polygon vertex");
+            const unsigned short nei = poly.neis[j];
+            if (nei != 0 && (nei & DT_EXT_LINK) == 0 && nei > header.polyCount) return bad("a neighbour");
+        }
+        const dtPolyDetail& d = details[p];
+        if (static_cast<long long>(d.vertBase) + d.vertCount > header.detailVertCount ||
+            static_cast<long long>(d.triBase) + d.triCount > header.detailTriCount) {
+            return bad("a detail mesh");
+        }
+        for (unsigned t = d.triBase; t < d.triBase + d.triCount; ++t) {
+            for (int k = 0; k < 3; ++k)
+                if (tris[4 * t + k] >= poly.vertCount + d.vertCount) return bad("a detail triangle");
+        }
+    }
+    for (const dtBVNode& node : nodes)
+        if (node.i >= header.polyCount || node.i < -header.bvNodeCount) return bad("a bounding-volume node");
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> NavMesh::ToBytes() const {
+    std::vector<std::uint8_t> out;
+    if (!mesh_) return out;
+    ByteWriter w(out);
+    w.Put(kFileMagic);
+    w.Put(kFileVersion);
+    w.Put<std::int32_t>(DT_NAVMESH_VERSION);
+    WriteInput(w, input_);
+    const dtNavMeshParams& params = *mesh_->getParams();
+    w.Put(params);
+    const dtNavMesh& mesh = *mesh_;
+    std::vector<const dtMeshTile*> tiles;
+    for (int i = 0; i < mesh.getMaxTiles(); ++i)
+        if (const dtMeshTile* tile = mesh.getTile(i); tile && tile->header) tiles.push_back(tile);
+    // In the order of their slots, which is the order a build added them: loaded in that order they
+    // take the same slots, so every polygon keeps its reference.
+    w.Put<std::uint32_t>(static_cast<std::uint32_t>(tiles.size()));
+    for (const dtMeshTile* tile : tiles) {
+        w.Put<std::int32_t>(tile->header->x);
+        w.Put<std::int32_t>(tile->header->y);
+        w.Put<std::uint32_t>(static_cast<std::uint32_t>(tile->dataSize));
+        w.Bytes(tile->data, static_cast<std::size_t>(tile->dataSize));
+    }
+    w.Put(Checksum(out));
+    return out;
+}
+
+bool NavMesh::FromBytes(std::span<const std::uint8_t> bytes, const NavMeshBuildInput& input, std::string& why) {
+    Clear();
+    auto fail = [&](std::string text) {
+        Clear();
+        why = std::move(text);
+        return false;
+    };
+    if (bytes.size() < kChecksumBytes) return fail("too short");
+    std::uint64_t stored = 0;
+    std::memcpy(&stored, bytes.data() + bytes.size() - kChecksumBytes, kChecksumBytes);
+    const auto body = bytes.first(bytes.size() - kChecksumBytes);
+    if (Checksum(body) != stored) return fail("checksum mismatch");
+    ByteReader r(body);
+    std::uint32_t magic = 0, version = 0;
+    std::int32_t detourVersion = 0;
+    if (!r.Get(magic) || magic != kFileMagic) return fail("not a navigation mesh file");
+    if (!r.Get(version) || version != kFileVersion || !r.Get(detourVersion) || detourVersion != DT_NAVMESH_VERSION)
+        return fail("another format version");
+    std::vector<std::uint8_t> expected;
+    ByteWriter w(expected);
+    WriteInput(w, input);
+    const auto storedInput = r.Take(expected.size());
+    if (storedInput.size() != expected.size() || !std::equal(expected.begin(), expected.end(), storedInput.begin()))
+        return fail("built from another input");
+    dtNavMeshParams params{};
+    std::uint32_t tileCount = 0;
+    if (!r.Get(params) || !r.Get(tileCount)) return fail("truncated");
+    if (params.maxTiles <= 0 || params.maxTiles > (1 << kMaxTileBits) ||
+        tileCount > static_cast<unsigned>(params.maxTiles) || params.maxPolys <= 0 || !(params.tileWidth > 0.0f) ||
+        !(params.tileHeight > 0.0f))
+        return fail("mesh parameters out of range");
+    std::unique_ptr<dtNavMesh, MeshDeleter> mesh(dtAllocNavMesh());
+    if (!mesh || dtStatusFailed(mesh->init(&params))) return fail("could not initialise the Detour mesh");
+    for (std::uint32_t t = 0; t < tileCount; ++t) {
+        std::int32_t x = 0, z = 0;
+        std::uint32_t size = 0;
+        if (!r.Get(x) || !r.Get(z) || !r.Get(size)) return fail("truncated");
+        const auto data = r.Take(size);
+        if (data.size() != size) return fail("truncated");
+        if (!TileDataSound(data.data(), data.size(), x, z, why)) return fail(why);
+        auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<int>(size), DT_ALLOC_PERM));
+        if (!copy) return fail("out of memory for a Detour tile");
+        std::memcpy(copy, data.data(), size);
+        if (dtStatusFailed(mesh->addTile(copy, static_cast<int>(size), DT_TILE_FREE_DATA, 0, nullptr))) {
+            dtFree(copy);
+            return fail(fmt::format("could not add the Detour tile {}, {}", x, z));
+        }
+    }
+    if (r.Left() != 0) return fail("trailing bytes");
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
+    if (!query || dtStatusFailed(query->init(mesh.get(), kMaxQueryNodes)))
+        return fail("could not initialise the Detour query");
+    mesh_ = std::move(mesh);
+    query_ = std::move(query);
+    if (PolygonCount() == 0) return fail("no polygons");
+    input_ = input;
+    sourceHash_ = input.ContentHash();
+    tilesBuilt_ = 0;
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -83,6 +85,14 @@ public:
     int TilesBuilt() const { return tilesBuilt_; }
     // The input of the last successful build; empty when the mesh is.
     const NavMeshBuildInput& SourceInput() const { return input_; }
+
+    // The built mesh as bytes to keep on disk (NavMeshCache): the input it was built from and its
+    // tiles as they are, with a checksum. Empty when the mesh is.
+    std::vector<std::uint8_t> ToBytes() const;
+    // Takes the mesh ToBytes gave, when those bytes hold exactly `input`: it then answers every
+    // query as the build it came from. On any mismatch or damage, false with the reason, and the
+    // mesh is left empty (the snap extents stay).
+    bool FromBytes(std::span<const std::uint8_t> bytes, const NavMeshBuildInput& input, std::string& why);
 
     // How far from the mesh the ends of a path or ray may lie and still be snapped onto it (half sizes).
     void SetSnapExtents(const glm::vec3& halfExtents);

@@ -47,6 +47,8 @@ public:
     void Unregister(NavMeshObstacle* obstacle);
     // Meshes built since the system began (cache hits included).
     int rebuildCount() const { return rebuildCount_; }
+    // The meshes this system built or took from the stored ones (NavMeshCache::UseFolder).
+    const NavMeshCache& cache() const { return cache_; }
 
 private:
     std::shared_ptr<const NavMesh> mesh_;

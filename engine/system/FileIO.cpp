@@ -247,11 +247,18 @@ std::filesystem::path FileIO::AtomicTempPath(const std::filesystem::path& path) 
 
 bool FileIO::LinkReplace(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error) {
     const auto temp = AtomicTempPath(to);
-    struct stat info {};
-    if (::lstat(temp.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))) {
-        ::unlink(temp.c_str());
+    // Linked first; only a name already taken is looked at: a temporary left by a crash is ours.
+    int linked = ::link(from.c_str(), temp.c_str());
+    if (linked != 0 && errno == EEXIST) {
+        struct stat info {};
+        if (::lstat(temp.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) &&
+            ::unlink(temp.c_str()) == 0) {
+            linked = ::link(from.c_str(), temp.c_str());
+        } else {
+            errno = EEXIST;
+        }
     }
-    if (::link(from.c_str(), temp.c_str()) != 0) {
+    if (linked != 0) {
         SetError(error, ErrnoText("cannot link " + from.string() + " as", temp, errno));
         return false;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-// The furniture-interaction panel (UIInteract, to come). Without one it counts as hidden.
+// The furniture-interaction panel (upgrades/UIInteract). Without one it counts as hidden.
 class InteractPort {
 public:
     virtual ~InteractPort() = default;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The upgrade screen (UIItemUpgrate, to come).
+// The upgrade screen (upgrades/UIItemUpgrate).
 class ItemUpgratePort {
 public:
     virtual ~ItemUpgratePort() = default;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The menu panel (UIMenu, to come). Without one it counts as hidden.
+// The menu panel (upgrades/UIMenu). Without one it counts as hidden.
 class MenuPort {
 public:
     virtual ~MenuPort() = default;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-// The staff hire panel (UINpcOrCook, to come). Without one it counts as hidden.
+// The staff hire panel (upgrades/UINpcOrCook). Without one it counts as hidden.
 class NpcOrCookPort {
 public:
     virtual ~NpcOrCookPort() = default;

@@ -1,6 +1,6 @@
 #pragma once
 
-// The shop (UIShop, to come). Without one it counts as hidden.
+// The shop (upgrades/UIShop). Without one it counts as hidden.
 class ShopPort {
 public:
     virtual ~ShopPort() = default;

@@ -25,6 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 using support::BinaryDir;
 using support::ContentServerProcess;
+using support::ContentTree;
+using support::ContentTreeBuilt;
 using support::kMaxCpuSeconds;
 using support::kMaxRssKb;
 using support::MeasuredRun;
@@ -36,8 +38,6 @@ const std::string kSceneBundle = "en_android/res/verres/2/scene/scene1.se";
 // Logged once the first restaurant's scene is in, from the bundle.
 const std::string kRestaurantLoaded = "AB场景本地实例化：scene1";
 
-std::string ContentTree() { return BinaryDir() + "/content-server"; }
-bool ContentTreeBuilt() { return fs::exists(ContentTree() + "/en_android/res/pkg/1/pkg.data"); }
 
 // A copy of the built content tree whose first restaurant's bundle is `bundle`.
 void CopyTreeWithBundle(const fs::path& to, const std::string& bundle) {

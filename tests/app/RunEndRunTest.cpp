@@ -23,18 +23,17 @@ namespace {
 
 using support::BinaryDir;
 using support::ContentServerProcess;
+using support::ContentTree;
+using support::ContentTreeBuilt;
 using support::GameRun;
 using support::RunGame;
-
-std::string ContentTree() { return BinaryDir() + "/content-server"; }
-bool ContentTreeBuilt() { return std::filesystem::exists(ContentTree() + "/en_android/res/pkg/1/pkg.data"); }
+using support::Tail;
 
 std::string SourceDir() {
     const char* source = std::getenv("RESTAURANT_SOURCE_DIR");
     return source ? source : ".";
 }
 
-std::string Tail(const std::string& output) { return output.substr(output.size() > 4000 ? output.size() - 4000 : 0); }
 
 // The lines of the summary, in order.
 std::vector<std::string> SummaryOf(const std::string& output) {

@@ -26,6 +26,8 @@ namespace {
 
 using support::BinaryDir;
 using support::ContentServerProcess;
+using support::ContentTree;
+using support::ContentTreeBuilt;
 using support::GameRun;
 using support::RunGame;
 
@@ -96,8 +98,6 @@ private:
     int fd_ = -1;
 };
 
-std::string ContentTree() { return BinaryDir() + "/content-server"; }
-bool ContentTreeBuilt() { return std::filesystem::exists(ContentTree() + "/en_android/res/pkg/1/pkg.data"); }
 
 TEST(StartupRun, TwoStartsAgainstTheLocalContentServer) {
     const std::string tree = BinaryDir() + "/content-server";

@@ -241,6 +241,36 @@ TEST_F(SaveFiles, AFailedWriteIsReportedAndLeavesTheOldFile) {
     EXPECT_EQ(tbl_db::read("user"), "{\"n\":1}");
 }
 
+// What a crash or the player's file manager leaves in the way is dealt with when the write meets
+// it: a stale temporary (file or link) is replaced, a removed save folder is made again.
+TEST_F(SaveFiles, LeftoversInTheWayDoNotStopASave) {
+    struct Case {
+        const char* what;
+        std::function<void()> leave;
+    };
+    const std::vector<Case> cases = {
+        {"a stale temporary file", [&] { WriteRaw(File("user") + ".tmp", "stale"); }},
+        {"a link at the temporary name",
+         [&] { fs::create_symlink(SaveFolder() / "elsewhere", File("user") + ".tmp"); }},
+        {"the save folder removed", [&] { fs::remove_all(fs::path(File("user")).parent_path()); }},
+    };
+    int generation = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.leave();
+        const std::string text = "{\"n\":" + std::to_string(++generation) + "}";
+        const tbl_db::SaveItem items[] = {{"user", text}, {"userdata", text}};
+        EXPECT_EQ(tbl_db::save(items), (std::vector<bool>{true, true}));
+        EXPECT_EQ(tbl_db::read("user"), text);
+        EXPECT_EQ(tbl_db::read("userdata"), text);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(File("user") + ".tmp")));
+        EXPECT_FALSE(fs::exists(SaveFolder() / "elsewhere"));
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(fs::path(File("user")).parent_path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << "the folder made again is the owner's alone";
+}
+
 // In a batch each file is atomic on its own: one that fails at any step leaves its old file
 // (and last good copy) as they were, the others are written whole.
 TEST_F(SaveFiles, AFailureBetweenTheFilesOfABatchLeavesEachOldOrNew) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/ABData.h"
+#include "data/GameRootPort.h"
 #include "data/SceneCard.h"
 #include "engine/frame/Time.h"
 #include "engine/native/NativeBridge.h"
@@ -17,6 +18,7 @@
 #include "services/TAManager.h"
 #include "services/TDAnalytic.h"
 #include "support/DataFixture.h"
+#include "support/ScopedPort.h"
 
 namespace {
 
@@ -209,9 +211,11 @@ TEST_F(AnalyticsCatalogue, TheInterstitialCloseReportsTheLastTriggerLocation) {
 
 TEST_F(AnalyticsCatalogue, GameStartReportsTheSecondsSinceTheRootStarted) {
     engine_->RunGameSeconds(2.0f);
-    TDAnalytic::gameStartTime = [] { return 0.5f; };
+    struct Root : GameRootPort {
+        float GameStartTime() const override { return 0.5f; }
+    } root;
+    test::ScopedPort<GameRootPort> pinned(root);
     TDAnalytic::EnterGame();
-    TDAnalytic::gameStartTime = nullptr;
     const Report r = Only();
     EXPECT_NEAR(r.params["loading_time"].get<double>(), engine::Time::time() - 0.5, 1e-4);
 }

@@ -22,7 +22,6 @@
 #include "platform/NativeStandIns.h"
 #include "services/AddictionPreventionUI.h"
 #include "data/GameRootPort.h"
-#include "services/LocalizeMgrPort.h"
 #include "services/MinorGate.h"
 #include "services/UIMainPort.h"
 #include "support/ScopedPort.h"
@@ -54,14 +53,13 @@ struct FakeRoot : GameRootPort {
     void ExitApp() override { ++exits; }
 };
 
-// "<key>" or "<key>:<value>,..." so that the tests see which text with which values.
-struct FakeTexts : LocalizeMgrPort {
-    std::string LocalizedText(int key, const std::vector<std::string>& values) override {
-        std::string text = "<" + std::to_string(key);
-        for (std::size_t i = 0; i < values.size(); ++i) text += (i == 0 ? ":" : ",") + values[i];
-        return text + ">";
-    }
-};
+// Each text the gate shows reads "<key>", or "<key>:<value>" where the text takes one value, so
+// that the tests see which text with which value.
+void FillTexts() {
+    for (int key : {2426, 2427, 2431, 2434, 5152})
+        RunState::Current().localizedText[key] = "<" + std::to_string(key) + ">";
+    for (int key : {5150, 5151}) RunState::Current().localizedText[key] = "<" + std::to_string(key) + ":{0}>";
+}
 
 enum class Age { None, Adult, Minor };
 enum class Outcome { Closed, Form, Notice };
@@ -73,7 +71,7 @@ protected:
         // After the fixture's reset of the run, which unbinds every port.
         screensPort_.emplace(screens_);
         rootPort_.emplace(root_);
-        textsPort_.emplace(texts_);
+        FillTexts();
         UserData::inst() = std::make_shared<UserData>();
         screenObject_ = engine::SceneObject::Create("AddictionPreventionUI");
         overlay_ = engine::SceneObject::Create("LoadingPage", screenObject_);
@@ -83,7 +81,6 @@ protected:
     }
     void TearDown() override {
         platform::NativeStandIns::device().SetAnswer("getChannelName", std::string());
-        textsPort_.reset();
         rootPort_.reset();
         screensPort_.reset();
         DataFixture::TearDown();
@@ -112,10 +109,8 @@ protected:
     AddictionPreventionUI* screen_ = nullptr;
     FakeScreens screens_;
     FakeRoot root_;
-    FakeTexts texts_;
     std::optional<test::ScopedPort<UIMainPort>> screensPort_;
     std::optional<test::ScopedPort<GameRootPort>> rootPort_;
-    std::optional<test::ScopedPort<LocalizeMgrPort>> textsPort_;
 };
 
 TEST_F(MinorGateTest, ChannelVersionAndAgeDecide) {

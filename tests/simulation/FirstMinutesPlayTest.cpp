@@ -46,8 +46,8 @@ constexpr const char* kScript = "input/first-minutes.json";
 constexpr const char* kNextButton = "UIMain/ShowLayer/UIGuide/NextBtn";
 // The card draw's buttons.
 constexpr const char* kDrawBtn = "UIMain/ShowLayer/UIDrawCard/BasePanel/DrawBtn";
-constexpr const char* kGetBtn = "UIMain/ShowLayer/UIDrawCard/ChoosePanel/GetBtn";
-constexpr const char* kRefuseBtn = "UIMain/ShowLayer/UIDrawCard/ChoosePanel/RefuseBtn";
+constexpr const char* kGetBtn = "UIMain/ShowLayer/UIDrawCard/ChoosePanel/BottomArea/GetBtn";
+constexpr const char* kRefuseBtn = "UIMain/ShowLayer/UIDrawCard/ChoosePanel/BottomArea/RefuseBtn";
 // The payments the recording plays for, and the longest it may take.
 constexpr int kPayments = 3;
 constexpr std::int64_t kLongestRun = 60 * 60 * 10;

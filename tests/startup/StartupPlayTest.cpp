@@ -19,13 +19,15 @@
 #include "data/configJson.h"
 #include "data/tbl_user.h"
 #include "engine/frame/Time.h"
-#include "engine/system/Application.h"
 #include "engine/input/InputDriver.h"
 #include "engine/input/Joystick.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "engine/object/Scene.h"
 #include "engine/object/Transform.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/render/Camera.h"
+#include "engine/system/AppPaths.h"
+#include "engine/system/Application.h"
 #include "engine/system/FileIO.h"
 #include "engine/system/Random.h"
 #include "simulation/GameManager.h"
@@ -266,6 +268,30 @@ TEST_F(StartupPlayTest, TheNextStartReadsTheRecordsBackAndGoesOnWithoutTheServer
     EXPECT_FLOAT_EQ(Root()->_curLoadingTime, 1.0f) << "no longer a first launch";
     EXPECT_EQ(requests().size(), 1u) << "the package comes from the download cache";
     EXPECT_EQ(RunState::Current().cardDic.size(), 4u);
+}
+
+// The executable keeps the navigation meshes in the data folder: the next start builds none.
+TEST_F(StartupPlayTest, TheNextStartTakesItsNavigationMeshesFromTheDataFolder) {
+    engine::NavMeshCache::UseFolder(engine::AppPaths::DataFolder() / "navmesh");
+    struct Reset {
+        ~Reset() { engine::NavMeshCache::UseFolder({}); }
+    } reset;
+    ASSERT_TRUE(BootToPlay());
+    StepSeconds(2.0);
+    const auto& first = engine::NavigationSystem::Instance();
+    ASSERT_TRUE(first.mesh());
+    const int built = first.cache().builds();
+    EXPECT_GT(built, 0);
+    const std::vector<std::uint8_t> mesh = first.mesh()->ToBytes();
+
+    Restart(true);
+    ASSERT_TRUE(BootToPlay());
+    StepSeconds(2.0);
+    const auto& next = engine::NavigationSystem::Instance();
+    ASSERT_TRUE(next.mesh());
+    EXPECT_EQ(next.cache().builds(), 0);
+    EXPECT_EQ(next.cache().loads(), built);
+    EXPECT_EQ(next.mesh()->ToBytes(), mesh) << "the same floor as the start that built it";
 }
 
 TEST_F(StartupPlayTest, APackageThatNeverArrivesHaltsTheBarAndTheFailureSaysSo) {

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace support {
 
@@ -18,13 +20,18 @@ inline std::string BinaryDir() {
     return bin ? bin : ".";
 }
 
+// The content tree the build makes for the server (target content_server_tree).
+inline std::string ContentTree() { return BinaryDir() + "/content-server"; }
+inline bool ContentTreeBuilt() { return std::filesystem::exists(ContentTree() + "/en_android/res/pkg/1/pkg.data"); }
+
 // The content server as a child process on a free loopback port; stopped on destruction.
 class ContentServerProcess {
 public:
     ~ContentServerProcess() { Stop(); }
 
     // The port, or 0 when the server did not start within about 5 s.
-    int Start(const std::string& root) {
+    // The extra arguments follow the built-in ones ("--date", say).
+    int Start(const std::string& root, const std::vector<std::string>& extra = {}) {
         int out[2];
         if (pipe(out) != 0) return 0;
         pid_ = fork();
@@ -33,8 +40,12 @@ public:
             close(out[0]);
             close(out[1]);
             const std::string exe = BinaryDir() + "/content_server";
-            execl(exe.c_str(), exe.c_str(), "--root", root.c_str(), "--port", "0", "--prefix", "/Corvanthelume/res",
-                  static_cast<char*>(nullptr));
+            std::vector<std::string> args = {exe, "--root", root, "--port", "0", "--prefix", "/Corvanthelume/res"};
+            args.insert(args.end(), extra.begin(), extra.end());
+            std::vector<char*> argv;
+            for (std::string& arg : args) argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            execv(exe.c_str(), argv.data());
             _exit(127);
         }
         close(out[1]);

@@ -26,6 +26,11 @@ struct GameRun {
 };
 
 // Runs the game with these arguments; exitCode stays -1 when it could not start or did not exit.
+// The end of a run's output, for a failure message.
+inline std::string Tail(const std::string& output) {
+    return output.substr(output.size() > 4000 ? output.size() - 4000 : 0);
+}
+
 inline GameRun RunGame(const std::string& arguments) {
     GameRun r;
     FILE* pipe = popen((BinaryDir() + "/restaurant " + arguments + " 2>&1").c_str(), "r");

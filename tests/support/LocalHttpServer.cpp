@@ -8,6 +8,10 @@ LocalHttpServer::~LocalHttpServer() { Stop(); }
 
 bool LocalHttpServer::Start() {
     if (thread_.joinable()) return true;
+    // Every answer ends its connection. A kept-alive connection that a client outliving the server
+    // still holds would make the stop wait out the server's keep-alive time (5 s).
+    server_.set_post_routing_handler(
+        [](const httplib::Request&, httplib::Response& res) { res.set_header("Connection", "close"); });
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) return false;
     thread_ = std::thread([this] { server_.listen_after_bind(); });

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -135,10 +136,11 @@ protected:
         engine::DeviceClock::ResetToReal();
     }
 
-    int StartServer(std::string prefix = {}) {
+    int StartServer(std::string prefix = {}, std::optional<std::chrono::system_clock::time_point> fixedDate = {}) {
         ContentServer::Options options;
         options.root = root_.Path();
         options.prefix = std::move(prefix);
+        options.fixedDate = fixedDate;
         server_ = std::make_unique<ContentServer>(options);
         std::string error;
         EXPECT_TRUE(server_->Start(&error)) << error;
@@ -153,6 +155,14 @@ protected:
     std::vector<std::uint8_t> pkg_{0x5D, 0, 0, 0x80, 0, 0xFF, 0x00, 0x7F, 0x10};
     std::unique_ptr<ContentServer> server_;
 };
+
+TEST_F(ContentServerTest, AFixedDateHoldsForEveryReplyWhateverTheClockSays) {
+    const int port = StartServer({}, std::chrono::system_clock::time_point(std::chrono::seconds(1798450200)));
+    for (const char* path : {"/en_android/game.json", "/missing.json", "/en_android/leak.json"}) {
+        EXPECT_EQ(Get(port, path).Header("Date"), "Mon, 28 Dec 2026 09:30:00 GMT") << path;
+        engine::DeviceClock::SetFixedTime(std::chrono::system_clock::time_point(std::chrono::seconds(1)));
+    }
+}
 
 TEST_F(ContentServerTest, ServesFilesWithDateAndContentType) {
     const int port = StartServer();

@@ -13,11 +13,20 @@
 #include "data/RunState.h"
 #include "data/UpDataBase.h"
 #include "data/UserData.h"
+#include "data/LocalText.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/frame/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
 #include "engine/system/StoredSettings.h"
 #include "platform/NativeAdsManager.h"
 #include "platform/NativeStandIns.h"
+#include "screens/UIGuide.h"
+#include "screens/UIMain.h"
 #include "services/MyAds.h"
+#include "simulation/AudioManager.h"
 #include "simulation/CreateExpressBox.h"
 #include "simulation/ports/DrawCardPort.h"
 #include "startup/XMLRoot.h"
@@ -30,8 +39,8 @@ namespace {
 
 constexpr const char* kScreen = "UIMain/ShowLayer/UIDrawCard";
 const std::string kDrawBtn = std::string(kScreen) + "/BasePanel/DrawBtn";
-const std::string kGetBtn = std::string(kScreen) + "/ChoosePanel/GetBtn";
-const std::string kRefuseBtn = std::string(kScreen) + "/ChoosePanel/RefuseBtn";
+const std::string kGetBtn = std::string(kScreen) + "/ChoosePanel/BottomArea/GetBtn";
+const std::string kRefuseBtn = std::string(kScreen) + "/ChoosePanel/BottomArea/RefuseBtn";
 
 int BoxCount() {
     const CreateExpressBox* boxes = CreateExpressBox::Instance();
@@ -249,6 +258,41 @@ TEST_F(DrawScreenPlayTest, AnAdvertEndedWithoutItsRewardLeavesTheFreeCard) {
     platform::NativeStandIns::ads().settings().rewardEnd = platform::NativeAdsManager::RewardEnd::Rewarded;
 }
 
+// The bottom banner opens once enough draws have closed; from the next draw on the get and refuse
+// buttons stand above it, and below the cards still.
+TEST_F(DrawScreenPlayTest, OnceTheBannerIsOpenTheButtonsStandAboveIt) {
+    engine::RectTransform* area = draw->_bottomAdaptiveArea.Get();
+    ASSERT_TRUE(area);
+    Port<DrawCardPort>::Get().Open(0);
+    const glm::vec3 plain = area->localPosition();
+    EXPECT_EQ(plain, draw->_frameDefPos);
+    ASSERT_TRUE(TakeFreeCard());
+    for (int closed = 1; !platform::NativeStandIns::ads().bannerVisible() && closed < 5; ++closed) {
+        Port<DrawCardPort>::Get().Open(0);
+        EXPECT_EQ(area->localPosition(), plain) << "no banner yet at draw " << closed + 1;
+        ASSERT_TRUE(TakeFreeCard());
+        StepFrames(5);
+    }
+    ASSERT_TRUE(platform::NativeStandIns::ads().bannerVisible());
+    EXPECT_EQ(User()->drawCard(), 3) << "the banner's count of closed draws";
+    for (int more = 0; more < 2; ++more) {
+        Port<DrawCardPort>::Get().Open(0);
+        EXPECT_EQ(area->localPosition(), plain + glm::vec3(0.0f, 168.0f, 0.0f));
+        ASSERT_TRUE(Tap(kDrawBtn));
+        ASSERT_TRUE(StepUntil([&] { return draw->stage() == UIDrawCard::Stage::Choosing; }, 600, "landed"));
+        // Both buttons clear the banner's 168 units at the bottom of the 1920-unit screen.
+        const float scale = static_cast<float>(engine::Screen::height()) / 1920.0f;
+        for (engine::Button* button : {draw->_getBtn.Get(), draw->_refuseBtn.Get()}) {
+            auto* rect = dynamic_cast<engine::RectTransform*>(button->gameObject()->transform());
+            ASSERT_TRUE(rect);
+            EXPECT_GT(rect->worldCenter().y - rect->rect().height * 0.5f * scale, 168.0f * scale)
+                << button->gameObject()->name();
+        }
+        ASSERT_TRUE(Tap(kRefuseBtn));
+        ASSERT_TRUE(StepUntil([&] { return !draw->showing(); }, 600, "closed"));
+    }
+}
+
 TEST_F(DrawScreenPlayTest, AScoreTargetOfZeroShowsAFullBar) {
     SceneUpTarget* targets = RunState::Current().upTargetDic.get("scene1");
     ASSERT_TRUE(targets);
@@ -328,6 +372,69 @@ TEST_F(DrawTutorialPlayTest, TheTutorialDrawsTakeTheirFixedCardsWithoutAnAdvert)
     EXPECT_TRUE(Logged(engine::LogType::Error, "has no level-1 staff row"));
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
     EXPECT_FALSE(User()->launchDrawCard());
+}
+
+}  // namespace
+
+namespace {
+
+class DrawTutorialViewsPlayTest : public DrawPlayFixture {
+protected:
+    void SetUp() override {
+        DrawPlayFixture::SetUp();
+        ASSERT_TRUE(BootWithFirstFivePlaced());
+    }
+    static const engine::Canvas* Spotlight() {
+        const UIMain* main = UIMain::inst();
+        const UIGuide* guide = main ? main->_uiGuide.Get() : nullptr;
+        return guide ? guide->GetComponent<engine::Canvas>() : nullptr;
+    }
+    // The cards whose own canvas draws above the spotlight's dimmed screen.
+    int CardsAboveSpotlight() const {
+        const engine::Canvas* spotlight = Spotlight();
+        int above = 0;
+        for (const auto& handle : draw->_curCardItemList) {
+            const engine::Canvas* own = handle.Get() ? handle->GetComponent<engine::Canvas>() : nullptr;
+            if (own && spotlight && own->overrideSorting() &&
+                own->effectiveSortingOrder() > spotlight->effectiveSortingOrder())
+                ++above;
+        }
+        return above;
+    }
+    static std::string EffectsClip() {
+        const AudioManager* audio = AudioManager::Instance();
+        const engine::AudioSource* source = audio ? audio->_audioSource.Get() : nullptr;
+        return source && source->clip() ? source->clip()->name : std::string();
+    }
+};
+
+// The first tutorial draw shows its one card through the spotlight on the get button, the second
+// all three; its first press on get turns the extra cards with its own dialogue. Each card taken
+// clicks.
+TEST_F(DrawTutorialViewsPlayTest, TheTutorialDrawsShowTheirCardsThroughTheSpotlightAndEachTakeClicks) {
+    ASSERT_TRUE(Spotlight());
+    Port<DrawCardPort>::Get().Open(0);
+    ASSERT_TRUE(Tap(kDrawBtn));
+    ASSERT_TRUE(StepUntil([&] { return draw->stage() == UIDrawCard::Stage::Choosing; }, 600, "one card landed"));
+    EXPECT_EQ(CardsAboveSpotlight(), 1);
+    EXPECT_NE(EffectsClip(), "click_card") << "nothing taken yet";
+    ASSERT_TRUE(Tap(kGetBtn));
+    ASSERT_TRUE(StepUntil([&] { return EffectsClip() == "click_card"; }, 60, "the take's click"));
+    ASSERT_TRUE(StepUntil([&] { return !draw->showing(); }, 600, "closed"));
+
+    Port<DrawCardPort>::Get().Open(0);
+    ASSERT_TRUE(Tap(kDrawBtn));
+    ASSERT_TRUE(StepUntil([&] { return draw->stage() == UIDrawCard::Stage::Choosing; }, 600, "three cards landed"));
+    ASSERT_EQ(draw->draw().kind, CardDraw::Kind::SecondGuide);
+    EXPECT_EQ(CardsAboveSpotlight(), 3);
+    ASSERT_TRUE(Tap(kGetBtn));
+    const UIGuide* guide = UIMain::inst()->_uiGuide.Get();
+    EXPECT_TRUE(guide->gameObject()->activeSelf());
+    EXPECT_EQ(guide->_dialoguoStr, LocalText::Get(1026));
+    ASSERT_TRUE(StepUntil([&] { return draw->_curCardItemList[2]->faceUp(); }, 600, "extra cards turned"));
+    ASSERT_TRUE(Tap(kGetBtn));
+    ASSERT_TRUE(StepUntil([&] { return !draw->showing(); }, 600, "closed"));
+    EXPECT_EQ(Economy()->CardNum(), 9);
 }
 
 }  // namespace

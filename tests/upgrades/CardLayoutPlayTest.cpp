@@ -84,7 +84,7 @@ TEST_F(CardLayoutPlayTest, TheLayoutPlacesOneAndThreeCardsAndEachDrawAfresh) {
     // The tutorial's single card, in the middle.
     ASSERT_NO_FATAL_FAILURE(DrawAndLand({0.0f}));
     ASSERT_EQ(draw->draw().cards.size(), 1u);
-    ASSERT_TRUE(Tap("UIMain/ShowLayer/UIDrawCard/ChoosePanel/GetBtn"));
+    ASSERT_TRUE(Tap("UIMain/ShowLayer/UIDrawCard/ChoosePanel/BottomArea/GetBtn"));
     ASSERT_TRUE(StepUntil([&] { return !draw->showing(); }, 600, "closed"));
     EXPECT_TRUE(draw->cardLayoutOn()) << "on again for the next draw";
     EXPECT_TRUE(FitterOn());

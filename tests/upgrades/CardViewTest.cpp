@@ -195,3 +195,38 @@ TEST_F(CardViewTest, EachFadingCardDrawsWithItsOwnMaterialOnRealTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shine's band runs across the front from the left edge to the right in one sweep, on real
+// time, then waits its pause with the band hidden; the next sweep starts again at the left.
+TEST_F(CardViewTest, TheShineSweepsAcrossTheCardOnRealTime) {
+    CardItem* card = Clone();
+    card->Init(MakeCard("2", "2", "Cook1"), 0, nullptr);
+    engine::SceneObject* band = card->_uiShiny.Get();
+    ASSERT_TRUE(band);
+    auto* rect = dynamic_cast<engine::RectTransform*>(band->transform());
+    ASSERT_TRUE(rect);
+    engine::Time::SetTimeScale(0.0f);
+    const float realStart = engine::Time::unscaledTime();
+    const auto after = [&](float seconds) {
+        while (engine::Time::unscaledTime() - realStart < seconds) engine_->Step();
+    };
+    card->PlayShiny();
+    const float sweep = card->_shinyTime;
+    after(0.5f * sweep);
+    EXPECT_TRUE(band->activeSelf());
+    EXPECT_NEAR(card->_shinyLocation, 0.5f, 0.03f) << "linear";
+    EXPECT_FLOAT_EQ(rect->anchorMin().x, card->_shinyLocation);
+    EXPECT_FLOAT_EQ(rect->anchorMax().x, card->_shinyLocation);
+    EXPECT_FLOAT_EQ(rect->anchorMin().y, 0.0f) << "the band keeps its height";
+    EXPECT_FLOAT_EQ(rect->anchorMax().y, 1.0f);
+    after(sweep + 0.05f);
+    EXPECT_FALSE(band->activeSelf());
+    EXPECT_FLOAT_EQ(card->_shinyLocation, 1.0f);
+    after(sweep + card->_loopInterval + 0.1f);
+    EXPECT_TRUE(band->activeSelf()) << "the next sweep";
+    EXPECT_LT(card->_shinyLocation, 0.3f);
+}
+
+}  // namespace

@@ -39,8 +39,8 @@ namespace {
 
 constexpr const char* kScreen = "UIMain/ShowLayer/UIDrawCard";
 const std::string kDrawBtn = std::string(kScreen) + "/BasePanel/DrawBtn";
-const std::string kGetBtn = std::string(kScreen) + "/ChoosePanel/GetBtn";
-const std::string kRefuseBtn = std::string(kScreen) + "/ChoosePanel/RefuseBtn";
+const std::string kGetBtn = std::string(kScreen) + "/ChoosePanel/BottomArea/GetBtn";
+const std::string kRefuseBtn = std::string(kScreen) + "/ChoosePanel/BottomArea/RefuseBtn";
 
 std::string ChildText(engine::SceneObject* view, const char* child) {
     engine::SceneObject* found = view ? view->FindChild(child) : nullptr;

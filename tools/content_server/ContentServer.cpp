@@ -170,8 +170,8 @@ void ContentServer::Install() {
         return httplib::Server::HandlerResponse::Handled;
     });
     // Runs for every reply, the error replies httplib writes itself included.
-    server_->set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
-        res.set_header("Date", HttpDate(engine::DeviceClock::UtcNow()));
+    server_->set_post_routing_handler([fixed = options_.fixedDate](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Date", HttpDate(fixed ? *fixed : engine::DeviceClock::UtcNow()));
     });
     server_->set_logger([](const httplib::Request& req, const httplib::Response& res) {
         engine::Log::Info("content_server: " + Printable(req.method) + " " + Printable(req.path) + " " +

@@ -15,7 +15,8 @@ class Server;
 
 // A static file server for the game's content tree (remote configuration, table packages,
 // versioned resources). GET only, files only: no listing, nothing outside the root, and every
-// reply carries a "Date" header from the device clock, which the game takes as server time.
+// reply carries a "Date" header from the device clock (or a fixed date), which the game takes
+// as server time.
 class ContentServer {
 public:
     struct Options {
@@ -25,6 +26,8 @@ public:
         bool allowRemote = false;  // a host that is not loopback is refused unless set
         // Served paths start with it ("/Corvanthelume/res" to mirror the built-in base); empty for "/".
         std::string prefix;
+        // Every reply's "Date", instead of the device clock's now (runs that must repeat).
+        std::optional<std::chrono::system_clock::time_point> fixedDate;
     };
 
     explicit ContentServer(Options options);

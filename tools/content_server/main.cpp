@@ -1,7 +1,7 @@
 // content_server: serves a content tree over HTTP for headless runs and tests.
 //
 //   content_server --root DIR [--host 127.0.0.1] [--port N] [--port-file FILE] [--prefix PATH]
-//                  [--allow-remote]
+//                  [--date T] [--allow-remote]
 //
 // Prints "listening on HOST:PORT" as one line on stdout once it accepts connections (port 0, the
 // default, picks a free port), optionally writes the port to --port-file, and stops cleanly on
@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -20,16 +21,18 @@
 
 #include "engine/system/FileIO.h"
 #include "engine/system/Log.h"
+#include "platform/HeadlessOptions.h"
 #include "tools/content_server/ContentServer.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
     "usage: content_server --root DIR [--host 127.0.0.1] [--port N] [--port-file FILE] [--prefix PATH]\n"
-    "                      [--allow-remote]\n"
+    "                      [--date T] [--allow-remote]\n"
     "  Serves the files under DIR by GET. --port 0 (the default) picks a free port; the port is printed\n"
     "  as \"listening on HOST:PORT\". --prefix makes the tree appear under PATH (e.g. /Corvanthelume/res).\n"
-    "  Hosts other than loopback are refused unless --allow-remote is given.\n";
+    "  Hosts other than loopback are refused unless --allow-remote is given. --date gives every reply\n"
+    "  the same \"Date\" (2026-12-28T09:30:00Z or Unix seconds) instead of the clock's now.\n";
 
 bool ParsePort(std::string_view text, int& port) {
     const char* end = text.data() + text.size();
@@ -50,8 +53,8 @@ int main(int argc, char** argv) {
             return EXIT_SUCCESS;
         } else if (arg == "--allow-remote") {
             options.allowRemote = true;
-        } else if (arg == "--root" || arg == "--host" || arg == "--port" || arg == "--port-file" ||
-                   arg == "--prefix") {
+        } else if (arg == "--root" || arg == "--host" || arg == "--port" || arg == "--port-file" || arg == "--prefix" ||
+                   arg == "--date") {
             const char* v = value();
             if (!v) {
                 std::cerr << "content_server: " << arg << " needs a value\n" << kUsage;
@@ -65,6 +68,15 @@ int main(int argc, char** argv) {
                 portFile = v;
             } else if (arg == "--prefix") {
                 options.prefix = v;
+            } else if (arg == "--date") {
+                const auto seconds = platform::HeadlessOptions::ParseClockStart(v);
+                if (!seconds) {
+                    std::cerr
+                        << "content_server: --date needs a UTC time (2026-12-28T09:30:00Z) or Unix seconds, got \"" << v
+                        << "\"\n";
+                    return 2;
+                }
+                options.fixedDate = std::chrono::system_clock::time_point(std::chrono::seconds(*seconds));
             } else if (!ParsePort(v, options.port)) {
                 std::cerr << "content_server: --port needs a number from 0 to 65535, got \"" << v << "\"\n";
                 return 2;

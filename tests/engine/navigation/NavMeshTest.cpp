@@ -7,13 +7,25 @@
 #include <utility>
 #include <vector>
 
+#include <DetourNavMesh.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/system/Log.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshCache.h"
 #include "engine/navigation/NavPathFollower.h"
+#include "engine/system/FileIO.h"
+#include "engine/system/Log.h"
+#include "support/KillAtRandom.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -527,6 +539,182 @@ TEST(NavMesh, RebuildAfterAMoveBuildsOnlyNearbyTilesAndMatchesAFullBuild) {
     wider.agentRadius = 0.35f;
     ASSERT_TRUE(self.Build(wider, &previous));
     EXPECT_EQ(self.TilesBuilt(), allTiles);
+}
+
+// A folder of stored meshes in use for one test.
+class NavMeshStore : public ::testing::Test {
+protected:
+    void SetUp() override { engine::NavMeshCache::UseFolder(folder_.Path() / "navmesh"); }
+    void TearDown() override { engine::NavMeshCache::UseFolder({}); }
+    std::size_t StoredFiles() const {
+        std::size_t n = 0;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.Path() / "navmesh", ec)) {
+            n += entry.path().extension() == ".bin" ? 1 : 0;
+        }
+        return n;
+    }
+    TempFolder folder_;
+};
+
+TEST_F(NavMeshStore, AStoredMeshAnswersExactlyLikeAFreshBuild) {
+    const NavMeshBuildInput input = FurnishedRoom();
+    NavMesh fresh;
+    ASSERT_TRUE(fresh.Build(input));
+
+    engine::NavMeshCache first;
+    ASSERT_TRUE(first.GetOrBuild(input));
+    EXPECT_EQ(first.builds(), 1);
+    EXPECT_TRUE(engine::FileIO::IsFile(engine::NavMeshCache::StoredPath(input)));
+
+    // Another process: the same input comes from the folder.
+    engine::NavMeshCache next;
+    const auto stored = next.GetOrBuild(input);
+    ASSERT_TRUE(stored && stored->IsBuilt());
+    EXPECT_EQ(next.builds(), 0);
+    EXPECT_EQ(next.loads(), 1);
+    EXPECT_EQ(stored->PolygonCount(), fresh.PolygonCount());
+    EXPECT_EQ(stored->SourceHash(), fresh.SourceHash());
+    EXPECT_TRUE(stored->SourceInput() == input);
+    EXPECT_TRUE(Answers(*stored) == Answers(fresh));
+    EXPECT_EQ(stored->ToBytes(), fresh.ToBytes());
+
+    // It lends its tiles to the rebuild after a move as a build would.
+    NavMeshBuildInput moved = input;
+    moved.obstacles[1].center.x += 0.7f;
+    NavMesh fromStored;
+    ASSERT_TRUE(fromStored.Build(moved, stored.get()));
+    EXPECT_LT(fromStored.TilesBuilt(), fresh.TilesBuilt() / 2);
+    NavMesh movedFresh;
+    ASSERT_TRUE(movedFresh.Build(moved));
+    EXPECT_TRUE(Answers(fromStored) == Answers(movedFresh));
+}
+
+// FNV-1a, as the file's own checksum: a changed file sealed again, so the checks behind it are reached.
+void Reseal(std::vector<std::uint8_t>& bytes) {
+    std::uint64_t h = 14695981039346656037ULL;
+    for (std::size_t i = 0; i + 8 < bytes.size(); ++i) h = (h ^ bytes[i]) * 1099511628211ULL;
+    std::memcpy(bytes.data() + bytes.size() - 8, &h, 8);
+}
+
+std::size_t FirstTileHeader(const std::vector<std::uint8_t>& bytes) {
+    const int magic = DT_NAVMESH_MAGIC;
+    const auto* m = reinterpret_cast<const std::uint8_t*>(&magic);
+    return static_cast<std::size_t>(std::search(bytes.begin(), bytes.end(), m, m + sizeof(magic)) - bytes.begin());
+}
+
+TEST_F(NavMeshStore, AFileThatDoesNotHoldExactlyTheInputIsBuiltAgain) {
+    const NavMeshBuildInput input = FurnishedRoom();
+    NavMeshBuildInput other = input;
+    other.obstacles.pop_back();
+    NavMesh fresh;
+    ASSERT_TRUE(fresh.Build(input));
+    NavMesh otherMesh;
+    ASSERT_TRUE(otherMesh.Build(other));
+    const std::vector<std::uint8_t> good = fresh.ToBytes();
+
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<std::uint8_t>&)> damage;
+    };
+    auto inTile = [](std::size_t field, std::int32_t value) {
+        return [=](std::vector<std::uint8_t>& b) {
+            std::memcpy(b.data() + FirstTileHeader(b) + field, &value, sizeof(value));
+            Reseal(b);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"a byte changed", [](auto& b) { b[b.size() / 2] ^= 0x10; }},
+        {"cut short", [](auto& b) { b.resize(b.size() / 3); }},
+        {"empty", [](auto& b) { b.clear(); }},
+        {"another input under its name", [&](auto& b) { b = otherMesh.ToBytes(); }},
+        {"another format version",
+         [](auto& b) {
+             b[4] += 1;
+             Reseal(b);
+         }},
+        {"a tile counting more polygons than it holds", inTile(offsetof(dtMeshHeader, polyCount), 100000)},
+        {"a tile counting vertices it does not have", inTile(offsetof(dtMeshHeader, vertCount), -1)},
+        {"a tile at another place", inTile(offsetof(dtMeshHeader, x), 7)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> bytes = good;
+        c.damage(bytes);
+        ASSERT_TRUE(engine::FileIO::WriteBytes(engine::NavMeshCache::StoredPath(input), bytes));
+        LogCapture log;
+        engine::NavMeshCache cache;
+        const auto mesh = cache.GetOrBuild(input);
+        ASSERT_TRUE(mesh);
+        EXPECT_EQ(cache.builds(), 1);
+        EXPECT_EQ(cache.loads(), 0);
+        EXPECT_TRUE(log.Has(engine::LogType::Warning, "not used")) << "the damaged file is named";
+        EXPECT_TRUE(Answers(*mesh) == Answers(fresh));
+        // The build replaced the file: the next process takes it.
+        engine::NavMeshCache later;
+        ASSERT_TRUE(later.GetOrBuild(input));
+        EXPECT_EQ(later.loads(), 1);
+    }
+}
+
+TEST_F(NavMeshStore, TheFolderKeepsTheMeshesUsedLast) {
+    NavMeshBuildInput small;
+    AddFloor(small, 0.0f, 0.0f, 2.0f, 2.0f);
+    small.cellSize = 0.1f;
+    engine::NavMeshCache cache;
+    NavMeshBuildInput firstInput = small;
+    firstInput.obstacles.push_back(NavObstacle{{1.0f, 0.5f, 1.0f}, {0.2f, 1.0f, 0.2f}, 0.0f});
+    ASSERT_TRUE(cache.GetOrBuild(firstInput));
+    for (int i = 1; i <= static_cast<int>(engine::NavMeshCache::kMaxStoredMeshes) + 4; ++i) {
+        NavMeshBuildInput in = small;
+        in.obstacles.push_back(NavObstacle{{1.0f, 0.5f, 0.1f * static_cast<float>(i)}, {0.2f, 1.0f, 0.2f}, 0.0f});
+        ASSERT_TRUE(cache.GetOrBuild(in));
+        if (i == 8) {  // the first one used again by another process
+            engine::NavMeshCache again;
+            ASSERT_TRUE(again.GetOrBuild(firstInput));
+            ASSERT_EQ(again.loads(), 1);
+        }
+        EXPECT_LE(StoredFiles(), engine::NavMeshCache::kMaxStoredMeshes);
+    }
+    EXPECT_EQ(StoredFiles(), engine::NavMeshCache::kMaxStoredMeshes);
+    EXPECT_TRUE(engine::FileIO::IsFile(engine::NavMeshCache::StoredPath(firstInput)));
+}
+
+// Killed while it keeps meshes, a process leaves each file whole (the old mesh or the new) or none.
+TEST_F(NavMeshStore, AKillWhileStoringLeavesNoFileThatIsTakenWrongly) {
+    const NavMeshBuildInput a = FurnishedRoom();
+    NavMeshBuildInput b = a;
+    b.obstacles[0].center.z += 0.5f;
+    NavMesh freshA, freshB;
+    ASSERT_TRUE(freshA.Build(a));
+    ASSERT_TRUE(freshB.Build(b));
+    const auto answersA = Answers(freshA), answersB = Answers(freshB);
+    int killedMidway = 0;
+    for (int round = 0; round < 12; ++round) {
+        test::KillAtRandom::Outcome run;
+        ASSERT_NO_FATAL_FAILURE(test::KillAtRandom::Run(
+            [&](int reportFd) {
+                for (int step = 1;; ++step) {
+                    // Each store replaces the file of its input with a new write.
+                    std::filesystem::remove(engine::NavMeshCache::StoredPath(step % 2 ? a : b));
+                    engine::NavMeshCache cache;
+                    cache.GetOrBuild(step % 2 ? a : b);
+                    if (::write(reportFd, &step, sizeof step) != sizeof step) return;
+                }
+            },
+            40000, true, run));
+        ASSERT_TRUE(WIFSIGNALED(run.status));
+        LogCapture log;
+        engine::NavMeshCache cache;
+        const auto meshA = cache.GetOrBuild(a);
+        const auto meshB = cache.GetOrBuild(b);
+        ASSERT_TRUE(meshA && meshB);
+        EXPECT_TRUE(Answers(*meshA) == answersA);
+        EXPECT_TRUE(Answers(*meshB) == answersB);
+        EXPECT_EQ(log.Count(engine::LogType::Warning), 0u) << "a torn file was found";
+        killedMidway += cache.builds();
+    }
+    EXPECT_GT(killedMidway, 0) << "some kill must land while a file was missing or being written";
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "data/SceneCard.h"
+#include "data/UpDataBase.h"
+#include "engine/object/Component.h"
+#include "engine/object/Handle.h"
+#include "engine/object/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+class UpgradePayViews;
+
+// One cell of the staff grid: the member's total speed bonus, level, the next level's bonus and
+// the pay button.
+class NpcItemOSA : public engine::Component {
+public:
+    engine::Handle<engine::SceneObject> _lockRect;
+    engine::Handle<engine::SceneObject> _unlockRect;
+    engine::Handle<engine::Image> npcIconImage;
+    engine::Handle<engine::Text> _levelText;
+    engine::Handle<engine::Button> _upBtn;
+    engine::Handle<engine::Text> _curBuffText;
+    engine::Handle<engine::Text> _nextBuffText;
+    engine::Handle<UpgradePayViews> _payViews;
+
+    Card _cardData;
+    std::shared_ptr<UpDataBase> _curUpData;
+    bool isFull = false;
+    // The role's caption; a name of no known role keeps the previous one.
+    std::string prefix;
+    std::string suffix;
+    int nextLevel = 0;
+
+    void ItemInit();
+    void RefreshUI(const Card& data);
+    void ClickUpBtn();
+    // After a level was stored: the staff grid's totals and cells, the HUD's red points.
+    static void UpSuccess();
+
+private:
+    bool inited_ = false;
+};

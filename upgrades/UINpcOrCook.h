@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "simulation/ports/NpcOrCookPort.h"
+#include "upgrades/UISlidePanel.h"
+
+// The staff (hire) panel: opened by a staff member waiting to be hired; its list stays empty.
+class UINpcOrCook : public UISlidePanel, public NpcOrCookPort {
+public:
+    bool _isGenerate = false;
+    bool _openGuide = false;
+    // "1" when a staff member opened the panel.
+    std::string _openFunc;
+
+    void Awake() override;
+    void OnAfterLoad() override;
+    void OnDestroy() override;
+    void OnShow(const std::any& tuple) override;
+    bool Active() const override { return gameObject()->activeSelf(); }
+    void Open(const std::string& openFunc) override;
+
+protected:
+    void OnClosing() override;
+    void OnSlidOut() override { _isGenerate = false; }
+};
