@@ -1,7 +1,8 @@
 // The process killed at random moments while restaurants are bought at the street door, unlocked
-// with keys on the map and offline stretches are credited: after every restart what was paid and
-// what was got are on disk together (paid <=> unlocked, a key spent <=> a restaurant unlocked,
-// offline money <=> its stretch's end), each credited at most once.
+// with keys on the map, money heaps are taken for coupons and offline stretches are credited:
+// after every restart what was paid and what was got are on disk together (paid <=> unlocked, a
+// key spent <=> a restaurant unlocked, a coupon spent <=> a heap's money, offline money <=> its
+// stretch's end), each credited at most once.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "data/ExtraRewardTake.h"
 #include "data/OfflineIncome.h"
 #include "data/RestaurantUnlock.h"
 #include "data/RunState.h"
@@ -23,7 +25,10 @@ namespace {
 
 constexpr int kPrice = 10;
 constexpr int kStartMoney = 1'000'000;
-constexpr int kStartKeys = 5000;
+constexpr int kStartKeys = 12000;
+// Enough for every step of every run: saves in memory are quick.
+constexpr int kStartCoupons = 10'000'000;
+constexpr int kHeap = 500;
 constexpr int kOffline = 7;
 constexpr int kStretchMinutes = 20;
 
@@ -35,7 +40,7 @@ int Bought(const UserData& saved) { return static_cast<int>(saved.unlockSceneLis
 std::string Row(int n) { return "scene" + std::to_string(n + 1); }
 
 // Each kind of intent done over and over, each saved as the action saves it; reports each step.
-enum class Intent { DoorPurchase, KeyUnlock, OfflineCredit };
+enum class Intent { DoorPurchase, KeyUnlock, HeapReward, OfflineCredit };
 
 [[noreturn]] void Forever(Intent intent, int reportFd) {
     GameData* economy = GameData::Instance();
@@ -50,6 +55,7 @@ enum class Intent { DoorPurchase, KeyUnlock, OfflineCredit };
             case Intent::KeyUnlock:
                 done = SceneKeyUnlock::Unlock(Row(Bought(*UserData::inst()) + 1)) == SceneKeyUnlock::Result::Unlocked;
                 break;
+            case Intent::HeapReward: done = ExtraRewardTake::TakeMoneyHeap(kHeap, true); break;
             case Intent::OfflineCredit: {
                 const DateTime start = economy->OfflineTime();
                 done = OfflineIncome::CreditLogin({kOffline, kStretchMinutes}, start,
@@ -66,7 +72,7 @@ class TravelRewardsCrash : public MemoryDataFixture {
 protected:
     void SetUp() override {
         SetUpIn("travel");
-        for (int n = 0; n <= 6000; ++n) {
+        for (int n = 0; n <= kStartKeys; ++n) {
             SceneData row;
             row.name = Row(n);
             tables_->sceneDataDic.insert_or_assign(row.name, row);
@@ -77,6 +83,7 @@ protected:
         GameData::Instance()->Init();
         GameData::Instance()->RefreshMoney(kStartMoney);
         GameData::Instance()->RefreshSceneKey(kStartKeys);
+        GameData::Instance()->RefreshCoupon(kStartCoupons);
         UserData::inst()->SetNeedsave(true);
         ASSERT_TRUE(UserData::saveuserData());
         startTime_ = GameData::Instance()->OfflineTime();
@@ -121,6 +128,14 @@ TEST_F(TravelRewardsCrash, AKeyIsSpentExactlyWhenARestaurantIsUnlocked) {
         EXPECT_EQ(saved.sceneKeyCount(), kStartKeys - Bought(saved)) << "a key spent <=> a restaurant unlocked";
         EXPECT_EQ(Money(saved), kStartMoney);
         return Bought(saved);
+    });
+}
+
+TEST_F(TravelRewardsCrash, AHeapIsPaidExactlyWhenItsCouponIsSpent) {
+    KillRepeatedly(Intent::HeapReward, [](const UserData& saved) {
+        const int taken = kStartCoupons - saved.coupon();
+        EXPECT_EQ(Money(saved), kStartMoney + kHeap * taken) << "a coupon spent <=> a heap's money";
+        return taken;
     });
 }
 
