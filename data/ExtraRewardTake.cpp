@@ -6,6 +6,7 @@
 #include "data/GameData.h"
 #include "data/RunState.h"
 #include "data/UserData.h"
+#include "engine/system/StoredSettings.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ bool ExtraRewardTake::TakeNewFood(bool forCoupon) {
     if (!Check(forCoupon, "the new-dish buff")) return false;
     if (forCoupon)
         GameData::Instance()->RefreshCoupon(-1);
-    else if (CFunc::PPGetString("FirstFoodBuffFree").empty())
+    else if (!engine::StoredSettings::HasKey("FirstFoodBuffFree"))
         CFunc::PPSetInt("FirstFoodBuffFree", 1);
     UserData* user = UserData::inst().get();
     user->SetNewFoodBuffOpenTime(DateTime::Now());

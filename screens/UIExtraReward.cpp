@@ -1,6 +1,5 @@
 #include "screens/UIExtraReward.h"
 
-#include "core/CFunc.h"
 #include "core/Fun.h"
 #include "data/ExtraRewardTake.h"
 #include "data/GameData.h"
@@ -9,6 +8,7 @@
 #include "data/RunState.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/system/StoredSettings.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/tween/UiTweenShortcuts.h"
 #include "screens/PlayerFreeze.h"
@@ -139,7 +139,7 @@ void UIExtraReward::OnShow(const std::any& tuple) {
         if (engine::Image* picture = _rewardImage.Get()) picture->SetSprite("RewardIcon/doubleMoney");
         ScreenParts::SetText(_rewardFoodDescText,
                              std::to_string(config.thisFoodBuffTime) + "s \n" + LocalText::Get(256));
-        if (config.isFirstFoodFree == 1 && CFunc::PPGetString("FirstFoodBuffFree").empty()) variant = _btnFreeDes;
+        if (config.isFirstFoodFree == 1 && !engine::StoredSettings::HasKey("FirstFoodBuffFree")) variant = _btnFreeDes;
         Show(variant.Get(), true);
     }
     if (engine::Image* picture = _rewardImage.Get()) picture->SetNativeSize();

@@ -3,20 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "HudFixture.h"
 #include "data/LocalText.h"
 #include "data/OfflineIncome.h"
+#include "engine/system/StoredSettings.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "screens/PlayerFreeze.h"
 #include "screens/SceneItemViewHolder.h"
 #include "screens/SelectSceneOSA.h"
+#include "screens/UIExtraReward.h"
 #include "screens/UIOfflineReward.h"
 #include "screens/UIUnlockScene.h"
 #include "simulation/OfflineManager.h"
+#include "simulation/PlayerMove.h"
+#include "simulation/ports/MenuPort.h"
+#include "support/ScopedPort.h"
 
 namespace {
 
@@ -117,7 +123,7 @@ class TravelScreens : public HudFixture {
 protected:
     void SetUp() override {
         HudFixture::SetUp();
-        for (const char* screen : {"UIOfflineReward", "UIUnlockScene", "UIOutScene"}) {
+        for (const char* screen : {"UIOfflineReward", "UIUnlockScene", "UIOutScene", "UIExtraReward"}) {
             const engine::SceneObject* source =
                 engine::ContentLoader::Of(*engine_).templates().Get(std::string("screens/") + screen + ".json");
             ASSERT_NE(source, nullptr) << screen;
@@ -127,6 +133,7 @@ protected:
             copy->SetName(screen);
             if (!offline_) offline_ = copy->GetComponent<UIOfflineReward>();
             if (!unlock_) unlock_ = copy->GetComponent<UIUnlockScene>();
+            if (!offer_) offer_ = copy->GetComponent<UIExtraReward>();
         }
         ASSERT_NE(offline_, nullptr);
         ASSERT_NE(offline_, nullptr);
@@ -156,6 +163,7 @@ protected:
     }
     UIOfflineReward* offline_ = nullptr;
     UIUnlockScene* unlock_ = nullptr;
+    UIExtraReward* offer_ = nullptr;
 };
 
 TEST_F(TravelScreens, TheOfflineScreenCreditsTheWaitingStretchOnceAndShowsIt) {
@@ -249,6 +257,49 @@ TEST_F(TravelScreens, TheUnlockDialogOffersOnePaymentForKnownAndTableRestaurants
             << c.what << ": the picture follows the unlocked count";
         unlock_->OnHide();
     }
+}
+
+// The new-dish offer: free once when the configuration says so, then for a coupon, else the
+// advert variant; each offer answers once; over an open menu panel the player stays frozen.
+TEST_F(TravelScreens, TheNewDishOfferIsFreeOnceThenForACouponAndAnswersOnce) {
+    struct MenuOpen : MenuPort {
+        bool Active() const override { return true; }
+    };
+    RunState::Current().config->isFirstFoodFree = 1;
+    economy_->RefreshCoupon(1);
+    struct Case {
+        const char* what;
+        const char* variant;
+        int couponsAfter;
+        bool menuOpen;
+    };
+    const Case cases[] = {
+        {"the first is free", "FreeDes", 1, false},
+        {"then for the coupon", "CouponDes", 0, true},
+        {"then the advert", "AdsDes", 0, false},
+    };
+    const std::string take = "Panel/TakeBtn/";
+    for (const Case& c : cases) {
+        MenuOpen menu;
+        std::optional<test::ScopedPort<MenuPort>> pinned;
+        if (c.menuOpen) pinned.emplace(menu);
+        UserData::inst()->SetFoodRewardSwitch(0);
+        offer_->OnOpen(2);
+        ASSERT_TRUE(offer_->gameObject()->activeSelf()) << c.what;
+        for (const char* variant : {"FreeDes", "CouponDes", "AdsDes"})
+            EXPECT_EQ(Active(offer_, take + variant), std::string(variant) == c.variant) << c.what << ": " << variant;
+        const bool takes = std::string(c.variant) != "AdsDes";
+        offer_->ClickUnlockBtn();
+        offer_->ClickUnlockBtn();
+        EXPECT_EQ(economy_->_coupon, c.couponsAfter) << c.what << ": one answer";
+        EXPECT_EQ(UserData::inst()->foodRewardSwitch(), takes ? 1 : 0) << c.what;
+        EXPECT_EQ(offer_->gameObject()->activeSelf(), !takes) << c.what;
+        if (!takes) offer_->OnHide();
+        EXPECT_EQ(PlayerMove::Instance() ? !PlayerMove::Instance()->_canMove : c.menuOpen, c.menuOpen)
+            << c.what << ": frozen only over the menu panel";
+        if (c.menuOpen && PlayerMove::Instance()) PlayerMove::Instance()->SetMoveState(true);
+    }
+    EXPECT_TRUE(engine::StoredSettings::HasKey("FirstFoodBuffFree"));
 }
 
 // Hiding a screen that was never opened frees no player another screen holds.
