@@ -164,8 +164,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::Random::InitState(options->seed);
-    // Navigation meshes are built once per floor and furniture, not at every start.
+    // Navigation meshes are built once per floor and furniture, not at every start; those of a
+    // fresh start come with the content (tools/bake-navmesh).
     engine::NavMeshCache::UseFolder(engine::AppPaths::DataFolder() / "navmesh");
+    engine::NavMeshCache::UsePackagedFolder(engine::AppPaths::PackagedFolder() / "navmesh");
 
     CatchStopSignals();
     const bool virtualClock = !options->realtime;

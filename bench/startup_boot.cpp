@@ -3,9 +3,10 @@
 // timed as the CPU (user + system) the process used, its loading of libraries included.
 // Interleaved rounds, medians with the least and most beside them:
 // - "warm_ms" beside "target_warm_ms" (15): a data folder of an earlier start, meshes stored;
-// - "fresh_ms" beside "target_fresh_ms" (40): a new data folder;
-// - "warm_building_meshes_ms": the warm start with the stored meshes removed first, as every
-//   start was before they were kept (it stores them again, a little more than the old way);
+// - "fresh_ms" beside "target_fresh_ms" (40): a new data folder (meshes from the content);
+// - "warm_building_meshes_ms": the warm start with the stored meshes removed first and on the
+//   content without its baked meshes, as every start was before meshes were kept (it stores them
+//   again, a little more than the old way);
 // - "process_start_ms" beside "target_start_ms" (3): the executable asked for its help only.
 // The machine it runs on may be shared: CPU time, not wall time, is what is counted.
 #include <benchmark/benchmark.h>
@@ -105,6 +106,20 @@ void BM_BootToFirstPlayableFrame(benchmark::State& state) {
     auto boot = [&](const fs::path& data) {
         return CpuMs({game, "--data", data.string(), "--frames", "84", "--server", "http://127.0.0.1:" + port}, log);
     };
+    // The packaged content without its baked meshes: every entry linked but "navmesh".
+    const fs::path content = fs::path(RESTAURANT_BENCH_SOURCE_DIR) / "content";
+    const fs::path unbaked = scratch / "content-unbaked";
+    std::error_code linkError;
+    fs::create_directories(unbaked, linkError);
+    for (const auto& entry : fs::directory_iterator(content, linkError)) {
+        if (entry.path().filename() != "navmesh")
+            fs::create_symlink(entry.path(), unbaked / entry.path().filename(), linkError);
+    }
+    auto bootBuilding = [&](const fs::path& data) {
+        return CpuMs({game, "--data", data.string(), "--content", unbaked.string(), "--frames", "84", "--server",
+                      "http://127.0.0.1:" + port},
+                     log);
+    };
     const fs::path warm = scratch / "warm";
     const fs::path fresh = scratch / "fresh";
     std::vector<double> warmMs, freshMs, buildingMs, startMs;
@@ -116,7 +131,7 @@ void BM_BootToFirstPlayableFrame(benchmark::State& state) {
             freshMs.push_back(boot(fresh));
             warmMs.push_back(boot(warm));
             fs::remove_all(warm / "navmesh", ec);
-            buildingMs.push_back(boot(warm));
+            buildingMs.push_back(bootBuilding(warm));  // and stores them again for the next warm start
             startMs.push_back(CpuMs({game, "--help"}, log));
             for (const auto* v : {&freshMs, &warmMs, &buildingMs, &startMs}) failed = failed || v->back() < 0;
         }

@@ -2,9 +2,14 @@
 
 #include <charconv>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "core/Fun.h"
+#include "core/UIMgr.h"
+#include "data/LocalText.h"
 #include "data/RunState.h"
+#include "engine/native/Permission.h"
 
 DeviceUtil::DeviceUtil() : ajc_(kClassName) { Fun::Log("DeviceUtil===" + ajc_.ToString()); }
 
@@ -38,6 +43,30 @@ bool DeviceUtil::IsNotchScreen() { return ajc_.CallStatic<bool>("IsNotchScreen")
 int DeviceUtil::GetStatusBarHeight() { return ajc_.CallStatic<int>("GetStatusBarHeight"); }
 
 void DeviceUtil::ShowPermissionHint() { ajc_.CallStatic("ShowPermissionHint"); }
+
+bool DeviceUtil::CheckStoragePermission(int ntype) {
+    nStorageType = ntype;
+    if (engine::Permission::HasUserAuthorizedPermission(engine::Permission::ExternalStorageWrite)) {
+        nStorageStep = 3;
+        return true;
+    }
+    // Refused before: the system may not ask again, so the tip points to the settings page.
+    if (nStorageStep == 2)
+        if (UIMgr* screens = UIMgr::inst())
+            screens->OnOpen("phoneSetTip", std::vector<std::string>{LocalText::Get(906), LocalText::Get(901)});
+    nStorageStep = 1;
+    engine::Permission::RequestUserPermission(engine::Permission::ExternalStorageWrite);
+    return false;
+}
+
+void DeviceUtil::CheckAuthorizationStatus() {
+    if (nStorageStep == 1)
+        nStorageStep =
+            engine::Permission::HasUserAuthorizedPermission(engine::Permission::ExternalStorageWrite) ? 3 : 2;
+    if (nStorageStep == 3) nStorageType = 0;
+}
+
+void DeviceUtil::OnStorageGrant() { nStorageType = 0; }
 
 void DeviceUtil::doAppSetting() { ajc_.CallStatic("startSettingPage"); }
 

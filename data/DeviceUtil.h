@@ -36,6 +36,18 @@ public:
     // Saves a picture ("pic") or else a video to the album.
     void SaveMedia(std::string_view filePath, std::string_view sType);
 
+    // The storage permission's steps (nothing in the game asks yet). Asks for it unless held
+    // (true); a second ask after a refusal first shows the "phoneSetTip" screen, which sends the
+    // player to the settings.
+    bool CheckStoragePermission(int ntype);
+    // After the system's answer: held (3) or refused (2); held clears what it was asked for.
+    void CheckAuthorizationStatus();
+    void OnStorageGrant();
+    // 0 at start, 1 asked, 2 refused, 3 held.
+    int nStorageStep = 0;
+    // What the permission was asked for (the caller's code); 0 once held.
+    int nStorageType = 0;
+
     // A dotted version as one number: each part times 100 to the power of its place from the
     // right ("1.1.1" is 10101). A part that is not a number counts 0. Summed in 64 bits and kept
     // inside the int range, so a long or huge version cannot wrap to a wrong number.

@@ -5,6 +5,8 @@
 #include "engine/animation/SkeletonData.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<MoneyEffect>("MoneyEffect")
@@ -33,6 +35,26 @@ void MoneyEffect::SetWorldTarget(const glm::vec3& worldPos, const glm::vec3& tar
     if (!data) return;
     if (data->HasAnimation(kMoneyFly)) Play(kMoneyFly, targetPos);
     else if (data->HasAnimation(kFallbackFly)) Play(kFallbackFly, targetPos);
+}
+
+void MoneyEffect::SetTarget(const glm::vec3& worldPos, const glm::vec3& targetViewPortPos) {
+    const engine::Camera* camera = engine::Camera::main();
+    auto* rect = dynamic_cast<engine::RectTransform*>(transform());
+    if (!camera || !rect) return;
+    const glm::vec3 screen = camera->WorldToScreenPoint(worldPos);
+    glm::vec2 at(screen.x, screen.y);
+    const engine::SceneObject* registry = engine::SceneObject::Find(kRegistryName);
+    if (const auto* units = registry ? dynamic_cast<const engine::RectTransform*>(registry->transform()) : nullptr) {
+        const glm::vec2 size(units->rect().width, units->rect().height);
+        at = glm::vec2(at.x / static_cast<float>(engine::Camera::screenWidth()) * size.x,
+                       at.y / static_cast<float>(engine::Camera::screenHeight()) * size.y);
+    }
+    rect->SetAnchoredPosition(at);
+    engine::SkeletonAnimation* graphic = skeletonGraphic.Get();
+    if (!graphic) return;
+    graphic->gameObject()->SetActive(true);
+    const auto& data = graphic->skeletonData();
+    if (data && data->HasAnimation(kMoneyFly)) Play(kMoneyFly, targetViewPortPos);
 }
 
 void MoneyEffect::Play(const std::string& animation, const glm::vec3& targetPos) {

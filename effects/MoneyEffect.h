@@ -33,6 +33,13 @@ public:
     void Awake() override;
     // At worldPos, the handle bone on targetPos, "money fly" (else "1 fly") played once.
     void SetWorldTarget(const glm::vec3& worldPos, const glm::vec3& targetPos) override;
+    // At the screen point of the scene position worldPos (in the root screen registry's units when
+    // it is there, else in pixels), the handle bone on targetViewPortPos (a world position),
+    // "money fly" played once; no fallback. The effect must be a UI rect.
+    void SetTarget(const glm::vec3& worldPos, const glm::vec3& targetViewPortPos);
+
+    // The root screen registry's object, by the name the screens give it.
+    static constexpr const char* kRegistryName = "UIMain";
 
 private:
     void Play(const std::string& animation, const glm::vec3& targetPos);

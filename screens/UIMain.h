@@ -10,6 +10,7 @@
 #include "screens/UIGuide.h"
 #include "screens/UILoading.h"
 #include "screens/UIOutScene.h"
+#include "screens/UISetting.h"
 #include "screens/UITextHint.h"
 #include "screens/UIUnlockScene.h"
 #include "screens/UIYesNo.h"
@@ -41,8 +42,11 @@ public:
     // The street HUD and the offer of a locked restaurant at its street door.
     engine::Handle<UIOutScene> _uiOutScene;
     engine::Handle<UIUnlockScene> _uiUnlockScene;
-    // Screens whose own classes come later; reached through their base until then.
+    // The settings pop-up (screens/UISetting; Setting() reads it as one).
     engine::Handle<BaseUI> _uiSetting;
+    UISetting* Setting() const { return dynamic_cast<UISetting*>(_uiSetting.Get()); }
+    // Screens whose own classes come later, or live above (the developer panel and the video
+    // tool, devtools/); reached through their base.
     engine::Handle<BaseUI> _uiShop;
     engine::Handle<BaseUI> _uiHint;
     engine::Handle<BaseUI> _uiInteract;

@@ -155,6 +155,16 @@ void GuestController::AddTable(FurnitureTarget* table) {
     }
 }
 
+void GuestController::AddSlot(FurnitureTarget* slot) {
+    if (!slot) return;
+    const std::string& name = slot->gameObject()->name();
+    auto has = [&name](const char* part) { return name.find(part) != std::string::npos; };
+    if (has("Yizi") || has("Shafa") || has("Mudeng"))
+        AddChair(slot);
+    else if (has("Zhuozi") || has("Chaji") || has("Muzhuo"))
+        AddTable(slot);
+}
+
 void GuestController::AddChair(FurnitureTarget* chair) {
     if (!chair || IsUsableChair(chair)) return;
     for (const auto& handle : _unlockTableList) {

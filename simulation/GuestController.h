@@ -41,6 +41,9 @@ public:
                             const std::vector<engine::Handle<FurnitureTarget>>& slots);
     void AddTable(FurnitureTarget* table);
     void AddChair(FurnitureTarget* chair);
+    // A placed slot by its object's name: "Yizi", "Shafa" or "Mudeng" is a seat, else "Zhuozi",
+    // "Chaji" or "Muzhuo" a table; anything else adds nothing.
+    void AddSlot(FurnitureTarget* slot);
     void GenerateGuest();
     void RandomGuestGerder(Chair* chair);
     void CreateGuestOnce(EGender gender, Chair* chair);

@@ -563,11 +563,8 @@ void PlayerTrigger::PlaceFurniture(FurnitureTarget* target) {
         Port<GuidePort>::Get().OpenGuideMask(kRectMask, Port<HudPort>::Get().FurBtn());
         Port<GuidePort>::Get().ShowDialogue(glm::vec3(0.0f, 200.0f, 0.0f), kUpgradeDialogue, {}, true);
     }
-    const std::string& name = target->gameObject()->name();
-    auto has = [&name](const char* part) { return name.find(part) != std::string::npos; };
     if (GuestController* guests = GuestController::Instance()) {
-        if (has("Yizi") || has("Shafa") || has("Mudeng")) guests->AddChair(target);
-        else if (has("Zhuozi") || has("Chaji") || has("Muzhuo")) guests->AddTable(target);
+        guests->AddSlot(target);
         if (placedCount >= 5) guests->GenerateGuest();
     }
     target->_isUnlock = true;

@@ -8,8 +8,8 @@
 #include "data/BuffDataBase.h"
 #include "data/Common.h"
 #include "data/GameData.h"
-#include "data/Port.h"
 #include "data/LocalText.h"
+#include "data/Port.h"
 #include "data/RunState.h"
 #include "data/UpDataBase.h"
 #include "data/UserData.h"
@@ -20,6 +20,10 @@
 #include "simulation/AudioManager.h"
 #include "simulation/CreateExpressBox.h"
 #include "simulation/ExtraRewardByScene.h"
+#include "simulation/FurnitureTarget.h"
+#include "simulation/GameManager.h"
+#include "simulation/GuestController.h"
+#include "simulation/House.h"
 #include "simulation/NPCManager.h"
 #include "simulation/ports/GuidePort.h"
 #include "simulation/ports/HudPort.h"
@@ -95,7 +99,7 @@ void AddBuff(const std::string& scene, const Card& card, bool timed) {
 
 }  // namespace
 
-void CardEffects::Apply(Outcome& out) {
+void CardEffects::Apply(Outcome& out, Via via) {
     const Card& card = out.card;
     const std::string scene = Common::GetCurSceneName();
     GameData* data = GameData::Instance();
@@ -109,8 +113,14 @@ void CardEffects::Apply(Outcome& out) {
         if (!row || !id) return skip(!row ? "has no level-1 furniture row" : "has no integer id");
         AddRecord(scene, card.name, EUpDataType::Fur, row->effect_type, row->effect_num);
         const std::vector<int>* owned = data->_purchasedFurnitureDic->get(scene);
-        out.newFurniture = !owned || std::find(owned->begin(), owned->end(), *id) == owned->end();
+        const bool isNew = !owned || std::find(owned->begin(), owned->end(), *id) == owned->end();
         data->SavePurchasedFurniture(*id);
+        if (via == Via::DeveloperPanel) {
+            data->SaveUnlockFurniture(scene, *id);
+            out.placeNow = *id;
+        } else {
+            out.newFurniture = isNew;
+        }
     } else if (card.type == "2") {
         const HireLevel* row = StaffRow(scene, card);
         if (!row) return skip("has no level-1 staff row");
@@ -139,7 +149,7 @@ void CardEffects::Apply(Outcome& out) {
             out.luckyCat = true;
         } else if (card.name.find("sceneKey") != std::string::npos) {
             data->RefreshSceneKey(1);
-            data->SaveSceneKeyList(scene);
+            if (via == Via::Draw) data->SaveSceneKeyList(scene);
             out.sceneKey = true;
         }
     }
@@ -167,7 +177,7 @@ CardEffects::Buttons CardEffects::CardTutorial() {
     return Buttons::CheckAll;
 }
 
-std::vector<CardEffects::Outcome> CardEffects::Take(const std::vector<Card>& cards) {
+std::vector<CardEffects::Outcome> CardEffects::Take(const std::vector<Card>& cards, Via via) {
     std::vector<Outcome> outcomes;
     GameData* data = GameData::Instance();
     if (cards.empty() || !data || !UserData::inst()) {
@@ -179,7 +189,7 @@ std::vector<CardEffects::Outcome> CardEffects::Take(const std::vector<Card>& car
         out.card = card;
         // Read by people and counted by the headless run's summary.
         engine::Log::Info("Card taken: " + card.id + " \"" + card.name + "\" in " + Common::GetCurSceneName());
-        Apply(out);
+        Apply(out, via);
         // Only table cards count; the fillers and the key card are made for one draw.
         if (!CardDraw::IsSynthetic(card) && Common::GetCardById(card.id)) {
             if (const auto id = CFunc::ParseInt32(card.id)) {
@@ -187,10 +197,14 @@ std::vector<CardEffects::Outcome> CardEffects::Take(const std::vector<Card>& car
                 out.recorded = true;
             }
         }
+        if (via == Via::DeveloperPanel) {
+            out.buttons = Buttons::CheckAll;
+            continue;
+        }
         out.buttons = CardTutorial();
         TDAnalytic::ChooseCard(&card);
     }
-    UserData::inst()->SetLaunchDrawCard(false);
+    if (via == Via::Draw) UserData::inst()->SetLaunchDrawCard(false);
     // One write for all of it.
     UserData::inst()->SetNeedsave(true);
     if (!UserData::saveuserData("update"))
@@ -217,6 +231,7 @@ void CardEffects::ShowInScene(const std::vector<Outcome>& outcomes, const AddHin
     for (const Outcome& out : outcomes) {
         if (AudioManager* audio = AudioManager::Instance()) audio->PlayAudioClip("click_card", false, 20.0f);
         if (out.newFurniture) ++boxes;
+        if (out.placeNow) PlaceAtOnce(out.placeNow);
         if (!out.newStaff.empty()) {
             if (NPCManager* staff = NPCManager::Instance()) staff->GenerateNpcByName(out.newStaff);
             announce(StaffHintIcon(out.newStaff), 242, &UIGame::_npcUpgradeBtn);
@@ -247,6 +262,18 @@ void CardEffects::ShowInScene(const std::vector<Outcome>& outcomes, const AddHin
     if (boxes > 0)
         if (CreateExpressBox* maker = CreateExpressBox::Instance()) maker->CreateEBox(boxes);
     if (!outcomes.empty()) Port<HudPort>::Get().RefreshRedPoint();
+}
+
+void CardEffects::PlaceAtOnce(int id) {
+    const GameManager* flow = GameManager::Instance();
+    const House* home = flow ? flow->house() : nullptr;
+    FurnitureTarget* slot = nullptr;
+    if (home)
+        if (auto it = home->_furnitureDic.find(id); it != home->_furnitureDic.end()) slot = it->second.Get();
+    if (!slot) return;
+    slot->Unlock();
+    if (GuestController* guests = GuestController::Instance()) guests->AddSlot(slot);
+    RunState::Current().announcements.incomeChanged();
 }
 
 std::vector<std::string> CardEffects::CheckRows(const std::string& scene) {

@@ -21,6 +21,11 @@ public:
     // alone, the first shows nothing yet, every other card has the buttons checked again.
     enum class Buttons { Keep, StaffButton, CheckAll };
 
+    // Who takes the cards. The developer panel grants them outside a draw: furniture is placed
+    // at once (no delivery box), the key does not mark the restaurant's key as obtained, and the
+    // draw's tutorial steps, analytics and open-draw flag are left alone.
+    enum class Via { Draw, DeveloperPanel };
+
     struct Outcome {
         Card card;
         // The card's change was made (false: its table row is missing, logged).
@@ -29,6 +34,8 @@ public:
         bool recorded = false;
         // A new piece of furniture waits in a delivery box.
         bool newFurniture = false;
+        // The piece is placed at once: its slot (by the card's id) is unlocked in the scene.
+        int placeNow = 0;
         // A staff member to place, by name.
         std::string newStaff;
         bool newDish = false;
@@ -45,7 +52,7 @@ public:
 
     // Takes the cards, in order, in the current restaurant; saves once. An empty list saves
     // nothing.
-    static std::vector<Outcome> Take(const std::vector<Card>& cards);
+    static std::vector<Outcome> Take(const std::vector<Card>& cards, Via via = Via::Draw);
     // Delivery boxes, staff, the lucky cat, the timed buff's panels and the HUD (views of new
     // staff and dishes handed to addHint, diamonds, readouts, buttons, red points) for what Take
     // returned, in card order.
@@ -59,6 +66,7 @@ public:
     static std::vector<std::string> CheckRows(const std::string& scene);
 
 private:
-    static void Apply(Outcome& outcome);
+    static void Apply(Outcome& outcome, Via via);
+    static void PlaceAtOnce(int id);
     static Buttons CardTutorial();
 };

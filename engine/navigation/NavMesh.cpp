@@ -784,7 +784,7 @@ std::uint64_t Checksum(std::span<const std::uint8_t> bytes) {
 
 // A Detour tile's data is read through the counts in its header; a tile whose counts or indices
 // point outside its data would have the queries read beyond it.
-bool TileDataSound(const std::uint8_t* data, std::size_t size, int x, int z, std::string& why) {
+bool TileDataSound(const std::uint8_t* data, std::size_t size, int x, int z, int maxPolys, std::string& why) {
     if (size < sizeof(dtMeshHeader) || size > static_cast<std::size_t>(INT32_MAX)) {
         why = "a tile is too small or too large";
         return false;
@@ -803,6 +803,11 @@ bool TileDataSound(const std::uint8_t* data, std::size_t size, int x, int z, std
             why = fmt::format("tile {}, {} has a count out of range", x, z);
             return false;
         }
+    }
+    // A polygon reference has room for maxPolys polygons a tile.
+    if (header.polyCount > maxPolys) {
+        why = fmt::format("tile {}, {} holds more polygons than the mesh can name", x, z);
+        return false;
     }
     auto part = [](std::size_t unit, int count) {
         return (unit * static_cast<std::size_t>(count) + 3) & ~std::size_t{3};
@@ -926,7 +931,7 @@ bool NavMesh::FromBytes(std::span<const std::uint8_t> bytes, const NavMeshBuildI
         if (!r.Get(x) || !r.Get(z) || !r.Get(size)) return fail("truncated");
         const auto data = r.Take(size);
         if (data.size() != size) return fail("truncated");
-        if (!TileDataSound(data.data(), data.size(), x, z, why)) return fail(why);
+        if (!TileDataSound(data.data(), data.size(), x, z, params.maxPolys, why)) return fail(why);
         auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<int>(size), DT_ALLOC_PERM));
         if (!copy) return fail("out of memory for a Detour tile");
         std::memcpy(copy, data.data(), size);

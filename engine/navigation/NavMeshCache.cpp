@@ -22,6 +22,7 @@ namespace {
 struct StoreState {
     std::mutex mutex;
     std::filesystem::path folder;
+    std::filesystem::path packaged;
 };
 
 StoreState& Shared() {
@@ -61,10 +62,24 @@ std::filesystem::path NavMeshCache::Folder() {
     return Shared().folder;
 }
 
+void NavMeshCache::UsePackagedFolder(const std::filesystem::path& folder) {
+    std::lock_guard lock(Shared().mutex);
+    Shared().packaged = folder;
+}
+
+std::filesystem::path NavMeshCache::PackagedFolder() {
+    std::lock_guard lock(Shared().mutex);
+    return Shared().packaged;
+}
+
+std::string NavMeshCache::FileName(const NavMeshBuildInput& input) {
+    return fmt::format("{}{:016x}{}", kPrefix, input.ContentHash(), kSuffix);
+}
+
 std::filesystem::path NavMeshCache::StoredPath(const NavMeshBuildInput& input) {
     const std::filesystem::path folder = Folder();
     if (folder.empty()) return {};
-    return folder / fmt::format("{}{:016x}{}", kPrefix, input.ContentHash(), kSuffix);
+    return folder / FileName(input);
 }
 
 std::shared_ptr<const NavMesh> NavMeshCache::Find(const NavMeshBuildInput& input) const {
@@ -73,14 +88,15 @@ std::shared_ptr<const NavMesh> NavMeshCache::Find(const NavMeshBuildInput& input
     return it->second.mesh;
 }
 
-std::shared_ptr<NavMesh> NavMeshCache::Load(const NavMeshBuildInput& input, const std::filesystem::path& path) {
+std::shared_ptr<NavMesh> NavMeshCache::Load(const NavMeshBuildInput& input, const std::filesystem::path& path,
+                                            bool touch) {
     const BytesReadResult file = FileIO::ReadBytes(path, kMaxStoredBytes);
     if (file.IsMissing()) return nullptr;
     auto mesh = std::make_shared<NavMesh>();
     std::string why = file.error;
     if (file.IsOk() && mesh->FromBytes(file.value, input, why)) {
         // Used now: the folder's pruning keeps it.
-        ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0);
+        if (touch) ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0);
         return mesh;
     }
     Log::Warning(fmt::format("NavMesh: stored mesh {} not used ({}); building it again", path.string(), why));
@@ -102,7 +118,9 @@ std::shared_ptr<const NavMesh> NavMeshCache::GetOrBuild(const NavMeshBuildInput&
     const auto it = entries_.find(hash);
     if (it != entries_.end() && it->second.input == input) return it->second.mesh;
     const std::filesystem::path path = StoredPath(input);
-    std::shared_ptr<NavMesh> mesh = path.empty() ? nullptr : Load(input, path);
+    std::shared_ptr<NavMesh> mesh = path.empty() ? nullptr : Load(input, path, true);
+    if (const std::filesystem::path packaged = PackagedFolder(); !mesh && !packaged.empty())
+        mesh = Load(input, packaged / FileName(input), false);
     if (mesh) {
         ++loads_;
     } else {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "engine/navigation/NavMesh.h"
 
@@ -18,6 +19,8 @@ namespace engine {
 // later process takes it from there instead of building it again; a file that does not hold exactly
 // the input asked for (damaged, of another version, another input under the same hash) is logged
 // and the mesh built again. The folder keeps the kMaxStoredMeshes meshes written or used last.
+// A packaged folder (UsePackagedFolder: meshes baked into the content) is read after it and never
+// written to.
 class NavMeshCache {
 public:
     static constexpr std::size_t kMaxStoredMeshes = 16;
@@ -27,8 +30,13 @@ public:
     // The folder every cache keeps its meshes in, for the whole process; empty (the default): none.
     static void UseFolder(const std::filesystem::path& folder);
     static std::filesystem::path Folder();
-    // Where the mesh for this input is kept in the folder.
+    // Read-only meshes shipped with the content, looked at when the folder has none; empty: none.
+    static void UsePackagedFolder(const std::filesystem::path& folder);
+    static std::filesystem::path PackagedFolder();
+    // Where the mesh for this input is kept in the folder (empty without one).
     static std::filesystem::path StoredPath(const NavMeshBuildInput& input);
+    // The mesh's file name in either folder.
+    static std::string FileName(const NavMeshBuildInput& input);
 
     // The cached mesh for this input, or a new build of it; null (and nothing cached) when the build fails.
     // A new build copies what it can of `previous` (the mesh in use before the change).
@@ -47,7 +55,8 @@ private:
         NavMeshBuildInput input;
         std::shared_ptr<const NavMesh> mesh;
     };
-    std::shared_ptr<NavMesh> Load(const NavMeshBuildInput& input, const std::filesystem::path& path);
+    // `touch`: mark the file used, for the folder's pruning.
+    std::shared_ptr<NavMesh> Load(const NavMeshBuildInput& input, const std::filesystem::path& path, bool touch);
     static void Store(const NavMesh& mesh, const std::filesystem::path& path);
 
     std::map<std::uint64_t, Entry> entries_;

@@ -6,10 +6,17 @@
 #include <string>
 #include <vector>
 
+#include <any>
+
+#include "core/BaseUI.h"
+#include "core/UIMgr.h"
+#include "data/DeviceUtil.h"
+#include "data/RunState.h"
 #include "engine/native/NativeBridge.h"
+#include "engine/native/Permission.h"
+#include "engine/object/SceneObject.h"
 #include "platform/NativeDeviceUtil.h"
 #include "platform/NativeStandIns.h"
-#include "data/DeviceUtil.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -121,6 +128,83 @@ TEST_F(DeviceBridge, EachRunBindsAndLogsTheClassOnceAtItsFirstUse) {
     gameRoot::ResetRunState();
     DeviceUtil::inst().Vibrator(30);
     EXPECT_EQ(bound(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A screen that remembers what it was opened with.
+class TipScreen : public BaseUI {
+public:
+    std::vector<std::string> texts;
+    int shows = 0;
+    void OnShow(const std::any& tuple) override {
+        BaseUI::OnShow(tuple);
+        ++shows;
+        if (const auto* given = std::any_cast<std::vector<std::string>>(&tuple)) texts = *given;
+    }
+};
+
+// The storage permission's steps: asked (1), refused (2) or held (3); a second ask after a refusal
+// first shows the settings tip with its two texts; holding it clears what it was asked for.
+class StoragePermission : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        // The phone's permissions outlive an engine.
+        engine::Permission::Reset();
+        engine::SceneObject* root = engine::SceneObject::Create("UIRoot");
+        engine::SceneObject* show = engine::SceneObject::Create("ShowLayer", root);
+        engine::SceneObject* hide = engine::SceneObject::Create("HideLayer", root);
+        UIMgr* mgr = root->AddComponent<UIMgr>();
+        mgr->showTf = show->transform();
+        mgr->hideTf = hide->transform();
+        mgr->OnInit();
+        engine::SceneObject* tipObj = engine::SceneObject::Create("phoneSetTip", hide);
+        tip = tipObj->AddComponent<TipScreen>();
+        tipObj->SetActive(false);
+        RunState::Current().localizedText = {{906, "Storage is off"}, {901, "Open the settings"}};
+    }
+    void TearDown() override {
+        GameFixture::TearDown();
+        engine::Permission::Reset();
+    }
+    TipScreen* tip = nullptr;
+};
+
+TEST_F(StoragePermission, RefusedThenAskedAgainShowsTheTipAndHeldClearsTheAsk) {
+    DeviceUtil& device = DeviceUtil::inst();
+    EXPECT_EQ(device.nStorageStep, 0);
+    EXPECT_FALSE(device.CheckStoragePermission(4));
+    EXPECT_EQ(device.nStorageStep, 1);
+    EXPECT_EQ(device.nStorageType, 4);
+    EXPECT_EQ(engine::Permission::requestCount(), 1);
+    EXPECT_EQ(tip->shows, 0) << "the first ask goes to the system alone";
+    device.CheckAuthorizationStatus();
+    EXPECT_EQ(device.nStorageStep, 2) << "refused";
+    EXPECT_EQ(device.nStorageType, 4);
+
+    engine::Permission::SetAnswer(true);
+    EXPECT_FALSE(device.CheckStoragePermission(7));
+    EXPECT_EQ(tip->shows, 1);
+    EXPECT_EQ(tip->texts, (std::vector<std::string>{"Storage is off", "Open the settings"}));
+    EXPECT_EQ(device.nStorageStep, 1);
+    EXPECT_EQ(engine::Permission::requestCount(), 2);
+    device.CheckAuthorizationStatus();
+    EXPECT_EQ(device.nStorageStep, 3);
+    EXPECT_EQ(device.nStorageType, 0);
+
+    // Held: no ask, no tip; the status check leaves it be.
+    EXPECT_TRUE(device.CheckStoragePermission(9));
+    EXPECT_EQ(device.nStorageStep, 3);
+    EXPECT_EQ(device.nStorageType, 9);
+    EXPECT_EQ(engine::Permission::requestCount(), 2);
+    device.OnStorageGrant();
+    EXPECT_EQ(device.nStorageType, 0);
+    device.CheckAuthorizationStatus();
+    EXPECT_EQ(device.nStorageStep, 3);
+    EXPECT_EQ(tip->shows, 1);
 }
 
 }  // namespace

@@ -6,14 +6,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "data/OfflineCollect.h"
 #include "data/RunState.h"
 #include "engine/system/Random.h"
+#include "support/EconomyCrashFixture.h"
 #include "support/KillAtRandom.h"
-#include "support/MemoryDataFixture.h"
 
 namespace {
 
@@ -40,18 +41,7 @@ int Money(const UserData& saved) {
     }
 }
 
-class OfflineCollectCrash : public MemoryDataFixture {
-protected:
-    void SetUp() override {
-        SetUpIn("offline");
-        MakeStore().initDB();
-        EnterRestaurant("scene1");
-        RunState::Current().firstSceneName = "scene1";
-        GameData::Instance()->Init();
-        UserData::inst()->SetNeedsave(true);
-        ASSERT_TRUE(UserData::saveuserData());
-    }
-};
+using OfflineCollectCrash = EconomyCrashFixture;
 
 TEST_F(OfflineCollectCrash, AKillLeavesTheOfflineMoneyCollectedWholeOrNotAtAll) {
     const int start = GameData::Instance()->Money();

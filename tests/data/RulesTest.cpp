@@ -268,3 +268,32 @@ TEST_F(Rules, StaffRecordsAreCountedByTheRoleInTheirName) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dish's row is the row of its exact name: "sweetfood10" standing first does not answer for
+// "sweetfood1", whose name it contains, nor the other way round.
+TEST_F(Rules, ADishIsFoundByItsExactNameNotByAPrefix) {
+    HierarchyFoodLevel ten;
+    ten.id = "10";
+    ten.name = "sweetfood10";
+    ten.time = "30";
+    ten.income = "90";
+    ten.levelData = {{"1", "100", "", "", "num", "40"}};
+    HierarchyFoodLevel one = ten;
+    one.id = "11";
+    one.name = "sweetfood1";
+    one.income = "7";
+    one.levelData = {{"1", "100", "", "", "num", "2"}};
+    SceneFoodLevel foods;
+    foods.sceneName = "scene1";
+    foods.foodData = {ten, one};
+    tables_->foodLevelDic.insert_or_assign("scene1", foods);
+    EXPECT_EQ(Common::GetFoodPrice(EFoodType::sweetfood1), 7);
+    Record("sweetfood10", EUpDataType::Food, 1, 40.0f);
+    EXPECT_FALSE(Common::GetFoodIncome(EFoodType::sweetfood1)) << "no record of its own";
+    Record("sweetfood1", EUpDataType::Food, 1, 2.0f);
+    EXPECT_EQ(Common::GetFoodIncome(EFoodType::sweetfood1), 9);
+}
+
+}  // namespace

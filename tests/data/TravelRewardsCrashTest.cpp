@@ -19,7 +19,7 @@
 #include "data/SceneKeyUnlock.h"
 #include "engine/system/Random.h"
 #include "support/KillAtRandom.h"
-#include "support/MemoryDataFixture.h"
+#include "support/EconomyCrashFixture.h"
 
 namespace {
 
@@ -68,19 +68,15 @@ enum class Intent { DoorPurchase, KeyUnlock, HeapReward, OfflineCredit };
     }
 }
 
-class TravelRewardsCrash : public MemoryDataFixture {
+class TravelRewardsCrash : public EconomyCrashFixture {
 protected:
     void SetUp() override {
-        SetUpIn("travel");
+        EconomyCrashFixture::SetUp();
         for (int n = 0; n <= kStartKeys; ++n) {
             SceneData row;
             row.name = Row(n);
             tables_->sceneDataDic.insert_or_assign(row.name, row);
         }
-        MakeStore().initDB();
-        EnterRestaurant("scene1");
-        RunState::Current().firstSceneName = "scene1";
-        GameData::Instance()->Init();
         GameData::Instance()->RefreshMoney(kStartMoney);
         GameData::Instance()->RefreshSceneKey(kStartKeys);
         GameData::Instance()->RefreshCoupon(kStartCoupons);

@@ -267,6 +267,34 @@ TEST_F(AdvertRules, RegistrationDayRevenueFiresEachThresholdOnce) {
     EXPECT_EQ(UserData::inst()->first_AdRevenue(), before);
 }
 
+// Each threshold counts the revenue that reaches it exactly.
+TEST_F(AdvertRules, TheRevenueThresholdsFireAtTheirExactAmounts) {
+    StartRules();
+    AdsManager& ads = *AdsManager::inst();
+    struct Case {
+        const char* amount;
+        std::vector<std::string> fired;
+    };
+    const Case cases[] = {
+        {"0.29", {}},
+        {"0.3", {"LTV0_30"}},
+        {"0.35", {"LTV0_30", "LTV0_35"}},
+        {"0.4", {"LTV0_30", "LTV0_35", "LTV0_40"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        for (OnlyOnceKey key : {OnlyOnceKey::LTV0_30, OnlyOnceKey::LTV0_35, OnlyOnceKey::LTV0_40})
+            OnlyOnce::remove(key);
+        UserData::inst()->SetFirst_AdRevenue(0.0f);
+        engine::NativeBridge::Instance().callLog().Clear();
+        ads.OnAdRevenuePaid(std::string("reward,") + c.amount + ",StandIn");
+        std::vector<std::string> fired;
+        for (const auto& call : engine::NativeBridge::Instance().callLog().CallsTo("FBLogEvent"))
+            if (const auto name = std::get<std::string>(call.args[0]); name.starts_with("LTV")) fired.push_back(name);
+        EXPECT_EQ(fired, c.fired);
+    }
+}
+
 TEST_F(AdvertRules, BadAmountsNeverReachThePlayerState) {
     KeyEventData rule;
     rule.fbname = "ltv_fb";

@@ -29,8 +29,7 @@ using support::BinaryDir;
 using support::GameRun;
 using support::RunGame;
 
-
-// The analytics calls of the run's call log, each "method name" (the event name for tracked
+// The analytics reports of the run's call log, each "method name" (the event name for tracked
 // events), with their parameters.
 struct Sent {
     std::string what;
@@ -47,6 +46,8 @@ std::vector<Sent> AnalyticsCalls(const std::filesystem::path& file) {
         if (call.is_discarded() || call.value("class", "") != kAnalytics) continue;
         EXPECT_EQ(call.value("status", ""), "ok") << line;
         const std::string method = call.value("method", "");
+        // The device list asks for the device's identifier at set-up; a question, no report.
+        if (method == "GetDeviceId") continue;
         const auto& args = call["args"];
         Sent sent{method, nlohmann::ordered_json::object()};
         if (method == "SetTrackEvent") {

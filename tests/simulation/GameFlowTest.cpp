@@ -287,6 +287,29 @@ TEST_F(GameFlowTest, AZeroOrMissingTargetGivesAFullBarAndOneError) {
     }
 }
 
+// A target row that is there and reads 0 or less (the rows above check a row that is missing or
+// unreadable): each payment reaches the target at once, yet no draw opens.
+TEST_F(GameFlowTest, AScoreTargetOfZeroOrLessInItsRowOpensNoDrawOnAnyPayment) {
+    Cards(20, 5);
+    for (const char* target : {"0", "-5"}) {
+        SCOPED_TRACE(target);
+        Targets(12);
+        tables_->upTargetDic.get("scene1")->TargetData[4].target = target;
+        ASSERT_EQ(Common::GetTargetByCardNum(5), std::stoi(target));
+        Score(0);
+        for (int payment = 0; payment < 3; ++payment) {
+            bars_.clear();
+            draws_.clear();
+            const int errors = CountLogs(engine::LogType::Error);
+            gm_->RefreshLevelTarget(10);
+            EXPECT_TRUE(draws_.empty());
+            EXPECT_EQ(bars_, std::vector<float>{1.0f});
+            EXPECT_EQ(CountLogs(engine::LogType::Error), errors + 1);
+        }
+        EXPECT_EQ(data_->CurScore(), 30) << "the score is kept";
+    }
+}
+
 TEST_F(GameFlowTest, TheTutorialDrawOpensOnceAfterItsDialogue) {
     Targets(12);
     Cards(20, 5);

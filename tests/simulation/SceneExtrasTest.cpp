@@ -9,8 +9,8 @@
 
 #include "core/DateTime.h"
 #include "data/BuffDataBase.h"
-#include "support/DataFixture.h"
 #include "data/Port.h"
+#include "data/RunState.h"
 #include "data/UserData.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/system/StoredSettings.h"
@@ -19,6 +19,7 @@
 #include "simulation/GameManager.h"
 #include "simulation/ports/HudPort.h"
 #include "simulation/ports/SceneBundlesPort.h"
+#include "support/DataFixture.h"
 #include "support/HudRelay.h"
 #include "support/ScopedPort.h"
 
@@ -176,6 +177,34 @@ TEST_F(SceneExtrasTest, ThePreDownloadFetchesEachLaterRestaurantOncePerVersion) 
     gm->CheckDownloadScene();
     EXPECT_EQ(fetched, (std::vector<std::string>{"res/verres/1/scene/scene3.se"}));
     EXPECT_TRUE(Logged(engine::LogType::Log, "======场景在此之前下载完成======res/verres/1/scene/scene2.se"));
+}
+
+}  // namespace
+
+namespace {
+
+// The new dish's double-money window: still open at exactly its length, closed (and switched off)
+// a second later; switched off, it is closed whatever the time.
+TEST_F(SceneExtrasTest, TheDoubleMoneyWindowHoldsToItsLastSecondAndNoLonger) {
+    ExtraRewardByScene* extras = ExtraRewardByScene::Instance();
+    ASSERT_TRUE(extras);
+    UserData* user = UserData::inst().get();
+    ASSERT_TRUE(user);
+    struct Case {
+        int secondsAgo;
+        int switchOn;
+        bool open;
+        int switchAfter;
+    };
+    const Case cases[] = {{0, 1, true, 1}, {90, 1, true, 1}, {91, 1, false, 0}, {10, 0, false, 0}};
+    ASSERT_EQ(RunState::Current().config->thisFoodBuffTime, 90);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.secondsAgo);
+        user->SetFoodRewardSwitch(c.switchOn);
+        user->SetNewFoodBuffOpenTime(*DateTime::Now().AddTicks(-std::int64_t{c.secondsAgo} * DateTime::TicksPerSecond));
+        EXPECT_EQ(extras->HasDoubleMoneyRewardTime(), c.open);
+        EXPECT_EQ(user->foodRewardSwitch(), c.switchAfter);
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "data/BuffDataBase.h"
 #include "data/Common.h"
 #include "data/GameData.h"
+#include "data/Port.h"
 #include "engine/object/Scene.h"
 #include "engine/system/StoredSettings.h"
 #include "engine/ui/Image.h"
@@ -30,13 +31,20 @@
 #include "simulation/Guest.h"
 #include "simulation/OutScene.h"
 #include "simulation/PlayerTrigger.h"
+#include "simulation/ports/DrawCardPort.h"
 #include "startup/XMLRoot.h"
+#include "support/HudRelay.h"
 #include "support/RestaurantFixture.h"
+#include "support/ScopedPort.h"
+#include "upgrades/UIDrawCard.h"
 
 namespace {
 
 const std::vector<int> kFirstFive = {1, 2, 3, 4, 5};
 constexpr const char* kUnlock = "UIMain/ShowLayer/UIUnlockScene";
+constexpr const char* kDrawBtn = "UIMain/ShowLayer/UIDrawCard/BasePanel/DrawBtn";
+constexpr const char* kGetBtn = "UIMain/ShowLayer/UIDrawCard/ChoosePanel/BottomArea/GetBtn";
+constexpr const char* kRefuseBtn = "UIMain/ShowLayer/UIDrawCard/ChoosePanel/BottomArea/RefuseBtn";
 
 class StreetPlayTest : public RestaurantFixture {
 protected:
@@ -264,28 +272,35 @@ TEST_F(StreetPlayTest, PastOneHundredCardsTheLaterRestaurantsAreFetchedAheadOnce
     const std::string scene3 = "res/verres/1/scene/scene3.se";
     int drawn = static_cast<int>(Cards("scene1").size());
     for (const auto& card : cards->cardData) {
-        if (drawn == 100) break;
+        if (drawn == 99) break;
         const int id = std::stoi(card.id);
         const auto had = Cards("scene1");
         if (std::find(had.begin(), had.end(), id) != had.end()) continue;
         Economy()->SaveUnlockCard(id);
         ++drawn;
     }
+    ASSERT_EQ(Economy()->CardNum(), 99);
+    // A draw opened as the level score opens it, its free card taken by the player's taps; its
+    // closing checks for the fetch ahead.
+    const auto takeADraw = [&]() -> ::testing::AssertionResult {
+        UIDrawCard* draw = UIDrawCard::inst();
+        if (!draw) return ::testing::AssertionFailure() << "no card draw";
+        Port<DrawCardPort>::Get().Open(0);
+        if (auto tapped = Tap(kDrawBtn); !tapped) return tapped;
+        if (auto landed = StepUntil([&] { return draw->stage() == UIDrawCard::Stage::Choosing; }, 600, "landed");
+            !landed)
+            return landed;
+        const bool refuse = draw->_refuseBtn->gameObject()->activeSelf();
+        if (auto tapped = Tap(refuse ? kRefuseBtn : kGetBtn); !tapped) return tapped;
+        return StepUntil([&] { return !draw->showing(); }, 600, "the draw closed");
+    };
+    ASSERT_TRUE(takeADraw());
     ASSERT_EQ(Economy()->CardNum(), 100);
-    // As the card-draw screen does when it closes.
-    Flow()->CheckDownloadScene();
     StepFrames(60);
     EXPECT_EQ(RequestCount("scene2.se"), 0) << "not at 100 cards";
 
-    for (const auto& card : cards->cardData) {
-        const int id = std::stoi(card.id);
-        const auto had = Cards("scene1");
-        if (std::find(had.begin(), had.end(), id) != had.end()) continue;
-        Economy()->SaveUnlockCard(id);
-        break;
-    }
+    ASSERT_TRUE(takeADraw());
     ASSERT_EQ(Economy()->CardNum(), 101);
-    Flow()->CheckDownloadScene();
     ASSERT_TRUE(StepUntil([&] {
         return engine::StoredSettings::HasKey(scene2) && engine::StoredSettings::HasKey(scene3);
     }, 60 * 5, "both bundles fetched ahead"));
@@ -295,7 +310,7 @@ TEST_F(StreetPlayTest, PastOneHundredCardsTheLaterRestaurantsAreFetchedAheadOnce
     EXPECT_EQ(SceneNamed("scene2"), nullptr) << "fetched, not loaded";
 
     // Once marked, never again for that version.
-    Flow()->CheckDownloadScene();
+    ASSERT_TRUE(takeADraw());
     StepFrames(60);
     EXPECT_EQ(RequestCount("scene2.se"), 1);
 
@@ -306,6 +321,46 @@ TEST_F(StreetPlayTest, PastOneHundredCardsTheLaterRestaurantsAreFetchedAheadOnce
     ASSERT_TRUE(BuySecondRestaurant("MoneyBtn"));
     ASSERT_TRUE(StepUntil([&] { return InRestaurant("scene2"); }, 60 * 10, "in the second restaurant"));
     EXPECT_EQ(RequestCount("scene2.se"), 1);
+}
+
+// A card taken in a later restaurant re-checks the HUD's buttons whatever the card count, and
+// never steps the first restaurant's card tutorial.
+TEST_F(StreetPlayTest, ACardTakenInTheSecondRestaurantChecksTheButtons) {
+    ASSERT_TRUE(OpenRestaurant(kFirstFive, {}));
+    Economy()->RefreshMoney(3000);
+    FurnishSecondRestaurant();
+    ASSERT_TRUE(WalkOut());
+    ASSERT_TRUE(BuySecondRestaurant("MoneyBtn"));
+    ASSERT_TRUE(StepUntil([&] { return InRestaurant("scene2"); }, 60 * 10, "in the second restaurant"));
+    for (const Card& card : Common::GetSceneCardList()) {
+        if (Economy()->CardNum() >= 5) break;
+        const auto had = Cards("scene2");
+        if (std::find(had.begin(), had.end(), std::stoi(card.id)) == had.end())
+            Economy()->SaveUnlockCard(std::stoi(card.id));
+    }
+    ASSERT_EQ(Economy()->CardNum(), 5) << "where the first restaurant's tutorial draw would stand";
+    engine::StoredSettings::DeleteKey("FirstCardGuide");
+
+    struct Buttons : test::HudRelay {
+        int checks = 0;
+        void CheckBtnActive() override {
+            ++checks;
+            HudRelay::CheckBtnActive();
+        }
+    } hud;
+    test::ScopedPort<HudPort> recorded(hud);
+    UIDrawCard* draw = UIDrawCard::inst();
+    ASSERT_TRUE(draw);
+    Port<DrawCardPort>::Get().Open(0);
+    ASSERT_TRUE(Tap(kDrawBtn));
+    ASSERT_TRUE(StepUntil([&] { return draw->stage() == UIDrawCard::Stage::Choosing; }, 600, "landed"));
+    EXPECT_NE(draw->draw().kind, CardDraw::Kind::FirstGuide);
+    hud.checks = 0;
+    ASSERT_TRUE(Tap(draw->_refuseBtn->gameObject()->activeSelf() ? kRefuseBtn : kGetBtn));
+    ASSERT_TRUE(StepUntil([&] { return !draw->showing(); }, 600, "the draw closed"));
+    EXPECT_EQ(Economy()->CardNum(), 6);
+    EXPECT_GE(hud.checks, 1);
+    EXPECT_FALSE(engine::StoredSettings::HasKey("FirstCardGuide")) << "the first restaurant's tutorial";
 }
 
 TEST_F(StreetPlayTest, ARestaurantThatCannotBeLoadedSendsThePlayerBack) {

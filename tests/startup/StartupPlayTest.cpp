@@ -270,6 +270,26 @@ TEST_F(StartupPlayTest, TheNextStartReadsTheRecordsBackAndGoesOnWithoutTheServer
     EXPECT_EQ(RunState::Current().cardDic.size(), 4u);
 }
 
+// A fresh start takes the meshes baked into the content. Fails after a change to a floor or its
+// furniture at the start: bake them again with tools/bake-navmesh.
+TEST_F(StartupPlayTest, AFreshStartTakesTheNavigationMeshesBakedIntoTheContent) {
+    engine::NavMeshCache::UseFolder(engine::AppPaths::DataFolder() / "navmesh");
+    engine::NavMeshCache::UsePackagedFolder(engine::AppPaths::PackagedFolder() / "navmesh");
+    struct Reset {
+        ~Reset() {
+            engine::NavMeshCache::UseFolder({});
+            engine::NavMeshCache::UsePackagedFolder({});
+        }
+    } reset;
+    tutorial = true;  // as a player's first start
+    ASSERT_TRUE(BootToPlay());
+    StepSeconds(2.0);
+    const auto& nav = engine::NavigationSystem::Instance();
+    ASSERT_TRUE(nav.mesh());
+    EXPECT_GT(nav.cache().loads(), 0);
+    EXPECT_EQ(nav.cache().builds(), 0) << "the baked meshes are out of date: run tools/bake-navmesh";
+}
+
 // The executable keeps the navigation meshes in the data folder: the next start builds none.
 TEST_F(StartupPlayTest, TheNextStartTakesItsNavigationMeshesFromTheDataFolder) {
     engine::NavMeshCache::UseFolder(engine::AppPaths::DataFolder() / "navmesh");

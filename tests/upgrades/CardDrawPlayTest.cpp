@@ -9,18 +9,19 @@
 #include "DrawPlayFixture.h"
 #include "data/Common.h"
 #include "data/GameData.h"
+#include "data/LocalText.h"
 #include "data/Port.h"
 #include "data/RunState.h"
 #include "data/UpDataBase.h"
 #include "data/UserData.h"
-#include "data/LocalText.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/frame/Time.h"
-#include "engine/ui/Canvas.h"
+#include "engine/native/NativeBridge.h"
+#include "engine/system/StoredSettings.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
-#include "engine/system/StoredSettings.h"
 #include "platform/NativeAdsManager.h"
 #include "platform/NativeStandIns.h"
 #include "screens/UIGuide.h"
@@ -291,6 +292,64 @@ TEST_F(DrawScreenPlayTest, OnceTheBannerIsOpenTheButtonsStandAboveIt) {
         ASSERT_TRUE(Tap(kRefuseBtn));
         ASSERT_TRUE(StepUntil([&] { return !draw->showing(); }, 600, "closed"));
     }
+}
+
+// A refused normal draw, past the interstitial's card count and cool-down: the chosen card's
+// report goes out while the screen is up, the interstitial is asked for once it has closed.
+TEST_F(DrawScreenPlayTest, ARefusedDrawReportsItsCardThenAsksForTheInterstitialOnceClosed) {
+    struct Seen {
+        std::string what;
+        bool drawShowing;
+    };
+    std::vector<Seen> seen;
+    engine::NativeBridge::Instance().callLog().SetListener([&](const engine::NativeCall& call) {
+        if (call.method == "SetTrackEvent" && !call.args.empty())
+            if (const auto* name = std::get_if<std::string>(&call.args[0]); name && *name == "Draw_CardResult")
+                seen.push_back({"result", draw->showing()});
+        if (call.method == "OnShowInterstitalAd") seen.push_back({"interstitial", draw->showing()});
+    });
+    // Three closed draws: the interstitial waits for more than three.
+    for (int i = 0; i < 3; ++i) {
+        Port<DrawCardPort>::Get().Open(0);
+        ASSERT_TRUE(TakeFreeCard());
+    }
+    ASSERT_TRUE(StepUntil([] { return platform::NativeStandIns::ads().interstitialReady(); }, 600, "loaded"));
+    StepSeconds(125.0);  // past the cool-down
+    int interstitials = 0;
+    for (const Seen& s : seen) interstitials += s.what == "interstitial" ? 1 : 0;
+    EXPECT_EQ(interstitials, 0) << "not before the fourth closed draw";
+    seen.clear();
+    Port<DrawCardPort>::Get().Open(0);
+    ASSERT_TRUE(TakeFreeCard());
+    StepFrames(5);
+    engine::NativeBridge::Instance().callLog().SetListener({});
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].what, "result");
+    EXPECT_TRUE(seen[0].drawShowing);
+    EXPECT_EQ(seen[1].what, "interstitial");
+    EXPECT_FALSE(seen[1].drawShowing) << "asked after the screen closed";
+}
+
+// The restaurant's key draw: its one card comes on the plain face, with no advert and no refusal.
+TEST_F(DrawScreenPlayTest, TheKeyDrawShowsThePlainFaceAlone) {
+    const int keyAt = Common::GetSceneCardNum("scene1");
+    for (const Card& card : Common::GetSceneCardList()) {
+        if (Economy()->CardNum() >= keyAt) break;
+        Economy()->SaveUnlockCard(std::stoi(card.id));
+    }
+    ASSERT_EQ(Economy()->CardNum(), keyAt);
+    Port<DrawCardPort>::Get().Open(0);
+    ASSERT_TRUE(Tap(kDrawBtn));
+    ASSERT_TRUE(StepUntil([&] { return draw->stage() == UIDrawCard::Stage::Choosing; }, 600, "landed"));
+    ASSERT_EQ(draw->draw().kind, CardDraw::Kind::SceneKey);
+    EXPECT_FALSE(draw->advertFace());
+    EXPECT_TRUE(draw->_btnGetRect->activeSelf());
+    EXPECT_FALSE(draw->_refuseBtn->gameObject()->activeSelf());
+    EXPECT_TRUE(draw->_getBtn->gameObject()->activeSelf());
+    const int keys = Economy()->_keyCount;
+    ASSERT_TRUE(Tap(kGetBtn));
+    ASSERT_TRUE(StepUntil([&] { return !draw->showing(); }, 600, "closed"));
+    EXPECT_EQ(Economy()->_keyCount, keys + 1);
 }
 
 TEST_F(DrawScreenPlayTest, AScoreTargetOfZeroShowsAFullBar) {

@@ -10,6 +10,7 @@
 #include <map>
 
 #include "DrawFixture.h"
+#include "devtools/UIEditorTool.h"
 #include "engine/system/Random.h"
 #include "support/KillAtRandom.h"
 #include "upgrades/CardEffects.h"
@@ -47,6 +48,15 @@ protected:
         DrawFixture::TearDown();
         std::error_code ec;
         if (!memoryFolder_.empty()) fs::remove_all(memoryFolder_, ec);
+    }
+    // Begins again on a fresh save, on disk before any kill.
+    void FreshSave() {
+        for (const auto& entry : fs::directory_iterator(fs::path(tbl_db::FilePath("x")).parent_path()))
+            fs::remove_all(entry.path());
+        MakeStore();
+        StartPlayer();
+        UserData::inst()->SetNeedsave(true);
+        ASSERT_TRUE(UserData::saveuserData());
     }
     fs::path memoryFolder_;
 };
@@ -128,19 +138,20 @@ TEST_F(CardTakeCrash, AKillWhileTakingCardsLeavesEachCardWholeOrUntaken) {
     int iterations = 0;
     int killedMidway = 0;
     int lastDrawn = 9;
+    // A loaded machine runs fewer kills in the time and may time them before the work: the loop
+    // goes on past the time until it has its thirty kills and one between an opening and its take.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(12);
-    for (; iterations < 150 && std::chrono::steady_clock::now() < deadline; ++iterations) {
+    const auto enough = [&] {
+        if (iterations >= 600) return true;
+        if (killedMidway == 0) return false;
+        return iterations >= 150 || (iterations >= 30 && std::chrono::steady_clock::now() >= deadline);
+    };
+    for (; !enough(); ++iterations) {
         // A new start on what is on disk.
         StartPlayer();
+        // All taken: begin again on a fresh save.
         if (GameData::Instance()->CardNum() + 3 > static_cast<int>(sequence.size())) {
-            // All taken: begin again on a fresh save.
-            for (const auto& entry : fs::directory_iterator(fs::path(tbl_db::FilePath("x")).parent_path()))
-                fs::remove_all(entry.path());
-            MakeStore();
-            StartPlayer();
-            // The new start's state is on disk before any kill.
-            UserData::inst()->SetNeedsave(true);
-            ASSERT_TRUE(UserData::saveuserData());
+            ASSERT_NO_FATAL_FAILURE(FreshSave());
         }
         test::KillAtRandom::Outcome run;
         ASSERT_NO_FATAL_FAILURE(
@@ -163,6 +174,72 @@ TEST_F(CardTakeCrash, AKillWhileTakingCardsLeavesEachCardWholeOrUntaken) {
     EXPECT_GE(iterations, 30);
     EXPECT_GT(killedMidway, 0) << "no kill landed between an opening and its take";
     EXPECT_GT(lastDrawn, 0);
+    EXPECT_EQ(CountLogs(engine::LogType::Error), 0);
+}
+
+// The test panel grants three undrawn cards at a time, each grant one save; it also places the
+// furniture at once. Reports the cards drawn after each grant; exits when none is left.
+[[noreturn]] void GrantForever(int reportFd) {
+    for (;;) {
+        if (UIEditorTool::UndrawnCards().empty()) _exit(0);
+        if (UIEditorTool::GrantUndrawn("3").outcomes.empty()) _exit(3);
+        if (UserData::inst()->needsave()) _exit(4);
+        const int done = GameData::Instance()->CardNum();
+        if (write(reportFd, &done, sizeof done) != sizeof done) _exit(5);
+    }
+}
+
+// Each card of the table is granted whole (drawn, and a piece of furniture obtained, placed and
+// recorded) or not at all, three at a time.
+::testing::AssertionResult GrantedWhole(const UserData& saved, int& drawnCount) {
+    const auto* drawnList = saved.unlockCardDic()->get("scene1");
+    const std::vector<int> drawn = drawnList ? *drawnList : std::vector<int>();
+    drawnCount = static_cast<int>(drawn.size());
+    const int cards = static_cast<int>(Common::GetSceneCardList().size());
+    if (drawnCount % 3 != 0 && drawnCount != cards) return ::testing::AssertionFailure() << drawnCount << " drawn";
+    const UpDataMap* records = saved.upDataDic().get("scene1");
+    const auto* owned = saved.purchasedFurnitureDic()->get("scene1");
+    const auto* placed = saved.unlockFurnitureDic()->get("scene1");
+    const auto holds = [](const std::vector<int>* list, int id) {
+        return list && std::find(list->begin(), list->end(), id) != list->end();
+    };
+    for (const Card& card : Common::GetSceneCardList()) {
+        if (card.type != "1") continue;
+        const int id = std::stoi(card.id);
+        const bool isDrawn = holds(&drawn, id);
+        const bool record = records && records->contains(card.name);
+        if (holds(owned, id) != isDrawn || holds(placed, id) != isDrawn || record != isDrawn)
+            return ::testing::AssertionFailure() << "furniture " << card.id << " drawn " << isDrawn << " owned "
+                                                 << holds(owned, id) << " placed " << holds(placed, id);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(CardTakeCrash, AKillWhileThePanelGrantsCardsLeavesEachCardWholeOrUngranted) {
+    engine::Random::InitState(20261228);
+    int iterations = 0;
+    int granted = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    for (; iterations < 100 && std::chrono::steady_clock::now() < deadline; ++iterations) {
+        StartPlayer();
+        if (UIEditorTool::UndrawnCards().empty()) {
+            ASSERT_NO_FATAL_FAILURE(FreshSave());
+        }
+        test::KillAtRandom::Outcome run;
+        ASSERT_NO_FATAL_FAILURE(
+            test::KillAtRandom::Run([](int reportFd) { GrantForever(reportFd); }, 20'000, false, run));
+        ASSERT_TRUE(WIFSIGNALED(run.status) || (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0)) << run.status;
+        const std::shared_ptr<UserData> saved = Saved();
+        ASSERT_TRUE(saved) << "iteration " << iterations;
+        int drawn = 0;
+        ASSERT_TRUE(GrantedWhole(*saved, drawn)) << "iteration " << iterations;
+        if (run.lastReport >= 0) {
+            ASSERT_GE(drawn, run.lastReport) << "a reported grant is on disk";
+        }
+        granted = std::max(granted, drawn);
+    }
+    EXPECT_GE(iterations, 20);
+    EXPECT_GT(granted, 0);
     EXPECT_EQ(CountLogs(engine::LogType::Error), 0);
 }
 

@@ -545,7 +545,10 @@ TEST(NavMesh, RebuildAfterAMoveBuildsOnlyNearbyTilesAndMatchesAFullBuild) {
 class NavMeshStore : public ::testing::Test {
 protected:
     void SetUp() override { engine::NavMeshCache::UseFolder(folder_.Path() / "navmesh"); }
-    void TearDown() override { engine::NavMeshCache::UseFolder({}); }
+    void TearDown() override {
+        engine::NavMeshCache::UseFolder({});
+        engine::NavMeshCache::UsePackagedFolder({});
+    }
     std::size_t StoredFiles() const {
         std::size_t n = 0;
         std::error_code ec;
@@ -636,6 +639,14 @@ TEST_F(NavMeshStore, AFileThatDoesNotHoldExactlyTheInputIsBuiltAgain) {
         {"a tile counting more polygons than it holds", inTile(offsetof(dtMeshHeader, polyCount), 100000)},
         {"a tile counting vertices it does not have", inTile(offsetof(dtMeshHeader, vertCount), -1)},
         {"a tile at another place", inTile(offsetof(dtMeshHeader, x), 7)},
+        {"mesh parameters naming fewer polygons than a tile holds",
+         [&](auto& b) {
+             // The parameters stand right before the tile count and the first tile's place and size.
+             const std::size_t params = FirstTileHeader(b) - 16 - sizeof(dtNavMeshParams);
+             const int maxPolys = 1;
+             std::memcpy(b.data() + params + offsetof(dtNavMeshParams, maxPolys), &maxPolys, sizeof(maxPolys));
+             Reseal(b);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -655,6 +666,40 @@ TEST_F(NavMeshStore, AFileThatDoesNotHoldExactlyTheInputIsBuiltAgain) {
         ASSERT_TRUE(later.GetOrBuild(input));
         EXPECT_EQ(later.loads(), 1);
     }
+}
+
+// Meshes baked into the content are taken when the data folder has none, and never written to.
+TEST_F(NavMeshStore, APackagedMeshIsTakenAndNeverWritten) {
+    const NavMeshBuildInput input = FurnishedRoom();
+    NavMesh fresh;
+    ASSERT_TRUE(fresh.Build(input));
+    const std::filesystem::path packaged = folder_.Path() / "content" / "navmesh";
+    const std::filesystem::path baked = packaged / engine::NavMeshCache::FileName(input);
+    ASSERT_TRUE(engine::FileIO::WriteBytes(baked, fresh.ToBytes()));
+    engine::NavMeshCache::UsePackagedFolder(packaged);
+
+    engine::NavMeshCache first;
+    const auto mesh = first.GetOrBuild(input);
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(first.loads(), 1);
+    EXPECT_EQ(first.builds(), 0);
+    EXPECT_TRUE(Answers(*mesh) == Answers(fresh));
+    EXPECT_EQ(StoredFiles(), 0u) << "nothing to keep: the content has it";
+
+    // A damaged baked mesh is built and kept in the data folder; the content stays as it is.
+    std::vector<std::uint8_t> damaged = fresh.ToBytes();
+    damaged[damaged.size() / 2] ^= 1;
+    ASSERT_TRUE(engine::FileIO::WriteBytes(baked, damaged));
+    LogCapture log;
+    engine::NavMeshCache second;
+    ASSERT_TRUE(second.GetOrBuild(input));
+    EXPECT_EQ(second.builds(), 1);
+    EXPECT_TRUE(log.Has(engine::LogType::Warning, baked.string()));
+    EXPECT_EQ(StoredFiles(), 1u);
+    EXPECT_EQ(engine::FileIO::ReadBytes(baked).value, damaged);
+    engine::NavMeshCache third;
+    ASSERT_TRUE(third.GetOrBuild(input));
+    EXPECT_EQ(third.loads(), 1) << "the data folder's copy comes first";
 }
 
 TEST_F(NavMeshStore, TheFolderKeepsTheMeshesUsedLast) {

@@ -1,32 +1,39 @@
 #pragma once
 
-#include <stdlib.h>
+// The first restaurant's economy saved once on a data folder in memory (/dev/shm when there is
+// one, so the kill tests' many writes spare the disk), for kill tests of the economy's actions.
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "engine/system/AppPaths.h"
+#include "data/RunState.h"
 #include "support/DataFixture.h"
 
-// A DataFixture whose data folder lies in memory (/dev/shm) where there is one, so that kill tests
-// can save thousands of times in their few seconds; the folder goes with the test. `Restart` is a
-// new start of the game on what is on disk.
-class MemoryDataFixture : public DataFixture {
+class EconomyCrashFixture : public DataFixture {
 protected:
-    // `name` tells the folder apart ("restaurant-<name>-XXXXXX").
-    void SetUpIn(const std::string& name) {
+    void SetUp() override {
         if (std::filesystem::is_directory("/dev/shm")) {
-            std::string pattern = "/dev/shm/restaurant-" + name + "-XXXXXX";
+            std::string pattern = "/dev/shm/restaurant-economy-XXXXXX";
             if (mkdtemp(pattern.data())) memoryFolder_ = pattern;
         }
         DataFixture::SetUp();
         if (!memoryFolder_.empty()) engine::AppPaths::SetDataFolder(memoryFolder_);
+        MakeStore().initDB();
+        EnterRestaurant("scene1");
+        RunState::Current().firstSceneName = "scene1";
+        GameData::Instance()->Init();
+        UserData::inst()->SetNeedsave(true);
+        ASSERT_TRUE(UserData::saveuserData());
     }
     void TearDown() override {
         DataFixture::TearDown();
         std::error_code ec;
         if (!memoryFolder_.empty()) std::filesystem::remove_all(memoryFolder_, ec);
     }
+    // A new start on what is on disk.
     void Restart() {
         UserData::inst() = Saved();
         ASSERT_TRUE(UserData::inst());
