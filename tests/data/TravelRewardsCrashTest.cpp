@@ -18,8 +18,8 @@
 #include "data/RunState.h"
 #include "data/SceneKeyUnlock.h"
 #include "engine/system/Random.h"
-#include "support/KillAtRandom.h"
 #include "support/EconomyCrashFixture.h"
+#include "support/KillAtRandom.h"
 
 namespace {
 
