@@ -67,7 +67,8 @@ UpgradePay::Quote UpgradePay::Rule(const UpDataBase& record, const std::vector<U
     }
     quote.nextLevel = std::min(std::max(record._level, 0) + 1, count);
     const std::string next = std::to_string(quote.nextLevel);
-    const auto row = std::find_if(rows->begin(), rows->end(), [&](const UpgradeLevels::Row& r) { return r.level == next; });
+    const auto row =
+        std::find_if(rows->begin(), rows->end(), [&](const UpgradeLevels::Row& r) { return r.level == next; });
     if (row == rows->end()) return Hidden(quote, "no row for level " + next + " of \"" + record._name + "\"");
     quote.costText = row->cost;
     quote.effectNum = row->effect_num;

@@ -29,6 +29,7 @@ const bool registered = engine::TypeRegistry::Register<CurSelectFur>("CurSelectF
                             .Field("_curSelectTargetBuffText", &CurSelectFur::_curSelectTargetBuffText)
                             .Field("_upBtn", &CurSelectFur::_upBtn)
                             .Field("_payViews", &CurSelectFur::_payViews)
+                            .Field("_upEffect", &CurSelectFur::_upEffect)
                             .Done();
 
 ItemUpTableOSA* TabBar() {
@@ -43,8 +44,10 @@ FurnitureOSA* Grid() {
 }
 
 void SuffixFor(const UpDataBase& record, std::string& suffix) {
-    if (record._valueType == EValueType::Pct) suffix = "%";
-    else if (record._valueType == EValueType::Num) suffix = "";
+    if (record._valueType == EValueType::Pct)
+        suffix = "%";
+    else if (record._valueType == EValueType::Num)
+        suffix = "";
 }
 }  // namespace
 
@@ -126,7 +129,7 @@ void CurSelectFur::ClickUpBtn() {
     if (pay && _curUpData) {
         const auto pressed = pay->Press(_curUpData->_name, ERewardAdsCallBack::UpFurLevel, data, [] {
             if (UIItemUpgrate* screen = UIItemUpgrate::Registered())
-                screen->RefreshAfterAdvert(ERewardAdsCallBack::UpFurLevel);
+                screen->RefreshAfterAdvert(ERewardAdsCallBack::UpFurLevel, "");
         });
         if (pressed == UpgradePayViews::Pressed::Levelled) UpSuccess();
     }
@@ -138,6 +141,10 @@ void CurSelectFur::ClickUpBtn() {
 }
 
 void CurSelectFur::UpSuccess() {
+    if (engine::ParticleSystem* effect = _upEffect.Get()) {
+        effect->Stop();
+        effect->Play();
+    }
     const std::shared_ptr<UpDataBase> stored = _curUpData ? UpDataBase::GetUpData(_curUpData->_name) : nullptr;
     RefreshTotalView(stored);
     RefreshCurSelect(stored);

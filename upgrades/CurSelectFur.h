@@ -9,6 +9,7 @@
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
 #include "engine/object/SceneObject.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -26,6 +27,7 @@ public:
     engine::Handle<engine::Text> _curSelectTargetBuffText;
     engine::Handle<engine::Button> _upBtn;
     engine::Handle<UpgradePayViews> _payViews;
+    engine::Handle<engine::ParticleSystem> _upEffect;
 
     Card data;
     int totalLevelCount = 0;

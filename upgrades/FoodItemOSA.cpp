@@ -12,6 +12,7 @@
 #include "upgrades/FoodOSA.h"
 #include "upgrades/ItemUpPageOSA.h"
 #include "upgrades/UIItemUpgrate.h"
+#include "upgrades/UpgradeCellHolder.h"
 #include "upgrades/UpgradePayViews.h"
 #include "upgrades/UpgradeUi.h"
 
@@ -27,6 +28,7 @@ const bool registered = engine::TypeRegistry::Register<FoodItemOSA>("FoodItemOSA
                             .Field("_nextBuffText", &FoodItemOSA::_nextBuffText)
                             .Field("_timeText", &FoodItemOSA::_timeText)
                             .Field("_payViews", &FoodItemOSA::_payViews)
+                            .Field("_upEffect", &FoodItemOSA::_upEffect)
                             .Done();
 }  // namespace
 
@@ -62,8 +64,10 @@ void FoodItemOSA::RefreshUI(const Card& data) {
     UpgradeUi::Show(_unlockRect, true);
     isFull = record->_level >= static_cast<int>(rows->size());
     UpgradeUi::SetSprite(foodIconImage, "CardIcon/Item/" + data.icon);
-    if (record->_valueType == EValueType::Pct) suffix = "%";
-    else if (record->_valueType == EValueType::Num) suffix = "";
+    if (record->_valueType == EValueType::Pct)
+        suffix = "%";
+    else if (record->_valueType == EValueType::Num)
+        suffix = "";
     const std::optional<int> income = Common::GetFoodIncome(*dish);
     UpgradeUi::SetText(_curBuffText, std::to_string(income.value_or(0)) + suffix);
     const std::optional<float> time = Common::GetBestChefSpeed(data.name);
@@ -87,17 +91,23 @@ void FoodItemOSA::RefreshUI(const Card& data) {
 void FoodItemOSA::ClickUpBtn() {
     UpgradePayViews* pay = _payViews.Get();
     if (!pay || !_curUpData) return;
-    const auto pressed = pay->Press(_curUpData->_name, ERewardAdsCallBack::UpFoodLevel, _cardData, [] {
+    const std::string name = _curUpData->_name;
+    const auto pressed = pay->Press(name, ERewardAdsCallBack::UpFoodLevel, _cardData, [name] {
         if (UIItemUpgrate* screen = UIItemUpgrate::Registered())
-            screen->RefreshAfterAdvert(ERewardAdsCallBack::UpFoodLevel);
+            screen->RefreshAfterAdvert(ERewardAdsCallBack::UpFoodLevel, name);
     });
-    if (pressed == UpgradePayViews::Pressed::Levelled) UpSuccess();
+    if (pressed == UpgradePayViews::Pressed::Levelled) UpSuccess(name);
 }
 
-void FoodItemOSA::UpSuccess() {
+void FoodItemOSA::UpSuccess(const std::string& name) {
     UIItemUpgrate* screen = UIItemUpgrate::Registered();
     ItemUpPageOSA* pages = screen ? screen->_pageOSA.Get() : nullptr;
     if (FoodOSA* grid = pages ? pages->foodOSA.Get() : nullptr) {
+        if (engine::RecyclingListView* list = grid->_list.Get())
+            for (auto* holder : list->visibleHolders())
+                if (auto* cell = static_cast<UpgradeCellHolder<FoodItemOSA>*>(holder)->cell.Get();
+                    cell && cell->_cardData.name == name)
+                    UpgradeUi::PlayCopy(cell->_upEffect);
         grid->RefreshTotalView();
         grid->Refresh();
     }

@@ -8,6 +8,7 @@
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
 #include "engine/object/SceneObject.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -28,6 +29,7 @@ public:
     engine::Handle<engine::Text> _nextBuffText;
     engine::Handle<engine::Text> _timeText;
     engine::Handle<UpgradePayViews> _payViews;
+    engine::Handle<engine::ParticleSystem> _upEffect;
 
     Card _cardData;
     std::shared_ptr<UpDataBase> _curUpData;
@@ -38,8 +40,9 @@ public:
     void ItemInit();
     void RefreshUI(const Card& data);
     void ClickUpBtn();
-    // After a level was stored: the dish grid's totals and cells, the HUD's red points.
-    static void UpSuccess();
+    // After the level of `name` was stored: the success effect of the cell showing it (if one
+    // is in view), the grid's totals and cells, the HUD's red points.
+    static void UpSuccess(const std::string& name);
 
 private:
     bool Locked(const std::string& why);

@@ -17,6 +17,7 @@ namespace {
 const bool registered = engine::TypeRegistry::Register<FoodOSA>("FoodOSA")
                             .Field("_list", &FoodOSA::_list)
                             .Field("_cellPrefab", &FoodOSA::_cellPrefab)
+                            .Field("_bottomAdaptiveArea", &FoodOSA::_bottomAdaptiveArea)
                             .Done();
 
 bool Listed(const std::vector<Card>& data, const std::string& name) {
@@ -25,10 +26,12 @@ bool Listed(const std::vector<Card>& data, const std::string& name) {
 }  // namespace
 
 void FoodOSA::Hook() {
-    UpgradeCellHolder<FoodItemOSA>::HookItems(_list.Get(), _cellPrefab, Data, [](FoodItemOSA& cell) { cell.ItemInit(); });
+    UpgradeCellHolder<FoodItemOSA>::HookItems(_list.Get(), _cellPrefab, Data,
+                                              [](FoodItemOSA& cell) { cell.ItemInit(); });
 }
 
 void FoodOSA::InitData() {
+    BannerAdaptive();
     if (!isInit) {
         if (UIItemUpgrate* screen = UIItemUpgrate::Registered())
             if (ItemUpPageOSA* pages = screen->_pageOSA.Get()) pages->foodOSA = this;

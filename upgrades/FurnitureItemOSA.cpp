@@ -56,8 +56,7 @@ void FurnitureItemOSA::RefreshUI(const Card& data) {
     const std::string scene = Common::GetCurSceneName();
     std::string why;
     hierBuildLevel = upData ? UpgradeLevels::OfCard(data, scene, &why) : std::nullopt;
-    if (upData && !hierBuildLevel)
-        Fun::LogWarning("FurnitureItemOSA: \"" + cardName + "\" shows locked: " + why);
+    if (upData && !hierBuildLevel) Fun::LogWarning("FurnitureItemOSA: \"" + cardName + "\" shows locked: " + why);
     const bool unlocked = upData && hierBuildLevel;
     UpgradeUi::Show(lockRec, !unlocked);
     UpgradeUi::Show(unlockRec, unlocked);
@@ -72,8 +71,10 @@ void FurnitureItemOSA::RefreshUI(const Card& data) {
     FurnitureOSA* grid = grid_.Get();
     const bool selected = grid && cardName == grid->_curSelectFurName;
     SetCheck(selected);
-    if (selected) grid->_selectFurnitureItem = this;
-    else if (grid && grid->_selectFurnitureItem.Get() == this) grid->_selectFurnitureItem = nullptr;
+    if (selected)
+        grid->_selectFurnitureItem = this;
+    else if (grid && grid->_selectFurnitureItem.Get() == this)
+        grid->_selectFurnitureItem = nullptr;
     quote_ = UpgradePay::Rule(*upData, &*hierBuildLevel, UpgradePay::Current(false));
     if (upData->_level < static_cast<int>(hierBuildLevel->size())) RefreshSmallerRedPoint();
     for (std::size_t i = 0; i < _levelImageList.size(); ++i)
@@ -96,7 +97,8 @@ void FurnitureItemOSA::RefreshSmallerRedPoint() {
     FurnitureOSA* grid = grid_.Get();
     const GameData* economy = GameData::Instance();
     if (!grid || !economy) return;
-    const auto takeOver = [&](engine::Handle<FurnitureItemOSA>& holder, int price, int balance, int (FurnitureItemOSA::*of)() const) {
+    const auto takeOver = [&](engine::Handle<FurnitureItemOSA>& holder, int price, int balance,
+                              int (FurnitureItemOSA::*of)() const) {
         if (price == kNoPrice) return;
         FurnitureItemOSA* current = holder.Get();
         // The earlier cell keeps a tie.

@@ -20,6 +20,7 @@ const bool registered = engine::TypeRegistry::Register<FurnitureOSA>("FurnitureO
                             .Field("curSelectShowFur", &FurnitureOSA::curSelectShowFur)
                             .Field("_list", &FurnitureOSA::_list)
                             .Field("_cellPrefab", &FurnitureOSA::_cellPrefab)
+                            .Field("_bottomAdaptiveArea", &FurnitureOSA::_bottomAdaptiveArea)
                             .Done();
 
 // Levels a piece sorted last has: fixed here, whatever its table's length.
@@ -37,6 +38,7 @@ void FurnitureOSA::Hook() {
 }
 
 void FurnitureOSA::InitData() {
+    BannerAdaptive();
     if (!isInit) {
         if (UIItemUpgrate* screen = UIItemUpgrate::Registered())
             if (ItemUpPageOSA* pages = screen->_pageOSA.Get()) pages->furnitureOSA = this;
@@ -83,7 +85,8 @@ void FurnitureOSA::CheckHierFurPool() {
                 }
                 for (const Card& card : *list) {
                     if (card.type != "1") continue;
-                    if (std::any_of(Data.begin(), Data.end(), [&](const Card& c) { return c.name == card.name; })) continue;
+                    if (std::any_of(Data.begin(), Data.end(), [&](const Card& c) { return c.name == card.name; }))
+                        continue;
                     const auto id = CFunc::ParseInt32(card.id);
                     if (!id || !placed || std::find(placed->begin(), placed->end(), *id) == placed->end()) continue;
                     Data.push_back(card);
@@ -121,7 +124,8 @@ void FurnitureOSA::SelectFirstFur() {
 }
 
 void FurnitureOSA::OnClick(FurnitureItemOSA& item) {
-    if (FurnitureItemOSA* previous = _selectFurnitureItem.Get(); previous && previous != &item) previous->SetCheck(false);
+    if (FurnitureItemOSA* previous = _selectFurnitureItem.Get(); previous && previous != &item)
+        previous->SetCheck(false);
     _selectFurnitureItem = &item;
     if (item.upData) _curSelectFurName = item.upData->_name;
     item.SetCheck(true);

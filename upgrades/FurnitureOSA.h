@@ -7,7 +7,9 @@
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
 #include "engine/object/SceneObject.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/RecyclingListView.h"
+#include "upgrades/UpgradeUi.h"
 
 class CurSelectFur;
 class FurnitureItemOSA;
@@ -21,6 +23,9 @@ public:
     engine::Handle<engine::RecyclingListView> _list;
     // One cell (carries a FurnitureItemOSA).
     engine::Handle<engine::SceneObject> _cellPrefab;
+    // Shrunk to leave room for the banner advert.
+    engine::Handle<engine::RectTransform> _bottomAdaptiveArea;
+    UpgradeUi::BannerArea _bottomArea;
 
     std::vector<Card> Data;
     bool isInit = false;
@@ -30,6 +35,7 @@ public:
     engine::Handle<FurnitureItemOSA> _selectFurnitureItem;
 
     void InitData();
+    void BannerAdaptive() { UpgradeUi::BannerAdaptive(_bottomAdaptiveArea.Get(), _bottomArea); }
     void Refresh();
     void CheckHierFurPool();
     void SelectFirstFur();

@@ -59,10 +59,14 @@ void ItemUpPageOSA::Hook() {
         holder->pageType = type;
         const engine::SceneObject* prefab = nullptr;
         if (pages) {
-            if (type == EUpgratePageType::Furniture) prefab = pages->furItemPrefab.Get();
-            else if (type == EUpgratePageType::Npc) prefab = pages->npcItemPrefab.Get();
-            else if (type == EUpgratePageType::Food) prefab = pages->foodItemPrefab.Get();
-            else engine::Log::Error(std::string("Unrecognized model type: ") + EUpgratePageTypeName(type));
+            if (type == EUpgratePageType::Furniture)
+                prefab = pages->furItemPrefab.Get();
+            else if (type == EUpgratePageType::Npc)
+                prefab = pages->npcItemPrefab.Get();
+            else if (type == EUpgratePageType::Food)
+                prefab = pages->foodItemPrefab.Get();
+            else
+                engine::Log::Error(std::string("Unrecognized model type: ") + EUpgratePageTypeName(type));
         }
         if (!prefab || !view || !view->content()) {
             holder->root = engine::SceneObject::Create("Page");

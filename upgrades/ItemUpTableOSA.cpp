@@ -46,7 +46,8 @@ void ItemUpTableOSA::Hook() {
     list->SetIsRecyclable([this](const engine::RecyclingListView::ViewsHolder& vh, int index) {
         const auto& holder = static_cast<const UpgradeCellHolder<UpTableItem>&>(vh);
         const UpTableItem* tab = holder.cell.Get();
-        return tab && index >= 0 && index < TabCount() && tab->_pageType == Data[static_cast<std::size_t>(index)].bindPageType;
+        return tab && index >= 0 && index < TabCount() &&
+               tab->_pageType == Data[static_cast<std::size_t>(index)].bindPageType;
     });
     list->Init();
 }
@@ -83,7 +84,8 @@ void ItemUpTableOSA::ChangeItem(int curItem) {
     preIndex = screen->curIndex;
     if (engine::RecyclingListView* list = _list.Get())
         if (auto* holder = static_cast<UpgradeCellHolder<UpTableItem>*>(list->GetItemViewsHolderIfVisible(preIndex)))
-            if (UpTableItem* previous = holder->cell.Get(); previous && preIndex != curItem) previous->SelectState(false);
+            if (UpTableItem* previous = holder->cell.Get(); previous && preIndex != curItem)
+                previous->SelectState(false);
     screen->curIndex = curItem;
     if (ItemUpPageOSA* pages = screen->_pageOSA.Get()) pages->ScrollTo(curItem, 0.0f, 0.0f);
 }
@@ -92,5 +94,6 @@ void ItemUpTableOSA::RefreshTableByPage(EUpgratePageType pageType) {
     engine::RecyclingListView* list = _list.Get();
     if (!list) return;
     for (auto* vh : list->visibleHolders())
-        if (UpTableItem* tab = static_cast<UpgradeCellHolder<UpTableItem>*>(vh)->cell.Get()) tab->RefreshTableByPage(pageType);
+        if (UpTableItem* tab = static_cast<UpgradeCellHolder<UpTableItem>*>(vh)->cell.Get())
+            tab->RefreshTableByPage(pageType);
 }

@@ -10,6 +10,7 @@
 #include "upgrades/ItemUpPageOSA.h"
 #include "upgrades/NpcOSA.h"
 #include "upgrades/UIItemUpgrate.h"
+#include "upgrades/UpgradeCellHolder.h"
 #include "upgrades/UpgradePayViews.h"
 #include "upgrades/UpgradeUi.h"
 
@@ -23,6 +24,7 @@ const bool registered = engine::TypeRegistry::Register<NpcItemOSA>("NpcItemOSA")
                             .Field("_curBuffText", &NpcItemOSA::_curBuffText)
                             .Field("_nextBuffText", &NpcItemOSA::_nextBuffText)
                             .Field("_payViews", &NpcItemOSA::_payViews)
+                            .Field("_upEffect", &NpcItemOSA::_upEffect)
                             .Done();
 
 struct Role {
@@ -52,7 +54,8 @@ void NpcItemOSA::RefreshUI(const Card& data) {
     std::string why;
     const auto rows = record ? UpgradeLevels::OfCard(data, Common::GetCurSceneName(), &why) : std::nullopt;
     if (!record || !rows || rows->empty()) {
-        if (record) Fun::LogWarning("NpcItemOSA: \"" + data.name + "\" shows locked: " + (rows ? "no level rows" : why));
+        if (record)
+            Fun::LogWarning("NpcItemOSA: \"" + data.name + "\" shows locked: " + (rows ? "no level rows" : why));
         _curUpData = nullptr;
         UpgradeUi::Show(_lockRect, true);
         return;
@@ -62,8 +65,10 @@ void NpcItemOSA::RefreshUI(const Card& data) {
     isFull = record->_level >= static_cast<int>(rows->size());
     UpgradeUi::Show(_curBuffText, true);
     UpgradeUi::Show(_nextBuffText, !isFull);
-    if (record->_valueType == EValueType::Pct) suffix = "%";
-    else if (record->_valueType == EValueType::Num) suffix = "";
+    if (record->_valueType == EValueType::Pct)
+        suffix = "%";
+    else if (record->_valueType == EValueType::Num)
+        suffix = "";
     float bonus = 0.0f;
     for (const Role& role : kRoles)
         if (data.name.find(role.part) != std::string::npos) {
@@ -92,17 +97,23 @@ void NpcItemOSA::RefreshUI(const Card& data) {
 void NpcItemOSA::ClickUpBtn() {
     UpgradePayViews* pay = _payViews.Get();
     if (!pay || !_curUpData) return;
-    const auto pressed = pay->Press(_curUpData->_name, ERewardAdsCallBack::UpNpcLevel, _cardData, [] {
+    const std::string name = _curUpData->_name;
+    const auto pressed = pay->Press(name, ERewardAdsCallBack::UpNpcLevel, _cardData, [name] {
         if (UIItemUpgrate* screen = UIItemUpgrate::Registered())
-            screen->RefreshAfterAdvert(ERewardAdsCallBack::UpNpcLevel);
+            screen->RefreshAfterAdvert(ERewardAdsCallBack::UpNpcLevel, name);
     });
-    if (pressed == UpgradePayViews::Pressed::Levelled) UpSuccess();
+    if (pressed == UpgradePayViews::Pressed::Levelled) UpSuccess(name);
 }
 
-void NpcItemOSA::UpSuccess() {
+void NpcItemOSA::UpSuccess(const std::string& name) {
     UIItemUpgrate* screen = UIItemUpgrate::Registered();
     ItemUpPageOSA* pages = screen ? screen->_pageOSA.Get() : nullptr;
     if (NpcOSA* grid = pages ? pages->npcOSA.Get() : nullptr) {
+        if (engine::RecyclingListView* list = grid->_list.Get())
+            for (auto* holder : list->visibleHolders())
+                if (auto* cell = static_cast<UpgradeCellHolder<NpcItemOSA>*>(holder)->cell.Get();
+                    cell && cell->_cardData.name == name)
+                    UpgradeUi::PlayCopy(cell->_upEffect);
         grid->RefreshTotalView();
         grid->Refresh();
     }

@@ -16,6 +16,7 @@ namespace {
 const bool registered = engine::TypeRegistry::Register<NpcOSA>("NpcOSA")
                             .Field("_list", &NpcOSA::_list)
                             .Field("_cellPrefab", &NpcOSA::_cellPrefab)
+                            .Field("_bottomAdaptiveArea", &NpcOSA::_bottomAdaptiveArea)
                             .Done();
 }  // namespace
 
@@ -24,6 +25,7 @@ void NpcOSA::Hook() {
 }
 
 void NpcOSA::InitData() {
+    BannerAdaptive();
     if (!isInit) {
         if (UIItemUpgrate* screen = UIItemUpgrate::Registered())
             if (ItemUpPageOSA* pages = screen->_pageOSA.Get()) pages->npcOSA = this;

@@ -1,5 +1,7 @@
 #include "upgrades/UIItemUpgrate.h"
 
+#include <algorithm>
+
 #include "data/Common.h"
 #include "data/Port.h"
 #include "data/UpDataBase.h"
@@ -61,10 +63,15 @@ void UIItemUpgrate::OnShow(const std::any& tuple) {
     const int* asked = std::any_cast<int>(&tuple);
     if (!asked) engine::Log::Warning("UIItemUpgrate: opened without a tab index; the first tab shows");
     int index = asked ? *asked : 0;
-    // The staff tab before there is staff (or any tab out of range) opens the first one.
+    // A tab that will not be there (the staff tab before the staff, or out of range) opens the
+    // first one. The staff tab comes at the first opening, later outside the first restaurant.
     const ItemUpTableOSA* bar = _tableOSA.Get();
-    const bool staff = UpDataBase::Unlock_Npc() || (bar && bar->TabCount() > 2);
-    if (index < 0 || index > (staff ? 2 : 1)) index = 0;
+    int tabCount = UpDataBase::Unlock_Npc() ? 3 : 2;
+    if (bar && bar->isInit) {
+        const bool adds = Common::GetCurSceneName() != Common::GetFirstSceneName() && UpDataBase::Unlock_Npc();
+        tabCount = std::max(bar->TabCount(), adds ? 3 : 2);
+    }
+    if (index < 0 || index >= tabCount) index = 0;
     curIndex = index;
     if (ItemUpTableOSA* tabs = _tableOSA.Get()) tabs->TableOSAInit(curIndex);
     if (ItemUpPageOSA* pages = _pageOSA.Get()) pages->PageOSAInit(curIndex);
@@ -113,15 +120,15 @@ void UIItemUpgrate::ClearPreSceneData() {
     if (FoodOSA* grid = pages->foodOSA.Get()) grid->ClearPreSceneData();
 }
 
-void UIItemUpgrate::RefreshAfterAdvert(ERewardAdsCallBack kind) {
+void UIItemUpgrate::RefreshAfterAdvert(ERewardAdsCallBack kind, const std::string& name) {
     ItemUpPageOSA* pages = _pageOSA.Get();
     switch (kind) {
         case ERewardAdsCallBack::UpFurLevel:
             if (FurnitureOSA* grid = pages ? pages->furnitureOSA.Get() : nullptr)
                 if (CurSelectFur* panel = grid->curSelectShowFur.Get()) panel->UpSuccess();
             break;
-        case ERewardAdsCallBack::UpFoodLevel: FoodItemOSA::UpSuccess(); break;
-        case ERewardAdsCallBack::UpNpcLevel: NpcItemOSA::UpSuccess(); break;
+        case ERewardAdsCallBack::UpFoodLevel: FoodItemOSA::UpSuccess(name); break;
+        case ERewardAdsCallBack::UpNpcLevel: NpcItemOSA::UpSuccess(name); break;
         default: break;
     }
 }

@@ -48,8 +48,9 @@ public:
     void AddNpcData();
     // The grids forget the restaurant being left.
     void ClearPreSceneData() override;
-    // After a level bought by an advert of that kind: the grid and totals of its page, the HUD.
-    void RefreshAfterAdvert(ERewardAdsCallBack kind);
+    // After a level of `name` bought by an advert of that kind: the page's effect, grid and
+    // totals, the HUD.
+    void RefreshAfterAdvert(ERewardAdsCallBack kind, const std::string& name);
 
     static constexpr float kHintSeconds = 2.0f;
 

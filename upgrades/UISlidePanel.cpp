@@ -111,6 +111,6 @@ void UISlidePanel::PlayFrameMoveAni(bool isShow, std::function<void()> action) {
     // A slide-in still running stops where it is.
     _showTweener.Kill();
     _hideTweener.Kill();
-    _hideTweener = engine::TweenShortcuts::LocalMoveY(frame, _frameRealLerpPos.y, _lerpTime * 0.5f)
-                       .OnComplete(std::move(action));
+    _hideTweener =
+        engine::TweenShortcuts::LocalMoveY(frame, _frameRealLerpPos.y, _lerpTime * 0.5f).OnComplete(std::move(action));
 }

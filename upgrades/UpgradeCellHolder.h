@@ -8,8 +8,8 @@
 #include "engine/object/Handle.h"
 #include "engine/object/SceneObject.h"
 #include "engine/system/Log.h"
-#include "engine/ui/RecyclingListView.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RecyclingListView.h"
 
 // The holder of one grid cell of the upgrade screen: the cell made from its template under the
 // list's content, and its component. The grids bind each holder to a card and name its root
@@ -55,7 +55,8 @@ public:
         if (!list) return;
         const std::vector<Item>* shown = &items;
         Hook(*list, prefab, std::move(init), [shown](Cell& cell, int index) {
-            if (index >= 0 && index < static_cast<int>(shown->size())) cell.RefreshUI((*shown)[static_cast<std::size_t>(index)]);
+            if (index >= 0 && index < static_cast<int>(shown->size()))
+                cell.RefreshUI((*shown)[static_cast<std::size_t>(index)]);
         });
         list->Init();
     }

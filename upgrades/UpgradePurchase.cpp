@@ -56,8 +56,8 @@ UpgradePurchase::Result UpgradePurchase::Buy(const std::string& name, const Upgr
 }
 
 UpgradePurchase::Request UpgradePurchase::RequestFor(const UpDataBase& record, const UpgradePay::Quote& quote) {
-    return Request{Common::GetCurSceneName(), record._name, record._dataType, record._level, quote.nextLevel,
-                   quote.effectNum};
+    return Request{Common::GetCurSceneName(), record._name,   record._dataType, record._level,
+                   quote.nextLevel,           quote.effectNum};
 }
 
 bool UpgradePurchase::Grant(const Request& request) {

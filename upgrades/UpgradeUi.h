@@ -4,7 +4,9 @@
 
 #include "engine/object/Handle.h"
 #include "engine/object/SceneObject.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 // Small view helpers the upgrade screen's parts share; every one takes a missing view quietly
@@ -39,6 +41,17 @@ public:
     static void SetSprite(const engine::Handle<engine::Image>& image, const std::string& sprite) {
         if (engine::Image* i = image.Get(); i && i->sprite() != sprite) i->SetSprite(sprite);
     }
+    // The grids' room for the banner advert: the area's rest pose is taken on the first call;
+    // once the banner has been opened in this run it is 168 units shorter and 84 higher.
+    struct BannerArea {
+        bool stored = false;
+        glm::vec2 defPos{0.0f};
+        glm::vec2 defSize{0.0f};
+    };
+    static void BannerAdaptive(engine::RectTransform* area, BannerArea& pose);
+    // A copy of the effect under the root of the user interface, where the effect stands,
+    // played and removed 3 s later (the cell that owns the effect may be rebound meanwhile).
+    static void PlayCopy(const engine::Handle<engine::ParticleSystem>& effect);
     // A float as the lists write it: up to 7 significant digits, no trailing zeros.
     static std::string General(float value);
     // With one decimal.

@@ -208,6 +208,43 @@ const PayCase kPayCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, HudRedPoint, ::testing::ValuesIn(kPayCases),
                          [](const ::testing::TestParamInfo<PayCase>& i) { return std::string(i.param.name); });
 
+struct RowCase {
+    const char* name;
+    int level;
+    const char* nextCost;  // replaces level 2's cost; null keeps "100"
+    int rows;              // the ladder cut to this many rows
+    bool dropNextRow;
+    bool lit;
+};
+
+class HudRedPointRows : public Hud, public ::testing::WithParamInterface<RowCase> {};
+
+// The level rows as the upgrade lists read them: what they cannot offer lights no red point.
+TEST_P(HudRedPointRows, LightsOnlyForANextRowThatCanBeBought) {
+    const RowCase& c = GetParam();
+    FurnitureAt(c.level, "10");
+    SceneBuildLevel build = *tables_->buildLevelDic.get("scene1");
+    auto& rows = build.BuildData[0].levelData;
+    if (c.nextCost) rows[1].cost = c.nextCost;
+    if (c.dropNextRow) rows.erase(rows.begin() + 1);
+    rows.resize(static_cast<std::size_t>(c.rows));
+    tables_->buildLevelDic.insert_or_assign("scene1", build);
+    economy_->RefreshMoney(100000);
+    hud_->RefreshRedPoint();
+    EXPECT_EQ(RedPoint("FurBtn"), c.lit);
+}
+
+const RowCase kRowCases[] = {
+    {"Payable", 1, nullptr, 6, false, true},
+    {"UnparsableCost", 1, "lots", 6, false, false},
+    {"NegativeCost", 1, "-100", 6, false, false},
+    {"MissingNextRow", 1, nullptr, 5, true, false},
+    {"ShortenedBelowTheRecord", 3, nullptr, 2, false, false},
+    {"AtTheShortenedEnd", 2, nullptr, 2, false, false},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, HudRedPointRows, ::testing::ValuesIn(kRowCases),
+                         [](const ::testing::TestParamInfo<RowCase>& i) { return std::string(i.param.name); });
+
 TEST_F(Hud, ARedPointKeepsOnePulseAndItStopsWhereItStands) {
     FurnitureAt(1, "10");
     economy_->RefreshMoney(1000);

@@ -137,7 +137,8 @@ TEST_F(CardTakeCrash, AKillWhileTakingCardsLeavesEachCardWholeOrUntaken) {
     engine::Random::InitState(20241228);
     int iterations = 0;
     int killedMidway = 0;
-    int lastDrawn = 9;
+    // The most any run left taken: a last run killed right after a fresh save holds none.
+    int mostDrawn = 0;
     // A loaded machine runs fewer kills in the time and may time them before the work: the loop
     // goes on past the time until it has its thirty kills and one between an opening and its take.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(12);
@@ -169,11 +170,11 @@ TEST_F(CardTakeCrash, AKillWhileTakingCardsLeavesEachCardWholeOrUntaken) {
             ASSERT_TRUE(drawn == reported || drawn == reported + 3) << drawn << " vs reported " << reported;
         }
         if (saved->launchDrawCard()) ++killedMidway;
-        lastDrawn = drawn;
+        mostDrawn = std::max(mostDrawn, drawn);
     }
     EXPECT_GE(iterations, 30);
     EXPECT_GT(killedMidway, 0) << "no kill landed between an opening and its take";
-    EXPECT_GT(lastDrawn, 0);
+    EXPECT_GT(mostDrawn, 0);
     EXPECT_EQ(CountLogs(engine::LogType::Error), 0);
 }
 
@@ -219,8 +220,13 @@ TEST_F(CardTakeCrash, AKillWhileThePanelGrantsCardsLeavesEachCardWholeOrUngrante
     engine::Random::InitState(20261228);
     int iterations = 0;
     int granted = 0;
+    // A loaded machine runs fewer kills in the time: the loop goes on past it until it has its
+    // twenty kills and a granted card.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
-    for (; iterations < 100 && std::chrono::steady_clock::now() < deadline; ++iterations) {
+    const auto enough = [&] {
+        return iterations >= 100 || (iterations >= 20 && granted > 0 && std::chrono::steady_clock::now() >= deadline);
+    };
+    for (; !enough(); ++iterations) {
         StartPlayer();
         if (UIEditorTool::UndrawnCards().empty()) {
             ASSERT_NO_FATAL_FAILURE(FreshSave());

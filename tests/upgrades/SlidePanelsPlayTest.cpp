@@ -9,6 +9,8 @@
 #include "screens/UIGame.h"
 #include "screens/UIMain.h"
 #include "services/MyAds.h"
+#include "simulation/NPCBase.h"
+#include "simulation/NPCManager.h"
 #include "simulation/ports/MenuPort.h"
 #include "simulation/ports/NpcOrCookPort.h"
 #include "simulation/ports/ShopPort.h"
@@ -120,6 +122,39 @@ TEST_F(SlidePanelsPlayTest, TheShopShowsThePlainMoneyAndStaysShutWhileTheStaffPa
     EXPECT_TRUE(Port<ShopPort>::Get().Active());
     ASSERT_NO_FATAL_FAILURE(Seconds(0.6));
     EXPECT_EQ(dynamic_cast<UIShop*>(Panel("UIShop"))->_moneyText->text(), "12345");
+}
+
+TEST_F(SlidePanelsPlayTest, AStaffMemberWaitingToBeHiredOpensTheStaffPanelWhenThePlayerStopsBesideIt) {
+    ASSERT_TRUE(HireStaff("Waiter1"));
+    NPCManager* roster = NPCManager::Instance();
+    ASSERT_FALSE(roster->_sceneWaiters.empty());
+    NPCBase* waiter = roster->_sceneWaiters.front().Get();
+    ASSERT_TRUE(Play([&] { return !waiter->_isTweener; }, 600, "the waiter placed"));
+    // Not hired yet, waiting where the hire point is.
+    waiter->isWorking = false;
+    waiter->_isUnlock = false;
+    waiter->WaitHire();
+    ASSERT_TRUE(Play([&] { return waiter->_waitHire; }, 60 * 20, "the waiter waits to be hired"));
+    auto* panel = dynamic_cast<UINpcOrCook*>(Panel("UINpcOrCook"));
+    EXPECT_FALSE(panel->gameObject()->activeSelf());
+    // Up to it, on the side the player comes from (it stands solid now).
+    const glm::vec3 at = waiter->transform()->position();
+    glm::vec3 away = PlayerObject()->transform()->position() - at;
+    away.y = 0.0f;
+    ASSERT_GT(glm::length(away), 0.01f);
+    ASSERT_TRUE(WalkTo(at + glm::normalize(away) * 0.6f, 0.15f)) << lastFailure;
+    ASSERT_TRUE(Play([&] { return Port<NpcOrCookPort>::Get().Active(); }, 120, "the staff panel"))
+        << "distance " << waiter->_distance << " check " << waiter->_checkPlayer << " waits " << waiter->_waitHire;
+    EXPECT_EQ(panel->_openFunc, "1");
+    EXPECT_FALSE(PlayerCanMove());
+    ASSERT_NO_FATAL_FAILURE(Seconds(0.6));
+    ASSERT_TRUE(Tap("UINpcOrCook/Frame/CloseBtn"));
+    ASSERT_NO_FATAL_FAILURE(Seconds(0.5));
+    EXPECT_FALSE(panel->gameObject()->activeSelf());
+    EXPECT_TRUE(PlayerCanMove());
+    // Standing on, the panel does not open again until the player has moved.
+    ASSERT_NO_FATAL_FAILURE(Seconds(1.0));
+    EXPECT_FALSE(panel->gameObject()->activeSelf());
 }
 
 }  // namespace

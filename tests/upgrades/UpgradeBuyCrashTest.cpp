@@ -102,7 +102,8 @@ protected:
             ++purchases;
         }
         if ((*record)->_buffData != effect)
-            return ::testing::AssertionFailure() << dish.name << " holds " << (*record)->_buffData << ", not " << effect;
+            return ::testing::AssertionFailure()
+                   << dish.name << " holds " << (*record)->_buffData << ", not " << effect;
     }
     const int* money = saved.moneyDic()->get("scene1");
     const long long expected = static_cast<long long>(kIncome) * saved.guestCount() - spent;
@@ -119,9 +120,21 @@ TEST_F(UpgradeBuyCrash, AKillWhileBuyingLeavesEachPurchasePaidAndLevelledOrNeith
     int iterations = 0;
     int paidPending = 0;
     int lastPurchases = 0;
+    // A loaded machine runs fewer kills in the time: the loop goes on past it until it has its
+    // twenty kills and one between an income and its purchase.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (; iterations < 120 && std::chrono::steady_clock::now() < deadline; ++iterations) {
+    const auto enough = [&] {
+        return iterations >= 120 ||
+               (iterations >= 20 && paidPending > 0 && std::chrono::steady_clock::now() >= deadline);
+    };
+    for (; !enough(); ++iterations) {
         StartPlayer();
+        // Everything bought (the last run was killed after its last purchase): a fresh save.
+        const auto dishes = Dishes();
+        if (std::all_of(dishes.begin(), dishes.end(),
+                        [](const HierarchyFoodLevel& d) { return Offer(d.name).state == UpgradePay::State::Max; })) {
+            ASSERT_NO_FATAL_FAILURE(FreshSave());
+        }
         test::KillAtRandom::Outcome run;
         ASSERT_NO_FATAL_FAILURE(test::KillAtRandom::Run([](int fd) { BuyForever(fd); }, 3000, true, run));
         ASSERT_TRUE(WIFSIGNALED(run.status) || (WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0)) << run.status;

@@ -13,6 +13,7 @@
 #include "data/UpDataBase.h"
 #include "engine/object/SceneObject.h"
 #include "engine/system/StoredSettings.h"
+#include "services/MyAds.h"
 #include "support/RestaurantFixture.h"
 #include "upgrades/CardEffects.h"
 #include "upgrades/CurSelectFur.h"
@@ -32,7 +33,8 @@ protected:
     void SetUp() override {
         RestaurantFixture::SetUp();
         ASSERT_TRUE(OpenRestaurant({1, 2, 3, 4, 5}, {EFoodType::Insalata}));
-        for (const char* key : {"FirstCardGuide", "SecondCardGuide", "ThirdCardGuide"}) engine::StoredSettings::SetInt(key, 1);
+        for (const char* key : {"FirstCardGuide", "SecondCardGuide", "ThirdCardGuide"})
+            engine::StoredSettings::SetInt(key, 1);
     }
     // Cards taken as the draw takes them (records at level 1).
     static void Draw(const std::vector<std::string>& ids) {
@@ -80,9 +82,9 @@ protected:
 
 struct ListingCase {
     const char* name;
-    int drawn;              // cards 1..drawn taken
+    int drawn;                // cards 1..drawn taken
     const char* placedLevel;  // one more furniture of this card level placed; null: none
-    bool listed;            // that piece is listed
+    bool listed;              // that piece is listed
 };
 
 class FurnitureListing : public UpgradeListsTest, public ::testing::WithParamInterface<ListingCase> {};
@@ -136,7 +138,8 @@ TEST_F(UpgradeListsTest, FurnitureAtLevelFiveComesLastAndTheCheapestEarlierCellH
     SetLevel("Yizi1", 2);
     Furniture()->Refresh();
     EXPECT_EQ(Furniture()->leastMoneyItem->cardName, "Yizi2");
-    EXPECT_FALSE(CellNamed<FurnitureItemOSA>("PageFurniture/Grid/Content/Yizi1")->_redPointImage->gameObject()->activeSelf());
+    EXPECT_FALSE(
+        CellNamed<FurnitureItemOSA>("PageFurniture/Grid/Content/Yizi1")->_redPointImage->gameObject()->activeSelf());
     // Nothing payable: no red point, the selection stays.
     Economy()->RefreshMoney(-Economy()->Money());
     Furniture()->Refresh();
@@ -162,7 +165,8 @@ TEST_F(UpgradeListsTest, TheTabBarTotalsFollowThePage) {
 
 TEST_F(UpgradeListsTest, TheDishCellShowsIncomeTimeAndTheNextGainAsADifferenceOfIncomes) {
     Draw(Ids(1, 5));
-    BuffDataBase::SaveBuffData(std::make_shared<BuffDataBase>("incomePct1", EBuffType::IncomePct, 50.0f, true, DateTime(), -1.0f));
+    BuffDataBase::SaveBuffData(
+        std::make_shared<BuffDataBase>("incomePct1", EBuffType::IncomePct, 50.0f, true, DateTime(), -1.0f));
     Open(1);
     auto* cell = CellNamed<FoodItemOSA>("PageFood/Grid/Content/Insalata");
     ASSERT_TRUE(cell);
@@ -188,6 +192,40 @@ TEST_F(UpgradeListsTest, TheStaffCellAddsTheRolesCardBuffsToItsRecord) {
     EXPECT_EQ(cell->_curBuffText->text(), LocalText::Get(302) + "+15%");
     EXPECT_EQ(cell->_nextBuffText->text(), "+5%") << "the next row's value as stored";
     EXPECT_EQ(cell->_levelText->text(), "LV 1");
+}
+
+TEST_F(UpgradeListsTest, OnceTheBannerWasOpenedTheGridsLeaveItRoom) {
+    Open(0);
+    FurnitureOSA* grid = Furniture();
+    engine::RectTransform* area = grid->_bottomAdaptiveArea.Get();
+    ASSERT_TRUE(area);
+    const glm::vec2 size = area->sizeDelta();
+    const glm::vec2 at = area->anchoredPosition();
+    MyAds::Instance()->_gameOpenBanner = true;
+    grid->InitData();
+    EXPECT_FLOAT_EQ(area->sizeDelta().y, size.y - 168.0f);
+    EXPECT_FLOAT_EQ(area->anchoredPosition().y, at.y + 84.0f);
+    grid->InitData();
+    EXPECT_FLOAT_EQ(area->sizeDelta().y, size.y - 168.0f) << "from the first pose, not again";
+    MyAds::Instance()->_gameOpenBanner = false;
+    grid->InitData();
+    EXPECT_FLOAT_EQ(area->sizeDelta().y, size.y);
+}
+
+TEST_F(UpgradeListsTest, AStaffTabAskedForBeforeThereIsStaffOpensTheFirstTab) {
+    UIItemUpgrate* screen = Open(2);
+    EXPECT_EQ(screen->curIndex, 0);
+    EXPECT_EQ(screen->_tableOSA->TabCount(), 2);
+    screen->OnHide();
+    // Staff hired later in the first restaurant: the tab comes only with the tutorial's draw.
+    ASSERT_TRUE(HireStaff("Cook1"));
+    Open(2);
+    EXPECT_EQ(screen->curIndex, 0);
+    screen->OnHide();
+    screen->AddNpcData();
+    Open(2);
+    EXPECT_EQ(screen->curIndex, 2);
+    EXPECT_EQ(screen->_tableOSA->TabCount(), 3);
 }
 
 }  // namespace

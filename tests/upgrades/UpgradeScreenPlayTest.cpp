@@ -123,6 +123,14 @@ TEST_F(UpgradeScreenPlayTest, MoneyDiamondsAndAnAdvertBuyLevelsThatTheRestaurant
     EXPECT_EQ(Level("Insalata"), 2);
     EXPECT_EQ(Economy()->_diamond, 0);
     EXPECT_EQ(Common::GetFoodIncome(EFoodType::Insalata).value_or(0), dishIncome + 1);
+    // The cell's success effect plays as a copy under the UI root, for 3 s.
+    const auto effects = [] {
+        int n = 0;
+        for (const auto& child : UIMain::inst()->gameObject()->children())
+            if (child->name().find("UpEffect") != std::string::npos && !child->IsDestroying()) ++n;
+        return n;
+    };
+    EXPECT_EQ(effects(), 1);
 
     // The chef through the advert, with nothing to pay.
     ASSERT_TRUE(UpgradePayViews::AdvertsAllowed());
@@ -132,6 +140,7 @@ TEST_F(UpgradeScreenPlayTest, MoneyDiamondsAndAnAdvertBuyLevelsThatTheRestaurant
     ASSERT_TRUE(Tap("PageNpc/Grid/Content/Cook1/Unlock/UpBtn"));
     ASSERT_TRUE(Play([] { return Level("Cook1") == 2; }, 60 * 20, "the advert's reward"));
     EXPECT_LT(Common::GetChefSpeed("Cook1", "Insalata").value_or(0.0f), stationTime);
+    EXPECT_EQ(effects(), 1) << "the advert's level plays the chef cell's effect";
     EXPECT_EQ(Economy()->Money(), 0);
 
     ASSERT_TRUE(Tap("UIItemUpgrate/Frame/CloseBtn"));
@@ -202,7 +211,8 @@ TEST_F(UpgradeScreenPlayTest, AnAdvertRewardAfterABuyOrARestaurantSwitchChangesN
             return flow->house() && !flow->switching() && Common::GetCurSceneName() == "scene2" && PlayerCanMove();
         },
         60 * 10, "in the second restaurant"));
-    ASSERT_TRUE(StepUntil([] { return !platform::NativeStandIns::ads().showingFullScreen(); }, 60 * 40, "the advert ended"));
+    ASSERT_TRUE(
+        StepUntil([] { return !platform::NativeStandIns::ads().showingFullScreen(); }, 60 * 40, "the advert ended"));
     const UpDataMap* first = User()->upDataDic().get("scene1");
     ASSERT_TRUE(first && first->get("Cook1"));
     EXPECT_EQ((*first->get("Cook1"))->_level, 1) << "the reward never reaches the restaurant left";
