@@ -121,6 +121,11 @@ void GameData::PlayHudDiamond() const { RunState::Current().announcements.diamon
 
 void GameData::RefreshMoney(int value) {
     const std::string scene = Common::GetCurSceneName();
+    // In the street no restaurant is loaded: money would be filed under no restaurant.
+    if (scene.empty()) {
+        Fun::LogError("GameData.RefreshMoney: no restaurant is loaded; " + std::to_string(value) + " not filed");
+        return;
+    }
     const int* old = _moneyDic->get(scene);
     _moneyDic->insert_or_assign(scene, SafeMath::AddFloored(old ? *old : 0, value));
     GAMEDATA_WRITE_BACK(moneyDic, _moneyDic, SetMoneyDic);
@@ -143,6 +148,21 @@ void GameData::RefreshLevelScore(int value) {
     const int* old = _curLevelScore->get(scene);
     _curLevelScore->insert_or_assign(scene, SafeMath::AddFloored(old ? *old : 0, value));
     GAMEDATA_WRITE_BACK(curLevelScore, _curLevelScore, SetCurLevelScore);
+}
+
+void GameData::RefreshLevelScoreOf(const std::string& sceneName, int value) {
+    if (sceneName.empty()) {
+        Fun::LogError("GameData.RefreshLevelScoreOf: no restaurant named");
+        return;
+    }
+    const int* old = _curLevelScore->get(sceneName);
+    _curLevelScore->insert_or_assign(sceneName, SafeMath::AddFloored(old ? *old : 0, value));
+    GAMEDATA_WRITE_BACK(curLevelScore, _curLevelScore, SetCurLevelScore);
+}
+
+int GameData::LevelScoreOf(const std::string& sceneName) const {
+    const int* score = _curLevelScore->get(sceneName);
+    return score ? *score : 0;
 }
 
 void GameData::AddToList(SceneIntLists& lists, const std::string& scene, int id, bool sort) {
@@ -239,6 +259,8 @@ void GameData::RefreshOfflineTime(const DateTime& time) {
 }
 
 void GameData::OfflineMoneyToReal() {
+    // The pig stays full until a restaurant can take its money.
+    if (Common::GetCurSceneName().empty()) return;
     RefreshMoney(_sceneOfflineMoney);
     if (UserData* record = Record()) record->SetSceneOfflineMoney(0);
     _sceneOfflineMoney = 0;

@@ -78,6 +78,9 @@ public:
     // RefreshMoney for a restaurant by name: the street pays from the restaurant just left.
     void RefreshMoneyOf(const std::string& sceneName, int value);
     void RefreshLevelScore(int value);
+    // RefreshLevelScore for a restaurant by name (the street's purchase resets the one left).
+    void RefreshLevelScoreOf(const std::string& sceneName, int value);
+    int LevelScoreOf(const std::string& sceneName) const;
     void SaveUnlockCard(int cardId);
     void SavePurchasedFurniture(int id);
     void SaveUnlockFurniture(const std::string& houseName, int id);

@@ -3,12 +3,15 @@
 #include "core/CFunc.h"
 #include "core/Fun.h"
 #include "data/GameData.h"
+#include "data/RunState.h"
 #include "data/UserData.h"
 
 OfflineCollect::Outcome OfflineCollect::Collect() {
     Outcome out;
     GameData* economy = GameData::Instance();
     if (!economy || economy->SceneOfflineMoney() <= 0) return out;
+    // In the street there is no restaurant to take the money; the pig stays full.
+    if (!RunState::Current().house) return out;
     out.collected = true;
     out.money = economy->SceneOfflineMoney();
     out.seconds = economy->SceneOfflineTime();

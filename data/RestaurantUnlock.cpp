@@ -1,5 +1,7 @@
 #include "data/RestaurantUnlock.h"
 
+#include <algorithm>
+
 #include "core/Fun.h"
 #include "data/GameData.h"
 #include "data/UserData.h"
@@ -12,6 +14,16 @@ RestaurantUnlock::Outcome RestaurantUnlock::Buy(const std::string& scene, Paymen
     // Paying for no restaurant would take the money and unlock nothing.
     if (scene.empty()) {
         Fun::LogError("RestaurantUnlock: no restaurant to unlock; nothing paid");
+        return out;
+    }
+    const auto& unlocked = *data->_unlockSceneList;
+    if (std::find(unlocked.begin(), unlocked.end(), scene) != unlocked.end()) {
+        Fun::LogWarning("RestaurantUnlock: \"" + scene + "\" is unlocked already; nothing paid");
+        return out;
+    }
+    // A restaurant without a known price cannot be bought, by money or coupon.
+    if (price <= 0) {
+        Fun::LogError("RestaurantUnlock: \"" + scene + "\" has no price; nothing paid");
         return out;
     }
     if (payment == Payment::Money) {
@@ -27,6 +39,8 @@ RestaurantUnlock::Outcome RestaurantUnlock::Buy(const std::string& scene, Paymen
         out.coupons = 1;
     }
     data->SaveNewScene(scene);
+    // The level score of the restaurant the player came from starts again, in the same save.
+    if (!payer.empty()) data->RefreshLevelScoreOf(payer, -data->LevelScoreOf(payer));
     out.bought = true;
     // One write for all of it.
     if (UserData::inst()) {

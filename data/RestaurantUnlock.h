@@ -2,9 +2,10 @@
 
 #include <string>
 
-// Buying a locked restaurant is a player's action: the payment checked (the paying restaurant's
-// money covers the price, or there is a coupon), paid and the restaurant added to the unlocked
-// ones in memory, saved once; the screen then walks in. A stop at any moment leaves it bought and
+// Buying a locked restaurant is a player's action: the payment checked (the restaurant is still
+// locked and has a price, the paying restaurant's money covers it, or there is a coupon), paid,
+// the restaurant added to the unlocked ones and the paying restaurant's level score reset in
+// memory, saved once; the screen then walks in. A stop at any moment leaves it bought and
 // paid for, or neither.
 class RestaurantUnlock {
 public:

@@ -13,9 +13,9 @@
 #include "data/BuffDataBase.h"
 #include "data/Common.h"
 #include "data/GameData.h"
-#include "data/Port.h"
 #include "data/LocalText.h"
 #include "data/OfflineCollect.h"
+#include "data/Port.h"
 #include "data/RunState.h"
 #include "data/SafeMath.h"
 #include "data/UpDataBase.h"
@@ -31,6 +31,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "screens/PlayerFreeze.h"
+#include "screens/UIExtraReward.h"
 #include "screens/UIMain.h"
 #include "services/MyAds.h"
 #include "services/TDAnalytic.h"
@@ -259,7 +260,11 @@ void UIGame::OnInit() {
         });
     if (engine::Button* b = _newFoodBtn.Get())
         b->onClick().AddListener([] {
-            if (UIMain* main = Registry()) OpenScreen(main->_uiExtraReward, std::any(2));
+            UIMain* main = Registry();
+            if (!main) return;
+            OpenScreen(main->_uiExtraReward, std::any(2));
+            // Opened from its HUD button: a refusal keeps the button's countdown as it runs.
+            if (auto* offer = dynamic_cast<UIExtraReward*>(main->_uiExtraReward.Get())) offer->_isUiGameEnter = true;
         });
     if (engine::RectTransform* bottom = _bottomPanel.Get()) _bottomDefPos = bottom->anchoredPosition();
 }

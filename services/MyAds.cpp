@@ -120,6 +120,8 @@ const char* MyAds::Location(ERewardAdsCallBack kind) {
         case ERewardAdsCallBack::UpNpcLevel: return "employee";
         case ERewardAdsCallBack::UpFoodLevel: return "menu";
         case ERewardAdsCallBack::ExtraCard: return "draw_card";
+        // The extra-reward pop-up's money heap, taken for an advert.
+        case ERewardAdsCallBack::MoneyHeap: return "scene_cash";
         default: return "";
     }
 }

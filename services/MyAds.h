@@ -39,7 +39,8 @@ public:
     void HideBannerAds();
 
     // What a watched advert of a kind grants; the requesting screen registers it (the furniture
-    // detail panel 13, the staff list 14, the dish list 15, the card draw 16). Empty removes it.
+    // detail panel 13, the staff list 14, the dish list 15, the card draw 16, the extra-reward
+    // pop-up's money heap 11). Empty removes it.
     void SetRewardHandler(ERewardAdsCallBack kind, std::function<void()> grant);
 
     // ---- Bridge handlers ----

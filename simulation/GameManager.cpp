@@ -47,6 +47,7 @@
 #include "simulation/Station.h"
 #include "simulation/StationSwitch.h"
 #include "simulation/ports/DrawCardPort.h"
+#include "simulation/ports/ExtraRewardPort.h"
 #include "simulation/ports/GuidePort.h"
 #include "simulation/ports/HudPort.h"
 #include "simulation/ports/ItemUpgratePort.h"
@@ -343,6 +344,8 @@ void GameManager::SetPanGustureState(bool state) {
 }
 
 void GameManager::ClearSceneCache() {
+    // A heap of the restaurant left can be neither closed nor brought back in the next one.
+    Port<ExtraRewardPort>::Get().ClearPending();
     if (GuestController* guests = GuestController::Instance()) {
         // A recycled guest may leave the list; walk a copy.
         const auto list = guests->_sceneGuestList;

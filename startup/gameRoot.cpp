@@ -189,7 +189,11 @@ engine::Routine gameRoot::AsyncLoading() {
                 loading->OnHide();
                 Fun::Log("gameRoot: loading done after " + std::to_string(loadingSteps) + " fixed steps");
                 gm->GameStart(true);
-                if (OfflineManager* offline = OfflineManager::Instance()) offline->Init();
+                if (OfflineManager* offline = OfflineManager::Instance()) {
+                    offline->Init();
+                    // What the time away earned, now that the restaurant is open.
+                    offline->CalculateRealOfflineIncome();
+                }
                 co_return;
             }
         }

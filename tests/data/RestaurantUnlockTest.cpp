@@ -78,3 +78,41 @@ TEST_F(RestaurantPurchase, NoRestaurantToUnlockTakesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The purchase also starts the level score of the paying restaurant again, in the same save, and
+// refuses a restaurant bought already or one without a price.
+TEST_F(RestaurantPurchase, ThePayingRestaurantsScoreIsResetInTheSameSaveAndABadOfferTakesNothing) {
+    data_->_moneyDic->insert_or_assign("scene1", 5000);
+    data_->RefreshLevelScoreOf("scene1", 700);
+    data_->RefreshLevelScoreOf("scene3", 40);
+    ASSERT_TRUE(RestaurantUnlock::Buy("scene2", Payment::Money, "scene1", 2000).bought);
+    EXPECT_EQ(data_->LevelScoreOf("scene1"), 0);
+    EXPECT_EQ(data_->LevelScoreOf("scene3"), 40) << "only the paying restaurant's";
+    const std::shared_ptr<UserData> saved = Saved();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(*saved->curLevelScore()->get("scene1"), 0);
+
+    struct Case {
+        const char* what;
+        const char* scene;
+        Payment payment;
+        int price;
+    };
+    const Case refused[] = {
+        {"bought already", "scene2", Payment::Money, 2000},
+        {"bought already, by coupon", "scene2", Payment::Coupon, 2000},
+        {"no price", "scene5", Payment::Money, 0},
+        {"no price, by coupon", "scene5", Payment::Coupon, 0},
+    };
+    data_->RefreshCoupon(1);
+    for (const Case& c : refused) {
+        EXPECT_FALSE(RestaurantUnlock::Buy(c.scene, c.payment, "scene1", c.price).bought) << c.what;
+        EXPECT_EQ(data_->MoneyOf("scene1"), 3000) << c.what;
+        EXPECT_EQ(data_->_coupon, 1) << c.what;
+    }
+    EXPECT_FALSE(Unlocked(*data_->_unlockSceneList, "scene5"));
+}
+
+}  // namespace

@@ -14,12 +14,15 @@
 #include <glm/geometric.hpp>
 
 #include "core/DateTime.h"
+#include "core/ToolClass.h"
 #include "data/BuffDataBase.h"
 #include "data/Common.h"
 #include "data/GameData.h"
 #include "data/Port.h"
 #include "engine/object/Scene.h"
 #include "engine/system/StoredSettings.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/web/WebRequest.h"
 #include "screens/UIMain.h"
 #include "simulation/Chair.h"
@@ -190,6 +193,32 @@ TEST_F(StreetPlayTest, BuysTheSecondRestaurantWithMoneyPlaysThereAndComesBack) {
             EXPECT_EQ(seat->gameObject()->scene(), SceneNamed("scene2")) << "a guest of scene1 left over";
         }
     }
+    EXPECT_EQ(Errors(), 0) << ErrorText();
+}
+
+// The purchase as the street HUD shows it: the money of the restaurant left counts down, and that
+// restaurant's level score starts again.
+TEST_F(StreetPlayTest, TheStreetHudCountsThePaymentDownAndTheScoreLeftStartsAgain) {
+    ASSERT_TRUE(OpenRestaurant(kFirstFive, {}));
+    Economy()->RefreshMoney(3000);
+    Economy()->RefreshLevelScore(500);
+    const int money1 = Economy()->Money();
+    FurnishSecondRestaurant();
+    ASSERT_TRUE(WalkOut());
+    engine::SceneObject* moneyText = Find("UIMain/ShowLayer/UIOutScene/MoneyPanel/MoneyText");
+    ASSERT_NE(moneyText, nullptr);
+    EXPECT_EQ(moneyText->GetComponent<engine::Text>()->text(), ToolClass::ValueConvert(money1));
+    ASSERT_TRUE(WalkToDoor("scene2"));
+    ASSERT_TRUE(StepUntil([&] { return UnlockShown(); }, 60 * 3, "the unlock offer"));
+    EXPECT_EQ(Find(std::string(kUnlock) + "/Panel/SceneImage")->GetComponent<engine::Image>()->sprite(),
+              "SceneIcon/scene2");
+    ASSERT_TRUE(Tap(std::string(kUnlock) + "/Panel/GetBtn"));
+    StepSeconds(0.7);
+    EXPECT_EQ(moneyText->GetComponent<engine::Text>()->text(), ToolClass::ValueConvert(money1 - 2000))
+        << "counted down to what is left";
+    EXPECT_EQ(Economy()->LevelScoreOf("scene1"), 0);
+    ASSERT_TRUE(StepUntil([&] { return InRestaurant("scene2"); }, 60 * 10, "in the second restaurant"));
+    EXPECT_EQ(Economy()->MoneyOf("scene1"), money1 - 2000);
     EXPECT_EQ(Errors(), 0) << ErrorText();
 }
 
