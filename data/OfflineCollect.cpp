@@ -5,6 +5,7 @@
 #include "data/GameData.h"
 #include "data/RunState.h"
 #include "data/UserData.h"
+#include "engine/system/StoredSettings.h"
 
 OfflineCollect::Outcome OfflineCollect::Collect() {
     Outcome out;
@@ -15,7 +16,8 @@ OfflineCollect::Outcome OfflineCollect::Collect() {
     out.collected = true;
     out.money = economy->SceneOfflineMoney();
     out.seconds = economy->SceneOfflineTime();
-    out.first = CFunc::PPGetString("FirstGetSceneOffline").empty();
+    // The mark is an int: read as text it would never be found.
+    out.first = !engine::StoredSettings::HasKey("FirstGetSceneOffline");
     if (out.first) CFunc::PPSetInt("FirstGetSceneOffline", 1);
     economy->OfflineMoneyToReal();
     economy->RefreshOfflineTime(-economy->SceneOfflineTime());

@@ -24,6 +24,7 @@
 #include "engine/object/TypeRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/system/Log.h"
+#include "engine/system/StoredSettings.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/tween/Tweens.h"
@@ -555,7 +556,8 @@ void UIGame::ClickNpcUpgradeBtn() {
 
 void UIGame::ClickMapBtn() {
     GameData* economy = Economy();
-    if (economy && economy->_unlockSceneList->size() == 1 && economy->_keyCount != 0 && CFunc::PPGetString("MapGuide").empty()) {
+    if (economy && economy->_unlockSceneList->size() == 1 && economy->_keyCount != 0 &&
+        !engine::StoredSettings::HasKey("MapGuide")) {  // an int mark, never found as text
         Port<GuidePort>::Get().Hide();
         CFunc::PPSetInt("MapGuide", 1);
     }

@@ -4,10 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "support/DataFixture.h"
 #include "core/CFunc.h"
 #include "data/OfflineCollect.h"
 #include "data/RunState.h"
+#include "engine/system/StoredSettings.h"
+#include "support/DataFixture.h"
 
 namespace {
 
@@ -57,7 +58,9 @@ TEST_F(OfflineCollection, TheMoneyMovesWholeAndIsOnDiskBeforeAnythingShowsIt) {
     EXPECT_EQ(CFunc::PPGetInt("FirstGetSceneOffline"), 1);
 
     economy_->RefreshOfflineMoney(5);
-    EXPECT_TRUE(OfflineCollect::Collect().collected);
+    const OfflineCollect::Outcome again = OfflineCollect::Collect();
+    EXPECT_TRUE(again.collected);
+    EXPECT_FALSE(again.first) << "only the first collection is the first";
     EXPECT_EQ(economy_->Money(), 145);
 }
 
@@ -74,7 +77,7 @@ TEST_F(OfflineCollection, NothingWaitingChangesAndWritesNothing) {
         EXPECT_FALSE(got.collected) << c.what;
         EXPECT_EQ(economy_->Money(), 100) << c.what;
         EXPECT_EQ(moneyChanges_, 0) << c.what;
-        EXPECT_TRUE(CFunc::PPGetString("FirstGetSceneOffline").empty()) << c.what;
+        EXPECT_FALSE(engine::StoredSettings::HasKey("FirstGetSceneOffline")) << c.what;
     }
 }
 

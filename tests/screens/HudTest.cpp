@@ -15,10 +15,13 @@
 #include "data/UpgradePay.h"
 #include "engine/frame/Time.h"
 #include "engine/input/InputDriver.h"
+#include "engine/system/StoredSettings.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "services/MyAds.h"
+#include "simulation/ports/GuidePort.h"
 #include "startup/XMLRoot.h"
+#include "support/ScopedPort.h"
 
 namespace {
 
@@ -155,6 +158,24 @@ TEST_F(Hud, TappingItsButtonsByNameOpensTheirScreensOnTheirTabs) {
     Frames(1);
     EXPECT_FALSE(engine::InputDriver::Tap(Path("TopPanel/SettingBtn")));
     EXPECT_EQ(setting->opened, 1);
+}
+
+// The map's tutorial step hides the dialogue once: its mark is stored as an int.
+TEST_F(Hud, TheMapTutorialStepHidesTheDialogueOnlyTheFirstTime) {
+    struct Guide : GuidePort {
+        int hidden = 0;
+        void Hide() override { ++hidden; }
+    } guide;
+    test::ScopedPort<GuidePort> pinned(guide);
+    UIMain::inst()->_uiSceneSelect = Probe("UISceneSelect");
+    economy_->_keyCount = 1;
+    economy_->SaveNewScene("scene1");
+    ASSERT_EQ(economy_->_unlockSceneList->size(), 1u);
+    hud_->ClickMapBtn();
+    EXPECT_EQ(guide.hidden, 1) << "first";
+    EXPECT_TRUE(engine::StoredSettings::HasKey("MapGuide"));
+    hud_->ClickMapBtn();
+    EXPECT_EQ(guide.hidden, 1);
 }
 
 TEST_F(Hud, UpgradeButtonsAndTheMapFollowTheRestaurant) {
