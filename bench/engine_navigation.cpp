@@ -10,13 +10,13 @@
 
 #include "engine/frame/Engine.h"
 #include "engine/frame/Time.h"
-#include "engine/system/Log.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshObstacle.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
+#include "engine/system/Log.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "bench/BenchFigures.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/CharacterController.h"
 #include "engine/frame/Engine.h"
-#include "engine/system/Log.h"
-#include "engine/physics/Physics.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/system/Log.h"
 
 namespace {
 

@@ -7,23 +7,23 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "data/configJson.h"
 #include "engine/frame/Engine.h"
+#include "engine/object/SceneObject.h"
 #include "engine/system/FileIO.h"
 #include "engine/system/Log.h"
-#include "engine/object/SceneObject.h"
 #include "engine/system/Random.h"
 #include "startup/JsonPackage.h"
 #include "startup/LZMA4.h"
 #include "startup/XMLRoot.h"
-#include "data/configJson.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "engine/frame/Engine.h"
-#include "engine/system/Log.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
+#include "engine/system/Log.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/tween/Tweens.h"
 

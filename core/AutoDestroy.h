@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/object/Component.h"
 #include "engine/frame/Routine.h"
+#include "engine/object/Component.h"
 
 // Destroys its object `_delayTime` seconds (scaled) after it starts.
 class AutoDestroy : public engine::Component {

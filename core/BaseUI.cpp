@@ -2,9 +2,9 @@
 
 #include "core/UIMgr.h"
 #include "engine/object/EnumNames.h"
-#include "engine/system/Log.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/system/Log.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/system/Log.h"
 #include "engine/frame/Time.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/system/Log.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "core/CObjectPool.h"
+#include "engine/frame/Routine.h"
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
-#include "engine/frame/Routine.h"
 #include "engine/object/SceneObject.h"
 
 // Pools of inactive effect and sound objects, keyed by the instance id of the template they were

@@ -13,14 +13,14 @@
 
 #include <openssl/evp.h>
 
+#include "engine/object/SceneObject.h"
 #include "engine/system/AppPaths.h"
 #include "engine/system/FileIO.h"
 #include "engine/system/Log.h"
 #include "engine/system/Random.h"
-#include "engine/object/SceneObject.h"
 #include "engine/system/StoredSettings.h"
-#include "engine/ui/Text.h"
 #include "engine/system/Utf8.h"
+#include "engine/ui/Text.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "core/DateTime.h"
 
 #include <array>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 

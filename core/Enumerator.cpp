@@ -4,9 +4,9 @@
 #include <string>
 
 #include "core/CFunc.h"
-#include "engine/system/Log.h"
-#include "engine/object/SceneObject.h"
 #include "engine/frame/Time.h"
+#include "engine/object/SceneObject.h"
+#include "engine/system/Log.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <functional>
 
+#include "engine/frame/Routine.h"
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
-#include "engine/frame/Routine.h"
 
 // Small frame-stepped routines started on a component the caller names. They belong to it: they
 // stop (calling nothing more) when its object is deactivated or destroyed. Time is the sum of the

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/ObservableLife.h"
-#include "engine/system/Log.h"
 #include "engine/object/SceneObject.h"
+#include "engine/system/Log.h"
 
 void EventMgr::Reg(std::uint16_t key, Handler action, engine::Component* bindObj) {
     if (!action) {

@@ -2,9 +2,9 @@
 
 #include <functional>
 
+#include "engine/object/SceneObject.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/PointerEventData.h"
-#include "engine/object/SceneObject.h"
 
 // Turns a UI object's pointer events into per-object callbacks that screens assign, e.g.
 //   EventTriggerListener::Get(retryButton)->onClick = [this](engine::SceneObject*) { Retry(); };

@@ -4,11 +4,11 @@
 #include <typeindex>
 
 #include "core/TypeName.h"
-#include "engine/object/Component.h"
 #include "engine/frame/Engine.h"
+#include "engine/object/Component.h"
 #include "engine/object/Handle.h"
-#include "engine/system/Log.h"
 #include "engine/object/SceneObject.h"
+#include "engine/system/Log.h"
 
 namespace lmono {
 // Whether the component is alive and no destroy was asked for it, its object or an ancestor.

@@ -7,9 +7,9 @@
 #include "core/ColorDebug.h"
 #include "core/PrefabContainer.h"
 #include "core/Util.h"
-#include "engine/system/Log.h"
 #include "engine/object/Transform.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/system/Log.h"
 
 namespace {
 

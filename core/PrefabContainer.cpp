@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/object/EnumNames.h"
-#include "engine/system/Log.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/system/Log.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <typeinfo>
 
 #include "core/TypeName.h"
-#include "engine/system/Log.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
+#include "engine/system/Log.h"
 
 namespace engine {
 class Button;

@@ -4,9 +4,9 @@
 
 #include "core/ObservableLife.h"
 #include "engine/frame/Engine.h"
-#include "engine/system/Log.h"
-#include "engine/object/SceneObject.h"
 #include "engine/frame/Time.h"
+#include "engine/object/SceneObject.h"
+#include "engine/system/Log.h"
 
 int TimerMgr::StartTimer(std::function<void()> callBack, float delay, int doTimes, float repeatInterval,
                          engine::Component* bindObj) {

@@ -4,9 +4,9 @@
 #include <map>
 
 #include "core/Singleton.h"
+#include "engine/frame/Routine.h"
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
-#include "engine/frame/Routine.h"
 
 class ObservableLife;
 

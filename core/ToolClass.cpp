@@ -6,11 +6,11 @@
 
 #include "core/CFunc.h"
 #include "core/Fun.h"
+#include "engine/object/SceneObject.h"
 #include "engine/system/Log.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
-#include "engine/object/SceneObject.h"
-#include "engine/tween/Tweens.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <limits>
 #include <system_error>
 
-#include "engine/system/BoundedJson.h"
 #include "core/CFunc.h"
 #include "core/TimerMgr.h"
 #include "engine/frame/DeviceClock.h"
 #include "engine/system/Application.h"
 #include "engine/system/AsciiText.h"
+#include "engine/system/BoundedJson.h"
 #include "engine/system/FileIO.h"
 
 namespace {

@@ -15,10 +15,10 @@
 
 #include "core/DateTime.h"
 #include "engine/object/Component.h"
-#include "engine/system/Log.h"
-#include "engine/system/Random.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
+#include "engine/system/Log.h"
+#include "engine/system/Random.h"
 
 // Stateless helpers: hierarchy walks, conversions, random picks, formatting and files.
 // Randomness comes from the engine's one seeded generator.

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "core/CEffectPools.h"
-#include "engine/physics/Physics.h"
-#include "engine/object/SceneObject.h"
 #include "engine/frame/Time.h"
+#include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/physics/Physics.h"
 
 namespace {
 

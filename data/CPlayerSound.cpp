@@ -3,10 +3,10 @@
 #include <string>
 
 #include "core/CEffectPools.h"
-#include "data/DeviceUtil.h"
 #include "core/Fun.h"
 #include "core/selfending/SoundAutoDestroy.h"
 #include "data/ConfigLoaderPort.h"
+#include "data/DeviceUtil.h"
 #include "data/GameRootPort.h"
 #include "data/Port.h"
 #include "data/SoundManagerPort.h"

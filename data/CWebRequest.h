@@ -8,8 +8,8 @@
 
 #include "data/OrderedMap.h"
 #include "data/RecordJson.h"
-#include "engine/object/Component.h"
 #include "engine/frame/Routine.h"
+#include "engine/object/Component.h"
 #include "engine/web/WebRequest.h"
 
 // States of the game server's reply; only "ok" is tested.

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "data/BuffDataBase.h"
-#include "data/RunState.h"
+#include "data/EFoodType.h"
 #include "data/OrderedMap.h"
+#include "data/RunState.h"
 #include "data/SceneCard.h"
 #include "data/UpDataBase.h"
-#include "data/EFoodType.h"
 
 // The game's rules, class-wide: which restaurant is current, the card lists of a restaurant,
 // card lookup, the staff and upgrade records it has, and the formulas the simulation plays by.

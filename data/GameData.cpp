@@ -5,9 +5,8 @@
 
 #include "core/CFunc.h"
 #include "core/Fun.h"
-#include "data/Common.h"
-#include "data/RunState.h"
 #include "data/AnalyticsPort.h"
+#include "data/Common.h"
 #include "data/Port.h"
 #include "data/RunState.h"
 #include "data/SafeMath.h"

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/physics/Collider.h"
 #include "engine/object/Handle.h"
 #include "engine/object/SceneObject.h"
+#include "engine/physics/Collider.h"
 
 // Base of damageable scene entities. The account facade derives from it; nothing else in the game
 // makes such an entity, so its animator hooks answer fixed values.

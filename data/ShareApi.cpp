@@ -2,12 +2,12 @@
 
 #include "core/CFunc.h"
 #include "core/Fun.h"
+#include "data/DouYinApiwebRet.h"
+#include "data/RunState.h"
 #include "engine/system/BoundedJson.h"
 #include "engine/web/Url.h"
 #include "engine/web/WebRequest.h"
-#include "data/RunState.h"
 #include "engine/web/WebRequests.h"
-#include "data/DouYinApiwebRet.h"
 
 std::shared_ptr<ShareApi>& ShareApi::inst() { return RunState::Current().shareClient; }
 

@@ -8,9 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/frame/Routine.h"
 #include "data/ApiAuthData.h"
 #include "data/ShareQueBack.h"
+#include "engine/frame/Routine.h"
 
 // The short-video platform client: client token, token refresh, share identifier, video data and
 // comment list requests, each sent through ShareQueue with one retry rule and one reply

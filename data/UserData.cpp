@@ -10,9 +10,9 @@
 #include "data/Port.h"
 #include "data/RunState.h"
 #include "data/configJson.h"
+#include "engine/frame/Time.h"
 #include "engine/system/Application.h"
 #include "engine/system/QualitySettings.h"
-#include "engine/frame/Time.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "core/DateTime.h"
 #include "core/OnlyOnceKey.h"
 #include "data/BuffDataBase.h"
+#include "data/FCMData.h"
 #include "data/OrderedMap.h"
 #include "data/UpDataBase.h"
 #include "data/UpgradeBase.h"
 #include "data/authdb.h"
 #include "data/tbl_db.h"
-#include "data/FCMData.h"
 
 // Restaurant name -> ids (cards drawn, furniture obtained or placed).
 using SceneIntLists = OrderedMap<std::string, std::vector<int>>;

@@ -8,8 +8,8 @@
 #include "data/ABData.h"
 #include "data/KeyEventData.h"
 #include "data/OrderedMap.h"
-#include "data/tbl_db.h"
 #include "data/PkgDataList.h"
+#include "data/tbl_db.h"
 
 // The remote configuration "game.json": every public member is one key of the file, and the
 // constructor's value is used when the file lacks the key. Keys the record lacks are ignored.

@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/system/Log.h"
 #include "engine/native/NativeBridge.h"
+#include "engine/system/Log.h"
 #include "engine/system/Random.h"
 
 namespace platform {

@@ -1,7 +1,7 @@
 #include "screens/UIGuide.h"
 
-#include "data/Port.h"
 #include <optional>
+#include "data/Port.h"
 
 #include "data/LocalText.h"
 #include "effects/GuideMask.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "data/Port.h"
 #include "data/LocalText.h"
+#include "data/Port.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/system/Log.h"
 #include "engine/system/Random.h"

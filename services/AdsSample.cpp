@@ -4,11 +4,11 @@
 #include "data/DB.h"
 #include "data/NetLiving.h"
 #include "data/RunState.h"
+#include "data/ShareApi.h"
 #include "engine/frame/Time.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/system/Log.h"
 #include "services/AdsManager.h"
-#include "data/ShareApi.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<AdsSample>("AdsSample")

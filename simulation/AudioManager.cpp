@@ -1,7 +1,7 @@
 #include "simulation/AudioManager.h"
 
-#include "data/DeviceUtil.h"
 #include "core/Fun.h"
+#include "data/DeviceUtil.h"
 #include "data/UserData.h"
 #include "effects/CSoundManager.h"
 #include "engine/audio/AudioFields.h"

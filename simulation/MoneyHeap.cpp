@@ -6,13 +6,13 @@
 
 #include "core/PrefabContainer.h"
 #include "data/Common.h"
+#include "data/Port.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/system/Log.h"
 #include "simulation/AudioManager.h"
 #include "simulation/Money.h"
-#include "data/Port.h"
 #include "simulation/ports/HudPort.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "core/PrefabContainer.h"
 #include "core/Util.h"
 #include "data/Common.h"
-#include "data/RunState.h"
 #include "data/EFoodType.h"
+#include "data/RunState.h"
 #include "simulation/EStationType.h"
 
 namespace {

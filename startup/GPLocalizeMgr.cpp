@@ -3,7 +3,6 @@
 #include "core/Fun.h"
 #include "core/TextFormat.h"
 #include "data/RunState.h"
-#include "engine/system/Application.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/system/Application.h"
 

@@ -1,8 +1,8 @@
 #include "startup/GPLocalizedImage.h"
 
+#include "engine/object/TypeRegistry.h"
 #include "engine/system/Application.h"
 #include "engine/ui/Image.h"
-#include "engine/object/TypeRegistry.h"
 #include "startup/GPLocalizeMgr.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/frame/Routine.h"
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
 #include "engine/object/SceneObject.h"
-#include "engine/frame/Routine.h"
 #include "engine/web/WebRequest.h"
 #include "startup/LoadOperation.h"
 #include "startup/LoadType.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/frame/Routine.h"
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
-#include "engine/frame/Routine.h"
 #include "engine/web/WebRequest.h"
 #include "startup/WWWRequest.h"
 

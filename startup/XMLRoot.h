@@ -1,11 +1,11 @@
 #pragma once
 
 #include <any>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <span>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,14 +13,14 @@
 #include "core/DateTime.h"
 #include "core/ServerClock.h"
 #include "data/ConfigLoaderPort.h"
-#include "data/RunState.h"
-#include "data/OrderedMap.h"
-#include "data/VerResData.h"
 #include "data/KeyEvents.h"
+#include "data/OrderedMap.h"
+#include "data/RunState.h"
+#include "data/VerResData.h"
 #include "data/configJson.h"
+#include "engine/frame/Routine.h"
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
-#include "engine/frame/Routine.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/web/WebRequest.h"
 #include "startup/JsonPackage.h"

@@ -2,8 +2,8 @@
 
 #include "core/CEffectPools.h"
 #include "core/LMonoSingleton.h"
-#include "engine/object/SceneObject.h"
 #include "engine/frame/Time.h"
+#include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
 
 namespace {

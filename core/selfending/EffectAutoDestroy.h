@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "engine/frame/Routine.h"
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/frame/Routine.h"
 
 // Ends an effect once its particle systems have died, its time limit has passed or its object
 // was switched off: back to the effect pools when it pools and they are open (the component

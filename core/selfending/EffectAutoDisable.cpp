@@ -1,7 +1,7 @@
 #include "core/selfending/EffectAutoDisable.h"
 
-#include "engine/object/SceneObject.h"
 #include "engine/frame/Time.h"
+#include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
 
 namespace {

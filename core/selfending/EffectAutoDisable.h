@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "engine/frame/Routine.h"
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/frame/Routine.h"
 
 // Switches its object off once none of the listed particle systems is alive, or after its time
 // limit, counted from each enabling. An empty list switches it off at the first check.

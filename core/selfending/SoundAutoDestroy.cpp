@@ -1,8 +1,8 @@
 #include "core/selfending/SoundAutoDestroy.h"
 
 #include "core/CEffectPools.h"
-#include "engine/object/SceneObject.h"
 #include "engine/frame/Time.h"
+#include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
 
 namespace {

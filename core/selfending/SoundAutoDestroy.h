@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/audio/AudioSource.h"
+#include "engine/frame/Routine.h"
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
-#include "engine/frame/Routine.h"
 
 // Ends a one-shot sound object once its source stops playing or its time limit passes: back to
 // the effect pools when it pools and they are open (the component then removes itself), else

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/audio/AudioSource.h"
+#include "engine/frame/Routine.h"
 #include "engine/object/Component.h"
 #include "engine/object/Handle.h"
-#include "engine/frame/Routine.h"
 
 // Watches a non-looping source and stops and switches it off once it has stopped playing or its
 // time limit passed; the object stays. It only reacts once InitAutoStopSound has given it a

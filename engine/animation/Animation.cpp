@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "engine/animation/AnimationSystem.h"
-#include "engine/system/Log.h"
-#include "engine/object/SceneObject.h"
 #include "engine/frame/Time.h"
+#include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/system/Log.h"
 
 namespace engine {
 

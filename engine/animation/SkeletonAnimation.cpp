@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "engine/animation/AnimationSystem.h"
-#include "engine/system/Log.h"
 #include "engine/frame/Time.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/system/Log.h"
 
 namespace engine {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/object/Component.h"
 #include "engine/animation/SkeletonData.h"
+#include "engine/object/Component.h"
 
 namespace engine {
 

@@ -5,9 +5,9 @@
 
 #include "engine/audio/AudioFields.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/system/Log.h"
 #include "engine/frame/Time.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/system/Log.h"
 
 namespace engine {
 

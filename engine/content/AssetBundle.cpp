@@ -6,8 +6,8 @@
 #include "engine/content/BundleContent.h"
 #include "engine/content/ContentPath.h"
 #include "engine/frame/Engine.h"
-#include "engine/system/Log.h"
 #include "engine/object/SceneObject.h"
+#include "engine/system/Log.h"
 
 namespace engine {
 

@@ -12,14 +12,14 @@
 #include "engine/content/BundleContent.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/content/ContentPath.h"
-#include "engine/frame/Engine.h"
-#include "engine/system/Log.h"
 #include "engine/content/PackagedAssets.h"
+#include "engine/frame/Engine.h"
 #include "engine/object/Scene.h"
 #include "engine/object/SceneObject.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteAtlasManager.h"
+#include "engine/system/Log.h"
 
 namespace engine {
 

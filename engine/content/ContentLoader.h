@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/frame/EngineSystem.h"
 #include "engine/content/TemplateLibrary.h"
+#include "engine/frame/EngineSystem.h"
 
 namespace engine {
 

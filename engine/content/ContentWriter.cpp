@@ -7,11 +7,11 @@
 #include "engine/frame/Engine.h"
 #include "engine/object/FieldContext.h"
 #include "engine/object/FieldTraits.h"
-#include "engine/system/Log.h"
 #include "engine/object/Scene.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/system/Log.h"
 
 namespace engine {
 

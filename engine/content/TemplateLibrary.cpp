@@ -4,8 +4,8 @@
 
 #include "engine/content/ContentLoader.h"
 #include "engine/content/ContentPath.h"
-#include "engine/system/Log.h"
 #include "engine/object/SceneObject.h"
+#include "engine/system/Log.h"
 
 namespace engine {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/object/Component.h"
 #include "engine/frame/Time.h"
+#include "engine/object/Component.h"
 
 namespace engine {
 

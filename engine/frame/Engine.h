@@ -9,8 +9,8 @@
 #include "engine/frame/DelayedCalls.h"
 #include "engine/frame/EngineSystem.h"
 #include "engine/frame/FrameClock.h"
-#include "engine/object/Handle.h"
 #include "engine/frame/RoutineScheduler.h"
+#include "engine/object/Handle.h"
 #include "engine/object/SceneManager.h"
 
 namespace engine {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/frame/Engine.h"
-#include "engine/system/Log.h"
 #include "engine/frame/Time.h"
+#include "engine/system/Log.h"
 
 namespace engine {
 

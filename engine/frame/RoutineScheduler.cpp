@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "engine/object/Component.h"
 #include "engine/frame/Engine.h"
-#include "engine/system/Log.h"
-#include "engine/object/SceneObject.h"
 #include "engine/frame/Time.h"
+#include "engine/object/Component.h"
+#include "engine/object/SceneObject.h"
+#include "engine/system/Log.h"
 
 namespace engine {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/object/Handle.h"
 #include "engine/frame/Routine.h"
+#include "engine/object/Handle.h"
 
 namespace engine {
 

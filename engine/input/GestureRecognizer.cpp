@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/object/Component.h"
 #include "engine/input/GestureService.h"
+#include "engine/object/Component.h"
 #include "engine/ui/Screen.h"
 
 namespace engine {

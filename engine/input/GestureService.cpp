@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/object/Component.h"
 #include "engine/frame/Engine.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/input/InputSystem.h"
-#include "engine/object/SceneObject.h"
 #include "engine/frame/Time.h"
+#include "engine/input/InputSystem.h"
+#include "engine/object/Component.h"
+#include "engine/object/SceneObject.h"
+#include "engine/ui/EventSystem.h"
 
 namespace engine {
 

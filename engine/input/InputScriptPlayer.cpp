@@ -3,11 +3,11 @@
 #include <fmt/format.h>
 
 #include "engine/frame/Engine.h"
+#include "engine/frame/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputDriver.h"
 #include "engine/input/InputSystem.h"
 #include "engine/system/Log.h"
-#include "engine/frame/Time.h"
 
 namespace engine {
 

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "engine/frame/Engine.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/input/GestureService.h"
 #include "engine/input/InputDriver.h"
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/system/Log.h"
+#include "engine/ui/EventSystem.h"
 
 namespace engine {
 

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "engine/ui/EventSystem.h"
-#include "engine/system/Log.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/RectTransformUtility.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/system/Log.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
 
 namespace engine {
 

@@ -2,10 +2,10 @@
 
 #include "engine/layout/LayoutSystem.h"
 #include "engine/layout/LayoutUtility.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/object/EnumNames.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
-#include "engine/object/EnumNames.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/layout/LayoutUtility.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 

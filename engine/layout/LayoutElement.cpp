@@ -1,9 +1,9 @@
 #include "engine/layout/LayoutElement.h"
 
 #include "engine/layout/LayoutSystem.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 

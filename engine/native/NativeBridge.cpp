@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "engine/frame/Engine.h"
-#include "engine/system/Log.h"
-#include "engine/object/SceneObject.h"
 #include "engine/frame/Time.h"
+#include "engine/object/SceneObject.h"
+#include "engine/system/Log.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "engine/object/Component.h"
 #include "engine/frame/Engine.h"
+#include "engine/object/Component.h"
 #include "engine/system/Log.h"
 
 namespace engine {

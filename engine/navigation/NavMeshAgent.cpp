@@ -8,8 +8,8 @@
 
 #include "engine/frame/Engine.h"
 #include "engine/navigation/NavigationSystem.h"
-#include "engine/object/Transform.h"
 #include "engine/object/EnumNames.h"
+#include "engine/object/Transform.h"
 #include "engine/object/TypeRegistry.h"
 
 namespace engine {

@@ -6,10 +6,10 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
-#include "engine/object/Component.h"
 #include "engine/navigation/NavAvoidance.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshPath.h"
+#include "engine/object/Component.h"
 
 namespace engine {
 

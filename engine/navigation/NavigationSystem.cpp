@@ -6,13 +6,13 @@
 #include <string>
 
 #include "engine/frame/Engine.h"
-#include "engine/system/Log.h"
+#include "engine/frame/Time.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshObstacle.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/object/SceneObject.h"
-#include "engine/frame/Time.h"
 #include "engine/object/Transform.h"
+#include "engine/system/Log.h"
 
 namespace engine {
 

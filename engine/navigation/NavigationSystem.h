@@ -6,10 +6,10 @@
 #include <glm/vec3.hpp>
 
 #include "engine/frame/EngineSystem.h"
-#include "engine/object/Handle.h"
 #include "engine/navigation/NavAvoidance.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshCache.h"
+#include "engine/object/Handle.h"
 
 namespace engine {
 

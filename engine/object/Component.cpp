@@ -6,10 +6,10 @@
 #include <unordered_map>
 
 #include "engine/frame/Engine.h"
-#include "engine/system/Log.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/system/Log.h"
 
 namespace engine {
 

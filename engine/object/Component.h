@@ -7,10 +7,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/frame/Routine.h"
 #include "engine/object/Handle.h"
 #include "engine/object/MessageArg.h"
 #include "engine/object/Object.h"
-#include "engine/frame/Routine.h"
 
 namespace engine {
 

@@ -9,9 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/frame/Routine.h"
 #include "engine/object/MessageArg.h"
 #include "engine/object/Object.h"
-#include "engine/frame/Routine.h"
 
 namespace engine {
 

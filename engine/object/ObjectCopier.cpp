@@ -1,7 +1,7 @@
 #include "engine/object/ObjectCopier.h"
 
-#include <algorithm>
 #include <cxxabi.h>
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <string>
@@ -9,10 +9,10 @@
 #include <utility>
 
 #include "engine/frame/Engine.h"
-#include "engine/system/Log.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/system/Log.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/object/Component.h"
-#include "engine/system/Log.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/system/Log.h"
 
 namespace engine {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/system/Log.h"
 #include "engine/object/Transform.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/system/Log.h"
 
 namespace engine {
 

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "engine/frame/Engine.h"
-#include "engine/system/Log.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/system/Log.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/physics/CollisionShape.h"
 #include "engine/object/Component.h"
+#include "engine/physics/CollisionShape.h"
 #include "engine/physics/Physics.h"
 
 namespace engine {

@@ -6,11 +6,11 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/physics/CollisionShape.h"
-#include "engine/physics/Ray.h"
 #include "engine/frame/EngineSystem.h"
 #include "engine/object/Handle.h"
 #include "engine/object/Object.h"
+#include "engine/physics/CollisionShape.h"
+#include "engine/physics/Ray.h"
 
 namespace engine {
 

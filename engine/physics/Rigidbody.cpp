@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "engine/frame/Engine.h"
-#include "engine/system/Log.h"
-#include "engine/physics/Physics.h"
 #include "engine/object/Transform.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/physics/Physics.h"
+#include "engine/system/Log.h"
 
 namespace engine {
 

@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/system/BoundedJson.h"
 #include "engine/system/AppPaths.h"
+#include "engine/system/BoundedJson.h"
 #include "engine/system/FileIO.h"
 #include "engine/system/Log.h"
 

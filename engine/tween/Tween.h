@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/tween/Ease.h"
 #include "engine/object/Handle.h"
+#include "engine/tween/Ease.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "engine/tween/TweenShortcuts.h"
 
-#include "engine/system/Log.h"
 #include "engine/object/Transform.h"
+#include "engine/system/Log.h"
 #include "engine/tween/Tweens.h"
 
 namespace engine {

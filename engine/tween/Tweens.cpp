@@ -1,10 +1,10 @@
 #include "engine/tween/Tweens.h"
 
 #include "engine/frame/Engine.h"
+#include "engine/frame/Time.h"
 #include "engine/system/Log.h"
 #include "engine/tween/PunchTween.h"
 #include "engine/tween/TextTween.h"
-#include "engine/frame/Time.h"
 
 namespace engine {
 

@@ -1,13 +1,13 @@
 #include "engine/tween/UiTweenShortcuts.h"
 
+#include "engine/system/Log.h"
+#include "engine/tween/TweenShortcuts.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
-#include "engine/system/Log.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/tween/TweenShortcuts.h"
-#include "engine/tween/Tweens.h"
 
 namespace engine {
 

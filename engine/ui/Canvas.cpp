@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "engine/ui/CanvasScaler.h"
+#include "engine/object/EnumNames.h"
+#include "engine/object/SceneObject.h"
+#include "engine/object/TypeRegistry.h"
 #include "engine/system/Log.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/UiChanges.h"
-#include "engine/object/SceneObject.h"
-#include "engine/object/TypeRegistry.h"
-#include "engine/object/EnumNames.h"
 
 namespace engine {
 

@@ -10,8 +10,8 @@
 
 #include "engine/frame/EngineSystem.h"
 #include "engine/object/Handle.h"
-#include "engine/ui/PointerEventData.h"
 #include "engine/object/SceneObject.h"
+#include "engine/ui/PointerEventData.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #include "engine/ui/RectTransform.h"
 
-#include "engine/ui/Canvas.h"
-#include "engine/ui/UiChanges.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiChanges.h"
 
 namespace engine {
 

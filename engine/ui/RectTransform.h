@@ -5,8 +5,8 @@
 #include <glm/glm.hpp>
 
 #include "engine/object/Handle.h"
-#include "engine/ui/Rect.h"
 #include "engine/object/Transform.h"
+#include "engine/ui/Rect.h"
 
 namespace engine {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/frame/Time.h"
+#include "engine/object/EnumNames.h"
+#include "engine/object/SceneObject.h"
+#include "engine/object/TypeRegistry.h"
 #include "engine/system/Log.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/object/SceneObject.h"
-#include "engine/frame/Time.h"
-#include "engine/object/TypeRegistry.h"
-#include "engine/object/EnumNames.h"
 
 namespace engine {
 

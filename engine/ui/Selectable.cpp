@@ -1,9 +1,9 @@
 #include "engine/ui/Selectable.h"
 
+#include "engine/object/TypeRegistry.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
-#include "engine/object/TypeRegistry.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/object/Component.h"
-#include "engine/ui/Graphic.h"
 #include "engine/object/Handle.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEventData.h"
 
 namespace engine {

@@ -4,10 +4,10 @@
 #include <array>
 #include <cmath>
 
+#include "engine/object/EnumNames.h"
+#include "engine/object/TypeRegistry.h"
 #include "engine/system/Log.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/object/TypeRegistry.h"
-#include "engine/object/EnumNames.h"
 
 namespace engine {
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,9 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
 
 #include "engine/system/FileIO.h"
 #include "support/SavedRecords.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/BaseUI.h"
+#include "core/LogCapture.h"
 #include "core/UIMgr.h"
 #include "engine/object/SceneObject.h"
-#include "core/LogCapture.h"
 #include "support/GameFixture.h"
 
 using engine::SceneObject;

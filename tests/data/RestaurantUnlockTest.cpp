@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "support/DataFixture.h"
 #include "data/RestaurantUnlock.h"
+#include "support/DataFixture.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "effects/GuideManager.h"
 #include "effects/GuideMask.h"
-#include "engine/render/Camera.h"
 #include "engine/frame/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

@@ -1,7 +1,7 @@
 // game.json as the content server (or the saved copy) gives it, and the package list inside.
 #include "FuzzTarget.h"
-#include "data/configJson.h"
 #include "data/PkgDataList.h"
+#include "data/configJson.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string error;

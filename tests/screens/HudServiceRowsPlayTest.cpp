@@ -11,11 +11,11 @@
 
 #include "screens/UIGame.h"
 #include "screens/UIMain.h"
-#include "simulation/Chef.h"
 #include "simulation/CheckOutManager.h"
+#include "simulation/Chef.h"
 #include "simulation/Food.h"
-#include "simulation/Guest.h"
 #include "simulation/FoodController.h"
+#include "simulation/Guest.h"
 #include "simulation/MenuController.h"
 #include "simulation/NPCManager.h"
 #include "simulation/PlayerTrigger.h"

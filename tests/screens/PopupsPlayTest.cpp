@@ -17,13 +17,13 @@
 #include "screens/UIMain.h"
 #include "screens/UINetErr.h"
 #include "screens/UIUpdate.h"
+#include "screens/UIUpgradeHint.h"
 #include "simulation/ExtraRewardByScene.h"
 #include "simulation/GameManager.h"
 #include "simulation/NoviceController.h"
 #include "startup/XMLRoot.h"
 #include "startup/gameRoot.h"
 #include "support/RestaurantFixture.h"
-#include "screens/UIUpgradeHint.h"
 
 namespace {
 

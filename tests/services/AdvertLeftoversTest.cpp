@@ -8,7 +8,7 @@
 
 #include "core/DateTime.h"
 #include "core/Fun.h"
-#include "support/DataFixture.h"
+#include "data/ShareApi.h"
 #include "data/tbl_user.h"
 #include "engine/native/NativeBridge.h"
 #include "engine/object/SceneObject.h"
@@ -16,7 +16,7 @@
 #include "services/AdsManager.h"
 #include "services/AdsSample.h"
 #include "services/ECMP_KEY.h"
-#include "data/ShareApi.h"
+#include "support/DataFixture.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "support/DataFixture.h"
 #include "data/FCMData.h"
+#include "data/GameRootPort.h"
 #include "data/RunState.h"
 #include "data/UserData.h"
 #include "engine/frame/DeviceClock.h"
@@ -21,9 +21,9 @@
 #include "platform/NativeDeviceUtil.h"
 #include "platform/NativeStandIns.h"
 #include "services/AddictionPreventionUI.h"
-#include "data/GameRootPort.h"
 #include "services/MinorGate.h"
 #include "services/UIMainPort.h"
+#include "support/DataFixture.h"
 #include "support/ScopedPort.h"
 
 namespace {

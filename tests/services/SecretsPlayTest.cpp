@@ -16,6 +16,7 @@
 #include "CheckOnPlayFixture.h"
 #include "IdentityNumbers.h"
 #include "data/CChangeStr.h"
+#include "data/ShareApi.h"
 #include "data/UserData.h"
 #include "data/tbl_db.h"
 #include "engine/native/NativeBridge.h"
@@ -28,7 +29,6 @@
 #include "screens/UIMain.h"
 #include "services/APIValidation.h"
 #include "services/AddictionPreventionUI.h"
-#include "data/ShareApi.h"
 
 namespace fs = std::filesystem;
 

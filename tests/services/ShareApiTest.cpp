@@ -12,12 +12,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/ShareApi.h"
 #include "engine/frame/Engine.h"
 #include "engine/frame/Time.h"
 #include "engine/object/SceneObject.h"
 #include "engine/system/StoredSettings.h"
 #include "engine/web/WebRequests.h"
-#include "data/ShareApi.h"
 #include "support/GameFixture.h"
 #include "support/LocalHttpServer.h"
 #include "support/TempFolder.h"

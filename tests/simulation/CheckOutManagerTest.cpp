@@ -2,8 +2,8 @@
 // up, paying the head, and what happens when the line is full.
 #include <vector>
 
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include "GuestFixture.h"
 #include "simulation/NPCManager.h"

@@ -8,7 +8,6 @@
 #include "PlayerRig.h"
 #include "core/ObjectPool.h"
 #include "core/PrefabContainer.h"
-#include "support/DataFixture.h"
 #include "data/LocalText.h"
 #include "data/RunState.h"
 #include "engine/physics/BoxCollider.h"
@@ -19,6 +18,7 @@
 #include "simulation/ports/UnlockHintPort.h"
 #include "startup/XMLRoot.h"
 #include "support/BundledScene1.h"
+#include "support/DataFixture.h"
 #include "support/ScopedPort.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <stdexcept>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/input/InputDriver.h"

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "support/DataFixture.h"
 #include "data/Port.h"
 #include "engine/object/Transform.h"
 #include "simulation/CameraController.h"
@@ -31,6 +30,7 @@
 #include "simulation/ports/GuidePort.h"
 #include "simulation/ports/HudPort.h"
 #include "simulation/ports/SceneBundlesPort.h"
+#include "support/DataFixture.h"
 #include "support/GuideRelay.h"
 #include "support/HudRelay.h"
 #include "support/ScopedPort.h"

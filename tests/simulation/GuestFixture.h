@@ -11,7 +11,6 @@
 
 #include "core/ObjectPool.h"
 #include "core/PrefabContainer.h"
-#include "support/DataFixture.h"
 #include "data/Port.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/frame/Time.h"
@@ -25,6 +24,7 @@
 #include "simulation/GuestController.h"
 #include "simulation/PlayerTrigger.h"
 #include "simulation/ports/HudPort.h"
+#include "support/DataFixture.h"
 #include "support/HudRelay.h"
 #include "support/ScopedPort.h"
 

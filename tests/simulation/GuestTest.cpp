@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include "GuestFixture.h"
 #include "engine/physics/BoxCollider.h"

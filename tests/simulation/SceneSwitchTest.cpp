@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "support/DataFixture.h"
 #include "data/Port.h"
 #include "engine/frame/Time.h"
 #include "simulation/GameManager.h"
 #include "simulation/ports/LoadingPort.h"
 #include "simulation/ports/SceneBundlesPort.h"
+#include "support/DataFixture.h"
 #include "support/ScopedPort.h"
 
 namespace {

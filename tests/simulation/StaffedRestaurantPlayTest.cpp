@@ -3,8 +3,8 @@
 // (everything recycled as a scene switch does) and nothing of the old staff keeps running.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <ostream>
 #include <sstream>

@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/system/Application.h"
 #include "engine/content/AssetBundle.h"
-#include "startup/WWWRequest.h"
+#include "engine/system/Application.h"
 #include "engine/ui/Text.h"
 #include "startup/GPLocalizeMgr.h"
 #include "startup/GPLocalizedText.h"
+#include "startup/WWWRequest.h"
 #include "startup/WWWRoot.h"
 #include "startup/XMLRoot.h"
 #include "startup/gameRoot.h"

@@ -7,7 +7,6 @@
 #include "data/CPlayerSound.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "support/BundledAudio.h"
 #include "engine/content/AssetBundle.h"
 #include "engine/frame/Engine.h"
 #include "engine/object/SceneManager.h"
@@ -15,6 +14,7 @@
 #include "startup/WWWRequest.h"
 #include "startup/XMLRoot.h"
 #include "startup/gameRoot.h"
+#include "support/BundledAudio.h"
 #include "tests/startup/LoaderFixture.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "LoaderFixture.h"
 #include "data/Common.h"
 #include "data/DB.h"
 #include "data/GameData.h"
@@ -15,12 +16,12 @@
 #include "data/UserData.h"
 #include "data/configJson.h"
 #include "data/tbl_db.h"
+#include "engine/frame/Time.h"
 #include "engine/native/NativeBridge.h"
-#include "engine/system/StoredSettings.h"
 #include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/system/StoredSettings.h"
 #include "engine/ui/Screen.h"
-#include "engine/frame/Time.h"
 #include "screens/UILoading.h"
 #include "screens/UIMain.h"
 #include "simulation/GameManager.h"
@@ -31,7 +32,6 @@
 #include "startup/XMLRoot.h"
 #include "startup/gameRoot.h"
 #include "startup/globalData.h"
-#include "LoaderFixture.h"
 
 namespace {
 

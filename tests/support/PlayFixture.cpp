@@ -24,11 +24,11 @@
 #include "engine/system/StoredSettings.h"
 #include "engine/ui/Screen.h"
 #include "engine/web/WebRequests.h"
+#include "simulation/NoviceController.h"
 #include "startup/JsonPackage.h"
 #include "startup/LZMA4.h"
 #include "startup/LoadGameAB.h"
 #include "startup/XMLRoot.h"
-#include "simulation/NoviceController.h"
 #include "startup/gameRoot.h"
 #include "startup/globalData.h"
 

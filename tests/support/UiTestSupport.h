@@ -4,11 +4,11 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/object/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/object/SceneObject.h"
 
 // Small builders for UI trees in tests.
 namespace uitest {

@@ -20,11 +20,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/PkgDataList.h"
 #include "engine/system/FileIO.h"
 #include "engine/system/Log.h"
 #include "startup/JsonPackage.h"
 #include "startup/LZMA4.h"
-#include "data/PkgDataList.h"
 
 namespace {
 

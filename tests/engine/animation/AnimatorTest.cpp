@@ -10,9 +10,9 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
-#include "engine/object/SceneObject.h"
 #include "engine/animation/StateMachineBehaviour.h"
 #include "engine/frame/Time.h"
+#include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
 #include "support/EngineFixture.h"
 

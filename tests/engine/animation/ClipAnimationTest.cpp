@@ -8,10 +8,10 @@
 
 #include "engine/animation/Animation.h"
 #include "engine/animation/AnimationClip.h"
-#include "engine/object/SceneObject.h"
 #include "engine/animation/SkeletonAnimation.h"
 #include "engine/animation/SkeletonData.h"
 #include "engine/frame/Time.h"
+#include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
 #include "support/EngineFixture.h"
 

@@ -11,8 +11,8 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/object/SceneObject.h"
 #include "engine/frame/Time.h"
+#include "engine/object/SceneObject.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

@@ -9,18 +9,18 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/animation/AnimatorController.h"
-#include "engine/content/AssetBundle.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/content/AssetBundle.h"
 #include "engine/content/AssetBundleCreateRequest.h"
 #include "engine/content/AssetRegistry.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/content/PackagedAssets.h"
 #include "engine/frame/Routine.h"
+#include "engine/frame/Time.h"
 #include "engine/object/SceneObject.h"
+#include "engine/object/TypeRegistry.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteAtlas.h"
-#include "engine/frame/Time.h"
-#include "engine/object/TypeRegistry.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

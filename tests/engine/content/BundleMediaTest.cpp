@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/AssetBundle.h"
+#include "engine/object/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/object/SceneObject.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/render/Camera.h"
 #include "engine/content/ContentLoader.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/object/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

@@ -5,11 +5,11 @@
 #include "engine/content/AssetBundle.h"
 #include "engine/content/AssetRegistry.h"
 #include "engine/content/ContentLoader.h"
-#include "engine/system/FileIO.h"
 #include "engine/content/PackagedAssets.h"
 #include "engine/object/SceneObject.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteAtlas.h"
+#include "engine/system/FileIO.h"
 #include "support/EngineFixture.h"
 #include "support/TempFolder.h"
 

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "engine/object/SceneObject.h"
 #include "engine/frame/Time.h"
+#include "engine/frame/VirtualClock.h"
+#include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
 #include "engine/object/TypeRegistry.h"
-#include "engine/frame/VirtualClock.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

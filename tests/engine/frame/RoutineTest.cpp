@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/object/SceneObject.h"
 #include "engine/frame/Time.h"
+#include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
 #include "support/EngineFixture.h"
 

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/object/SceneObject.h"
+#include "engine/object/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/object/SceneObject.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/object/Transform.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "engine/content/ContentLoader.h"
+#include "engine/object/SceneObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
-#include "engine/content/ContentLoader.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/object/SceneObject.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

@@ -6,10 +6,10 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
-#include "engine/render/Camera.h"
-#include "engine/physics/Ray.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
+#include "engine/physics/Ray.h"
+#include "engine/render/Camera.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

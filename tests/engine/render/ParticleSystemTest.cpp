@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/render/ParticleSystem.h"
 #include "engine/object/SceneObject.h"
 #include "engine/object/TypeRegistry.h"
+#include "engine/render/ParticleSystem.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/frame/Time.h"
+#include "engine/object/SceneObject.h"
+#include "engine/object/TypeRegistry.h"
 #include "engine/system/AppPaths.h"
 #include "engine/system/Application.h"
-#include "engine/object/SceneObject.h"
-#include "engine/frame/Time.h"
-#include "engine/object/TypeRegistry.h"
 #include "support/EngineFixture.h"
 #include "support/TempFolder.h"
 

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/tween/Ease.h"
 #include "engine/frame/EngineSystem.h"
-#include "engine/tween/PunchTween.h"
-#include "engine/object/SceneObject.h"
-#include "engine/tween/TextTween.h"
 #include "engine/frame/Time.h"
+#include "engine/frame/VirtualClock.h"
+#include "engine/object/SceneObject.h"
 #include "engine/object/Transform.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/PunchTween.h"
+#include "engine/tween/TextTween.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/tween/Tweens.h"
-#include "engine/frame/VirtualClock.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
