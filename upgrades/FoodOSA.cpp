@@ -6,6 +6,7 @@
 #include "data/RunState.h"
 #include "data/UserData.h"
 #include "engine/object/TypeRegistry.h"
+#include "upgrades/FoodCellViewsHolder.h"
 #include "upgrades/FoodItemOSA.h"
 #include "upgrades/ItemUpPageOSA.h"
 #include "upgrades/ItemUpTableOSA.h"
@@ -26,8 +27,8 @@ bool Listed(const std::vector<Card>& data, const std::string& name) {
 }  // namespace
 
 void FoodOSA::Hook() {
-    UpgradeCellHolder<FoodItemOSA>::HookItems(_list.Get(), _cellPrefab, Data,
-                                              [](FoodItemOSA& cell) { cell.ItemInit(); });
+    UpgradeCellHolder<FoodItemOSA>::HookItems<FoodCellViewsHolder>(_list.Get(), _cellPrefab, Data,
+                                                                   [](FoodItemOSA& cell) { cell.ItemInit(); });
 }
 
 void FoodOSA::InitData() {

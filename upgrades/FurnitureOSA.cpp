@@ -10,6 +10,7 @@
 #include "data/UserData.h"
 #include "engine/object/TypeRegistry.h"
 #include "upgrades/CurSelectFur.h"
+#include "upgrades/FurnitureCellViewsHolder.h"
 #include "upgrades/FurnitureItemOSA.h"
 #include "upgrades/ItemUpPageOSA.h"
 #include "upgrades/UIItemUpgrate.h"
@@ -33,8 +34,8 @@ int LevelOf(const Card& card) {
 }  // namespace
 
 void FurnitureOSA::Hook() {
-    UpgradeCellHolder<FurnitureItemOSA>::HookItems(_list.Get(), _cellPrefab, Data,
-                                                   [this](FurnitureItemOSA& cell) { cell.ItemInit(*this); });
+    UpgradeCellHolder<FurnitureItemOSA>::HookItems<FurnitureCellViewsHolder>(
+        _list.Get(), _cellPrefab, Data, [this](FurnitureItemOSA& cell) { cell.ItemInit(*this); });
 }
 
 void FurnitureOSA::InitData() {

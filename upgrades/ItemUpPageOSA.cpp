@@ -9,11 +9,15 @@
 #include "engine/system/Log.h"
 #include "engine/ui/RectTransform.h"
 #include "upgrades/CurSelectFur.h"
+#include "upgrades/FoodItemViewsHolder.h"
 #include "upgrades/FoodOSA.h"
+#include "upgrades/FurnitureItemViewsHolder.h"
 #include "upgrades/FurnitureOSA.h"
 #include "upgrades/ItemUpTableOSA.h"
+#include "upgrades/NpcItemViewsHolder.h"
 #include "upgrades/NpcOSA.h"
 #include "upgrades/UIItemUpgrate.h"
+#include "upgrades/UpgratePageItemViewsHolder.h"
 
 namespace {
 const bool registered = engine::TypeRegistry::Register<ItemUpPageOSA>("ItemUpPageOSA")
@@ -22,12 +26,6 @@ const bool registered = engine::TypeRegistry::Register<ItemUpPageOSA>("ItemUpPag
                             .Field("foodItemPrefab", &ItemUpPageOSA::foodItemPrefab)
                             .Field("npcItemPrefab", &ItemUpPageOSA::npcItemPrefab)
                             .Done();
-
-// One page view: its kind and the grid on its root.
-class PageHolder : public engine::RecyclingListView::ViewsHolder {
-public:
-    EUpgratePageType pageType = EUpgratePageType::None;
-};
 
 PageItemData Page(EUpgratePageType type) {
     PageItemData page;
@@ -50,12 +48,20 @@ void ItemUpPageOSA::Hook() {
     if (!list) return;
     const engine::Handle<ItemUpPageOSA> self(this);
     list->SetCreateHolder([self](int index) -> std::unique_ptr<engine::RecyclingListView::ViewsHolder> {
-        auto holder = std::make_unique<PageHolder>();
         ItemUpPageOSA* pages = self.Get();
         engine::RecyclingListView* view = pages ? pages->_list.Get() : nullptr;
         const EUpgratePageType type = pages && index >= 0 && index < static_cast<int>(pages->Data.size())
                                           ? pages->Data[static_cast<std::size_t>(index)].pageType
                                           : EUpgratePageType::None;
+        std::unique_ptr<UpgratePageItemViewsHolder> holder;
+        if (type == EUpgratePageType::Furniture)
+            holder = std::make_unique<FurnitureItemViewsHolder>();
+        else if (type == EUpgratePageType::Npc)
+            holder = std::make_unique<NpcItemViewsHolder>();
+        else if (type == EUpgratePageType::Food)
+            holder = std::make_unique<FoodItemViewsHolder>();
+        else
+            holder = std::make_unique<UpgratePageItemViewsHolder>();
         holder->pageType = type;
         const engine::SceneObject* prefab = nullptr;
         if (pages) {
@@ -76,16 +82,27 @@ void ItemUpPageOSA::Hook() {
         made->SetName(std::string("Page") + EUpgratePageTypeName(type));
         made->SetActive(true);
         holder->root = made;
-        if (auto* grid = made->GetComponentInChildren<FurnitureOSA>(true)) grid->InitData();
-        if (auto* grid = made->GetComponentInChildren<FoodOSA>(true)) grid->InitData();
-        if (auto* grid = made->GetComponentInChildren<NpcOSA>(true)) grid->InitData();
+        // The grid on the page's root is kept in the view and initialised.
+        if (auto* grid = made->GetComponentInChildren<FurnitureOSA>(true)) {
+            if (auto* page = dynamic_cast<FurnitureItemViewsHolder*>(holder.get())) page->furnitureOSA = grid;
+            grid->InitData();
+        }
+        if (auto* grid = made->GetComponentInChildren<FoodOSA>(true)) {
+            if (auto* page = dynamic_cast<FoodItemViewsHolder*>(holder.get())) page->foodOSA = grid;
+            grid->InitData();
+        }
+        if (auto* grid = made->GetComponentInChildren<NpcOSA>(true)) {
+            if (auto* page = dynamic_cast<NpcItemViewsHolder*>(holder.get())) page->npcOSA = grid;
+            grid->InitData();
+        }
         return holder;
     });
     list->SetBindHolder([](engine::RecyclingListView::ViewsHolder&) {});
     list->SetIsRecyclable([self](const engine::RecyclingListView::ViewsHolder& vh, int index) {
         const ItemUpPageOSA* pages = self.Get();
         return pages && index >= 0 && index < static_cast<int>(pages->Data.size()) &&
-               static_cast<const PageHolder&>(vh).pageType == pages->Data[static_cast<std::size_t>(index)].pageType;
+               static_cast<const UpgratePageItemViewsHolder&>(vh).pageType ==
+                   pages->Data[static_cast<std::size_t>(index)].pageType;
     });
     list->Init();
 }

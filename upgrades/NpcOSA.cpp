@@ -7,6 +7,7 @@
 #include "engine/object/TypeRegistry.h"
 #include "upgrades/ItemUpPageOSA.h"
 #include "upgrades/ItemUpTableOSA.h"
+#include "upgrades/NpcCellViewsHolder.h"
 #include "upgrades/NpcItemOSA.h"
 #include "upgrades/UIItemUpgrate.h"
 #include "upgrades/UpgradeCellHolder.h"
@@ -21,7 +22,8 @@ const bool registered = engine::TypeRegistry::Register<NpcOSA>("NpcOSA")
 }  // namespace
 
 void NpcOSA::Hook() {
-    UpgradeCellHolder<NpcItemOSA>::HookItems(_list.Get(), _cellPrefab, Data, [](NpcItemOSA& cell) { cell.ItemInit(); });
+    UpgradeCellHolder<NpcItemOSA>::HookItems<NpcCellViewsHolder>(_list.Get(), _cellPrefab, Data,
+                                                                 [](NpcItemOSA& cell) { cell.ItemInit(); });
 }
 
 void NpcOSA::InitData() {

@@ -42,6 +42,8 @@ void UIShop::OnClosing() { Port<GuidePort>::Get().Hide(); }
 
 void UIShop::OnSlidOut() {
     _unlockShopFinish = false;
+    _shopItemList.clear();
+    _noMoneyShopItemList.clear();
     if (!_needFurGuide) return;
     Port<GuidePort>::Get().ShowDialogue(glm::vec3(0.0f, 470.0f, 0.0f), 410, {}, false);
     const engine::Handle<UIShop> self(this);

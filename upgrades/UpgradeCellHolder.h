@@ -20,11 +20,13 @@ public:
     engine::Handle<Cell> cell;
 
     // The list's hooks: cells from the template, set up by `init`, bound by `bind(cell, index)`.
+    // Holder is the grid's own holder class, derived from this one.
+    template <class Holder = UpgradeCellHolder>
     static void Hook(engine::RecyclingListView& list, const engine::Handle<engine::SceneObject>& prefab,
                      std::function<void(Cell&)> init, std::function<void(Cell&, int)> bind) {
         engine::Handle<engine::RecyclingListView> at(&list);
         list.SetCreateHolder([at, prefab, init](int) -> std::unique_ptr<engine::RecyclingListView::ViewsHolder> {
-            auto holder = std::make_unique<UpgradeCellHolder>();
+            auto holder = std::make_unique<Holder>();
             const engine::SceneObject* source = prefab.Get();
             engine::RecyclingListView* view = at.Get();
             if (!source || !view || !view->content()) {
@@ -49,12 +51,12 @@ public:
 
     // Cells of a grid over a list of items (its component's own member, which outlives the
     // list): cell i shows items[i] through its RefreshUI. Initialises the list.
-    template <class Item>
+    template <class Holder = UpgradeCellHolder, class Item>
     static void HookItems(engine::RecyclingListView* list, const engine::Handle<engine::SceneObject>& prefab,
                           const std::vector<Item>& items, std::function<void(Cell&)> init) {
         if (!list) return;
         const std::vector<Item>* shown = &items;
-        Hook(*list, prefab, std::move(init), [shown](Cell& cell, int index) {
+        Hook<Holder>(*list, prefab, std::move(init), [shown](Cell& cell, int index) {
             if (index >= 0 && index < static_cast<int>(shown->size()))
                 cell.RefreshUI((*shown)[static_cast<std::size_t>(index)]);
         });

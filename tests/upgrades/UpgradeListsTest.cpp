@@ -18,8 +18,11 @@
 #include "upgrades/CardEffects.h"
 #include "upgrades/CurSelectFur.h"
 #include "upgrades/FoodItemOSA.h"
+#include "upgrades/FoodItemViewsHolder.h"
 #include "upgrades/FoodOSA.h"
+#include "upgrades/FurnitureCellViewsHolder.h"
 #include "upgrades/FurnitureItemOSA.h"
+#include "upgrades/FurnitureItemViewsHolder.h"
 #include "upgrades/FurnitureOSA.h"
 #include "upgrades/ItemUpPageOSA.h"
 #include "upgrades/ItemUpTableOSA.h"
@@ -145,6 +148,30 @@ TEST_F(UpgradeListsTest, FurnitureAtLevelFiveComesLastAndTheCheapestEarlierCellH
     Furniture()->Refresh();
     EXPECT_FALSE(Furniture()->leastMoneyItem);
     EXPECT_EQ(Furniture()->_curSelectFurName, "Yizi2");
+}
+
+// Each page of the carousel is its kind's view, holding the grid on its root, and each grid's
+// cells are its kind's cell holders.
+TEST_F(UpgradeListsTest, EachPageAndCellIsHeldByItsKindsView) {
+    Draw(Ids(1, 5));
+    UIItemUpgrate* screen = Open(0);
+    ItemUpPageOSA* pages = screen->_pageOSA.Get();
+    auto* page = dynamic_cast<FurnitureItemViewsHolder*>(pages->_list->GetItemViewsHolderIfVisible(0));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->pageType, EUpgratePageType::Furniture);
+    EXPECT_EQ(page->furnitureOSA.Get(), pages->furnitureOSA.Get());
+    auto* cell = dynamic_cast<FurnitureCellViewsHolder*>(Furniture()->_list->GetItemViewsHolderIfVisible(0));
+    ASSERT_NE(cell, nullptr);
+    ASSERT_NE(cell->furItem(), nullptr);
+    // A card shown through the holder lands in its cell.
+    const std::optional<Card> card = Common::GetCardById("3");
+    ASSERT_TRUE(card);
+    cell->RefreshData(*card);
+    EXPECT_EQ(cell->furItem()->cardName, card->name);
+    ASSERT_TRUE(Tap("TabFood"));
+    auto* food = dynamic_cast<FoodItemViewsHolder*>(pages->_list->GetItemViewsHolderIfVisible(1));
+    ASSERT_NE(food, nullptr);
+    EXPECT_EQ(food->foodOSA.Get(), pages->foodOSA.Get());
 }
 
 TEST_F(UpgradeListsTest, TheTabBarTotalsFollowThePage) {

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "engine/object/Component.h"
+
+// One entry of the interaction panel (UIInteract)'s list. The panels' lists are never filled (upgrading
+// happens on the upgrade screen), so an entry has no fields and does nothing.
+class InteractItem : public engine::Component {};

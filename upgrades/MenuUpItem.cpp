@@ -1,0 +1,7 @@
+#include "upgrades/MenuUpItem.h"
+
+#include "engine/object/TypeRegistry.h"
+
+namespace {
+const bool registered = engine::TypeRegistry::Register<MenuUpItem>("MenuUpItem").Done();
+}

@@ -1,0 +1,5 @@
+#include "upgrades/NpcCellViewsHolder.h"
+
+void NpcCellViewsHolder::RefreshData(const Card& data) {
+    if (NpcItemOSA* item = npcItem()) item->RefreshUI(data);
+}
