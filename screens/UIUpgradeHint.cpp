@@ -5,7 +5,6 @@
 #include "core/Fun.h"
 #include "data/Common.h"
 #include "data/GameData.h"
-#include "data/Port.h"
 #include "data/RunState.h"
 #include "engine/object/TypeRegistry.h"
 #include "engine/tween/TweenShortcuts.h"
@@ -35,12 +34,7 @@ const bool registered = engine::TypeRegistry::Register<UIUpgradeHint>("UIUpgrade
                             .Done();
 }  // namespace
 
-void UIUpgradeHint::Awake() { Port<UpgradeHintPort>::Bind(*this); }
-
-void UIUpgradeHint::OnAfterLoad() { Port<UpgradeHintPort>::Bind(*this); }
-
 void UIUpgradeHint::OnDestroy() {
-    Port<UpgradeHintPort>::Unbind(*this);
     punch_.Kill();
     BaseUI::OnDestroy();
 }

@@ -8,12 +8,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "simulation/ports/UpgradeHintPort.h"
 
 // The level-up hint: the restaurant's new level number punched in front of a turning light, with
 // particles and a sound. OK leads on to the level reward. Closing it in the first restaurant
 // schedules the timed cat and the money heap when the level is the one that brings them.
-class UIUpgradeHint : public BaseUI, public UpgradeHintPort {
+class UIUpgradeHint : public BaseUI {
 public:
     // Nothing uses it.
     engine::Handle<engine::SceneObject> _iconPrefab;
@@ -29,9 +28,6 @@ public:
     engine::Handle<engine::RectTransform> _outLight;
     float _rotateSpeed = 25.0f;
 
-    // Binds the level-up port; loaded inactive with the boot scene, so also once loaded.
-    void Awake() override;
-    void OnAfterLoad() override;
     void OnDestroy() override;
     void OnInit() override;
     void OnShow(const std::any& tuple) override;
@@ -42,11 +38,11 @@ public:
     void PlayLevelTextEffect();
     void RefreshUnlockIcon() {}
 
-    // ---- UpgradeHintPort ----
-    bool Active() const override { return gameObject()->activeSelf(); }
-    // Opens the hint; while another open screen holds the player (the cooking list) the pop-up
-    // would take over its input, so only what its close brings happens.
-    void Open() override;
+    bool Active() const { return gameObject()->activeSelf(); }
+    // Opens the hint (nothing in the game does; content that raises the level would); while
+    // another open screen holds the player (the cooking list) the pop-up would take over its
+    // input, so only what its close brings happens.
+    void Open();
 
 private:
     // What closing the hint brings: the first restaurant's cat and heap at their level, the
